@@ -1,0 +1,19 @@
+#pragma once
+// The conversions of an answer line: a numeric answer must hold one number and
+// nothing else but blanks; a text answer may be quoted and must not run into a
+// comma. An unaccepted answer is an empty result ("?Redo from start").
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "numbers/real.h"
+
+namespace korvanex {
+
+// Raises the run-time error of to_real (the line input shows "Overflow").
+std::optional<Real> convert_number_answer(std::string_view line);
+
+std::optional<std::string> convert_text_answer(std::string_view line);
+
+}  // namespace korvanex

@@ -1,0 +1,23 @@
+#pragma once
+// to_real: reads the number at the start of a text, as typed at a numeric
+// answer or at the menu, and tells where the number ended.
+
+#include <cstddef>
+#include <string_view>
+
+#include "numbers/real.h"
+
+namespace korvanex {
+
+// Numeric answers and menu texts round their large or long numbers differently.
+enum class NumberSource { answer, menu };
+
+struct Conversion {
+    Real value;
+    std::size_t end;  // index of the first character after the number
+};
+
+// Raises "Overflow" for a number too large for a Real (or a 16-bit & value).
+Conversion to_real(std::string_view text, NumberSource source, CallSite site = {});
+
+}  // namespace korvanex

@@ -1,0 +1,73 @@
+#include "numbers/real.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace korvanex {
+
+using namespace literals;
+
+const Real Real::max = *Real::exactly(0x1.fffffep126);
+const Real Real::min = *Real::exactly(0x1p-128);
+
+Real Real::rounded(double value, CallSite site) {
+    const double magnitude = std::fabs(value);
+    if (magnitude < 0x1p-126) [[unlikely]] {
+        if (magnitude < 0x1p-128) return Real();
+        // Below the normal range of float: round at a scale where it is normal.
+        return Real(static_cast<double>(static_cast<float>(value * 0x1p64)) * 0x1p-64);
+    }
+    // binary64 holds more than twice the 24 bits plus two, so rounding its
+    // correctly rounded result again to float gives the correctly rounded Real.
+    const double result = static_cast<float>(value);
+    if (std::fabs(result) >= 0x1p127) [[unlikely]] raise_error(ErrorCode::overflow, site);
+    return Real(result);
+}
+
+Real::Parts Real::parts() const {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value_, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    return Parts{
+        .negative = (bits >> 63) != 0,
+        .significand = static_cast<std::uint32_t>(((bits & ((std::uint64_t(1) << 52) - 1)) >> 29) | (1u << 23)),
+        .exponent = biased - 1022,
+    };
+}
+
+Real operator+(Real a, Operand b) { return Real::rounded(a.value_ + b.value.value_, b.site); }
+Real operator-(Real a, Operand b) { return Real::rounded(a.value_ - b.value.value_, b.site); }
+Real operator*(Real a, Operand b) { return Real::rounded(a.value_ * b.value.value_, b.site); }
+
+Real operator/(Real a, Operand b) {
+    if (is_zero(b.value)) [[unlikely]] raise_error(ErrorCode::division_by_zero, b.site);
+    return Real::rounded(a.value_ / b.value.value_, b.site);
+}
+
+Real power(Real x, Real y, CallSite site) {
+    if (is_zero(y)) return 1_r;
+    if (y == 2_r) return x * Operand(x, site);
+    if (is_zero(x)) {
+        if (y < Real()) raise_error(ErrorCode::division_by_zero, site);
+        return Real();
+    }
+    const double base = x.to_double();
+    const double exponent = y.to_double();
+    if (base < 0 && exponent != std::floor(exponent)) raise_error(ErrorCode::illegal_function_call, site);
+    return Real::rounded(std::pow(base, exponent), site);
+}
+
+Real square_root(Real x, CallSite site) {
+    if (x < Real()) raise_error(ErrorCode::illegal_function_call, site);
+    return Real::rounded(std::sqrt(x.to_double()), site);
+}
+
+int round_to_integer(Real x, CallSite site) {
+    const double value = x.to_double();
+    if (std::fabs(value) < 0.5) return 0;
+    const double nearest = std::round(value);  // halves away from zero
+    if (nearest < -32768 || nearest > 32767) raise_error(ErrorCode::overflow, site);
+    return static_cast<int>(nearest);
+}
+
+}  // namespace korvanex

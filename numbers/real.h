@@ -1,0 +1,103 @@
+#pragma once
+// Real: the one number type of the program. Zero, or a signed binary number
+// with a 24-bit significand and a magnitude from 2^-128 up to just below
+// 2^127. Every operation forms the exact result and rounds it once to the
+// nearest Real (ties to even); results below 2^-128 become zero, a rounded
+// magnitude of 2^127 or more raises "Overflow".
+//
+// Formulas are written as formulas: `power(speed, 2_r) / (distance * 30_r)`.
+// The right operand of an operator records the caller's source line, so a
+// failing operation reports the line it stands on.
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+#include "numbers/errors.h"
+
+namespace korvanex {
+
+class Real;
+
+// The right-hand operand of an arithmetic operator, with the place of the call.
+struct Operand;
+
+class Real {
+public:
+    constexpr Real() = default;
+
+    // The Real that holds exactly this double, if there is one.
+    static constexpr std::optional<Real> exactly(double value);
+    // The exact result `value` of an operation (or a result that is within half
+    // an ulp of binary64 of it), rounded once to a Real.
+    static Real rounded(double value, CallSite site = {});
+
+    constexpr double to_double() const { return value_; }
+
+    // |x| = (significand / 2^24) * 2^exponent with 2^23 <= significand < 2^24
+    // and -127 <= exponent <= 127. Not defined for zero.
+    struct Parts {
+        bool negative;
+        std::uint32_t significand;
+        int exponent;
+    };
+    Parts parts() const;
+
+    constexpr Real operator-() const { return Real(value_ == 0 ? 0.0 : -value_); }
+
+    friend Real operator+(Real a, Operand b);
+    friend Real operator-(Real a, Operand b);
+    friend Real operator*(Real a, Operand b);
+    friend Real operator/(Real a, Operand b);
+
+    friend constexpr bool operator==(Real a, Real b) { return a.value_ == b.value_; }
+    friend constexpr std::strong_ordering operator<=>(Real a, Real b) {
+        if (a.value_ < b.value_) return std::strong_ordering::less;
+        if (a.value_ > b.value_) return std::strong_ordering::greater;
+        return std::strong_ordering::equal;
+    }
+
+    // Largest and smallest magnitudes.
+    static const Real max;
+    static const Real min;
+
+private:
+    explicit constexpr Real(double exact) : value_(exact) {}
+    double value_ = 0.0;  // always a Real value exactly; zero is +0.0
+};
+
+struct Operand {
+    Real value;
+    CallSite site;
+    constexpr Operand(Real value, CallSite site = {}) : value(value), site(site) {}
+};
+
+Real power(Real x, Real y, CallSite site = {});
+Real square_root(Real x, CallSite site = {});
+constexpr std::strong_ordering compare(Real a, Real b) { return a <=> b; }
+constexpr bool is_zero(Real x) { return x == Real(); }
+// Nearest integer, halves away from zero; "Overflow" outside -32768..32767.
+int round_to_integer(Real x, CallSite site = {});
+
+// Decimal constants written as `3.87_r` or `30_r` stand for the nearest Real,
+// worked out at compile time; a constant that is no Real does not compile.
+namespace literals {
+consteval Real operator""_r(const char* decimal);
+}
+
+constexpr std::optional<Real> Real::exactly(double value) {
+    if (value == 0) return Real();
+    const double magnitude = value < 0 ? -value : value;
+    if (!(magnitude >= 0x1p-128 && magnitude < 0x1p127)) return std::nullopt;
+    // Exactly 24 significant bits or fewer: scale into [2^23, 2^24) and test
+    // for a whole number.
+    double scaled = magnitude;
+    while (scaled >= 0x1p24) scaled *= 0.5;
+    while (scaled < 0x1p23) scaled *= 2;
+    if (scaled != static_cast<double>(static_cast<std::uint32_t>(scaled))) return std::nullopt;
+    return Real(value);
+}
+
+}  // namespace korvanex
+
+#include "numbers/literal.h"

@@ -1,0 +1,82 @@
+#pragma once
+// The scripted test double: keys from a script, a virtual clock that records
+// every pause without taking time, a bell that counts, and a snapshot of the
+// grid each time the console presents it.
+
+#include <array>
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/device.h"
+#include "console/key.h"
+#include "console/screen.h"
+
+namespace korvanex {
+
+// A copy of everything a presented screen shows.
+struct Snapshot {
+    std::array<std::array<Cell, Screen::columns>, Screen::rows> cells{};
+    int border = 0;
+    Position cursor{};
+    bool cursor_visible = false;
+    CursorShape cursor_shape = CursorShape::underline;
+
+    static Snapshot of(const Screen& screen);
+
+    // Row `row` (1..25) as 80 characters.
+    std::string row_text(int row) const;
+    // The 25 rows, trailing blanks removed, each followed by '\n'.
+    std::string text() const;
+    const Cell& cell(int row, int column) const { return cells[row - 1][column - 1]; }
+};
+
+// Thrown by wait_for_key when the script has no more keys: a test's run ends
+// there, with the last snapshot showing the screen that waits for the key.
+struct ScriptEnded : std::exception {
+    const char* what() const noexcept override { return "the key script has ended"; }
+};
+
+class ScriptedDevice : public Device {
+public:
+    // The script, in order. type() takes each character as one key; "\r" is Enter.
+    ScriptedDevice& type(std::string_view keys);
+    ScriptedDevice& press(ExtendedKey key);
+    ScriptedDevice& press(Key key);
+    // The break key pressed while the program waits for the next key.
+    ScriptedDevice& press_break();
+    // The break key pressed during the next pause (the title, a delay).
+    ScriptedDevice& break_in_next_pause();
+
+    // What the run showed and did.
+    const Snapshot& last_snapshot() const;
+    const std::vector<Snapshot>& snapshots() const { return snapshots_; }
+    const std::vector<std::chrono::microseconds>& pauses() const { return pauses_; }
+    int beeps() const { return beeps_; }
+    bool script_done() const { return script_.empty(); }
+    // Keeps only the last snapshot, for long runs.
+    void keep_only_last_snapshot(bool only_last) { only_last_ = only_last; }
+
+    void present(const Screen& screen) override;
+    std::optional<Key> wait_for_key() override;
+    void sleep(std::chrono::microseconds duration) override;
+    void beep() override { ++beeps_; }
+
+private:
+    enum class Step { key, break_key, break_in_pause };
+    struct Entry {
+        Step step;
+        Key key;
+    };
+    std::deque<Entry> script_;
+    std::vector<Snapshot> snapshots_;
+    std::vector<std::chrono::microseconds> pauses_;
+    int beeps_ = 0;
+    bool only_last_ = false;
+};
+
+}  // namespace korvanex

@@ -1,0 +1,11 @@
+#pragma once
+// Item 11: speed from crush damage by energy factors, with its two tables and
+// its run-again loop.
+
+#include "app/screen_flow.h"
+
+namespace korvanex {
+
+BackToMenu crush_damage_screen(Console& console, WorkingValues& values);
+
+}  // namespace korvanex
