@@ -1,9 +1,13 @@
-# The two everyday commands: `make run` and `make test`.
+# Everyday commands: `make run` builds and starts the program, `make test`
+# builds and runs every test. The other targets are for developers.
 BUILD_DIR ?= build
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD = cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-.PHONY: all configure build run test verify bench clean
+.PHONY: all configure build run test verify bench fuzz docs package clean
 
 all: build
 
@@ -13,14 +17,40 @@ $(BUILD_DIR)/CMakeCache.txt:
 configure: $(BUILD_DIR)/CMakeCache.txt
 
 build: configure
-	cmake --build $(BUILD_DIR) --parallel $(JOBS)
+	$(BUILD)
 
 run: configure
-	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target korvanex
+	$(BUILD) --target korvanex
 	./$(BUILD_DIR)/korvanex
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS)
 
+# Exhaustive checks of the number rules over every positive Real.
+verify: configure
+	$(BUILD) --target korvanex-verify
+	./$(BUILD_DIR)/tools/verify/korvanex-verify
+
+bench: configure
+	$(BUILD) --target korvanex-bench
+	./$(BUILD_DIR)/bench/korvanex-bench
+
+# The libFuzzer targets, built with clang, each run for FUZZ_SECONDS.
+fuzz:
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DKORVANEX_FUZZ=ON
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzz-targets
+	set -e; for target in $(FUZZ_DIR)/fuzz/korvanex-fuzz-*; do \
+	  [ -x "$$target" ] || continue; \
+	  "$$target" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1; \
+	done
+
+# The README's screenshots, made from real screen snapshots.
+docs: configure
+	$(BUILD) --target korvanex-screenshot
+	./$(BUILD_DIR)/tools/screenshot/korvanex-screenshot doc
+
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
