@@ -1,0 +1,102 @@
+#include "numbers/display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace korvanex {
+namespace {
+
+using namespace literals;
+
+// The literal's exact arithmetic stops short of 10^39; the binary64 constant
+// is far enough from a rounding boundary of the Real to land on the nearest.
+const Real three_e_minus_39 = Real::rounded(3e-39);
+
+struct Shown {
+    const char* name;
+    Real value;
+    const char* text;
+};
+
+void PrintTo(const Shown& shown, std::ostream* out) { *out << shown.name; }
+
+class DisplayText : public testing::TestWithParam<Shown> {};
+
+TEST_P(DisplayText, MatchesTheWorkedExample) {
+    EXPECT_EQ(real_to_text(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, DisplayText,
+    testing::Values(
+        Shown{"zero", Real(), " 0"},
+        Shown{"one", 1_r, " 1"},
+        Shown{"minus_one", -1_r, "-1"},
+        Shown{"half", 0.5_r, " .5"},
+        Shown{"minus_half", -0.5_r, "-.5"},
+        Shown{"twelve_and_a_half", 12.5_r, " 12.5"},
+        Shown{"nearest_47_634", 47.634_r, " 47.634"},
+        Shown{"hundred", 100_r, " 100"},
+        Shown{"one_third", 1_r / 3_r, " .3333333"},
+        Shown{"two_thirds", 2_r / 3_r, " .6666667"},
+        Shown{"hundredth", 0.01_r, " .01"},
+        Shown{"thousandth", 0.001_r, " .001"},
+        Shown{"six_places", 0.000123_r, " .000123"},
+        Shown{"eight_places", 0.00012345_r, " 1.2345E-04"},
+        Shown{"seven_places", 0.1234567_r, " .1234567"},
+        Shown{"eight_places_below_a_tenth", 0.01234567_r, " 1.234567E-02"},
+        Shown{"ten_to_minus_7", 1E-7_r, " .0000001"},
+        Shown{"one_and_a_half_e_minus_7", 1.5E-7_r, " 1.5E-07"},
+        Shown{"ten_to_minus_8", 1E-8_r, " 1E-08"},
+        Shown{"pi", 3.14159265_r, " 3.141593"},
+        Shown{"nearest_8_02_rounds_twice", 8.02_r, " 8.020001"},
+        Shown{"nearest_9_52_rounds_twice", 9.52_r, " 9.520001"},
+        Shown{"nearest_26_523", 26.523_r, " 26.523"},
+        Shown{"root_of_70_loses_its_zeros", square_root(70_r), " 8.3666"},
+        Shown{"feet_per_second_factor", 0.68027210235595703125_r, " .6802721"},
+        Shown{"below_a_million", 999999.9375_r, " 999999.9"},
+        Shown{"million", 1000000_r, " 1000000"},
+        Shown{"tie_below_rounds_up", 1234566.5_r, " 1234567"},
+        Shown{"seven_digits", 1234567_r, " 1234567"},
+        Shown{"tie_above_rounds_up", 1234567.5_r, " 1234568"},
+        Shown{"largest_fixed", 9999999_r, " 9999999"},
+        Shown{"ten_million", 10000000_r, " 1E+07"},
+        Shown{"nearest_9999999_5", 9999999.5_r, " 1E+07"},
+        Shown{"eight_digits", 12345678_r, " 1.234568E+07"},
+        Shown{"minus_eight_digits", -12345678_r, "-1.234568E+07"},
+        Shown{"nine_digits_held_inexactly", 123456789_r, " 1.234568E+08"},
+        Shown{"two_to_the_24", 16777216_r, " 1.677722E+07"},
+        Shown{"ten_to_the_10", 1E10_r, " 1E+10"},
+        Shown{"near_the_top", 1.7E38_r, " 1.7E+38"},
+        Shown{"near_the_bottom", three_e_minus_39, " 3E-39"},
+        Shown{"truncated_power_keeps_n_even", 9480339456_r, " 9.480339E+09"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    RangeEnds, DisplayText,
+    testing::Values(
+        Shown{"largest", Real::max, " 1.701412E+38"},
+        Shown{"minus_largest", -Real::max, "-1.701412E+38"},
+        Shown{"smallest", Real::min, " 2.938736E-39"},
+        Shown{"nine_places_in_exponent_form", 0.000000012_r, " 1.2E-08"},
+        Shown{"point_nine_nine_nine", 0.999_r, " .999"},
+        Shown{"two_point_five", 2.5_r, " 2.5"},
+        Shown{"longest_text", -0.0001234567_r, "-1.234567E-04"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DisplaySign, NegativeValuesShowMinusWhereThePositiveOnesShowABlank) {
+    for (const Real value : {1_r, 0.5_r, 47.634_r, 12345678_r, three_e_minus_39, Real::max}) {
+        const std::string positive = real_to_text(value);
+        const std::string negative = real_to_text(-value);
+        ASSERT_EQ(positive.front(), ' ');
+        EXPECT_EQ(negative, "-" + positive.substr(1));
+    }
+}
+
+TEST(DisplaySign, ZeroFromASubtractionShowsWithoutSign) {
+    EXPECT_EQ(real_to_text(-(5_r - 5_r)), " 0");
+}
+
+}  // namespace
+}  // namespace korvanex
