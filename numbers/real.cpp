@@ -12,6 +12,9 @@ const Real Real::min = *Real::exactly(0x1p-128);
 
 Real Real::rounded(double value, CallSite site) {
     const double magnitude = std::fabs(value);
+    // Halfway between the largest Real and 2^127 already rounds (to even) up
+    // to 2^127; testing before the conversion keeps it within float's range.
+    if (magnitude >= 0x1.ffffffp126) [[unlikely]] raise_error(ErrorCode::overflow, site);
     if (magnitude < 0x1p-126) [[unlikely]] {
         if (magnitude < 0x1p-128) return Real();
         // Below the normal range of float: round at a scale where it is normal.
@@ -19,9 +22,7 @@ Real Real::rounded(double value, CallSite site) {
     }
     // binary64 holds more than twice the 24 bits plus two, so rounding its
     // correctly rounded result again to float gives the correctly rounded Real.
-    const double result = static_cast<float>(value);
-    if (std::fabs(result) >= 0x1p127) [[unlikely]] raise_error(ErrorCode::overflow, site);
-    return Real(result);
+    return Real(static_cast<float>(value));
 }
 
 Real::Parts Real::parts() const {
