@@ -1,0 +1,262 @@
+#include "console/line_input.h"
+
+#include <optional>
+
+#include "console/break_key.h"
+#include "numbers/answer.h"
+
+namespace korvanex {
+
+namespace {
+
+constexpr std::uint8_t break_character = 3;
+constexpr std::uint8_t blank = ' ';
+constexpr int tab_stop = 8;
+
+// What a character code does to the answer line.
+enum class Edit : std::uint8_t {
+    type, enter, backspace, del, left, right, to_end, cut, erase, switch_insert, tab, refuse, stop,
+};
+
+struct CodeEdit {
+    std::uint8_t code;
+    Edit edit;
+};
+
+constexpr CodeEdit editing_codes[] = {
+    {13, Edit::enter},  {8, Edit::backspace}, {127, Edit::del},   {29, Edit::left},
+    {28, Edit::right},  {14, Edit::to_end},   {5, Edit::cut},     {27, Edit::erase},
+    {18, Edit::switch_insert}, {9, Edit::tab}, {11, Edit::refuse}, {12, Edit::refuse},
+    {30, Edit::refuse}, {31, Edit::refuse},   {2, Edit::refuse},  {6, Edit::refuse},
+    {10, Edit::refuse}, {break_character, Edit::stop},
+};
+
+// Every code not listed is typed into the line.
+constexpr auto edit_of_code = [] {
+    std::array<Edit, 256> edits{};
+    edits.fill(Edit::type);
+    for (const CodeEdit& entry : editing_codes) edits[entry.code] = entry.edit;
+    return edits;
+}();
+
+struct ExtendedCode {
+    ExtendedKey key;
+    std::uint8_t code;
+};
+
+// The extended keys that stand for a character code; all others are refused.
+constexpr ExtendedCode extended_codes[] = {
+    {ExtendedKey::left, 29},      {ExtendedKey::right, 28},      {ExtendedKey::up, 30},
+    {ExtendedKey::down, 31},      {ExtendedKey::home, 11},       {ExtendedKey::end, 14},
+    {ExtendedKey::insert, 18},    {ExtendedKey::del, 127},       {ExtendedKey::ctrl_left, 2},
+    {ExtendedKey::ctrl_right, 6}, {ExtendedKey::ctrl_home, 12},  {ExtendedKey::ctrl_end, 5},
+    {ExtendedKey::ctrl_page_down, 1},
+};
+
+std::optional<std::uint8_t> code_of(Key key) {
+    if (!key.extended) return key.code;
+    for (const ExtendedCode& entry : extended_codes) {
+        if (entry.key == key.extended_key) return entry.code;
+    }
+    return std::nullopt;
+}
+
+enum class Outcome { edited, refused, finished, broken };
+
+// The answer line being edited, and its echo on the screen. The line's
+// characters stand in consecutive cells from the start position on, so the
+// cell of any index follows from the start, which moves up when the text
+// area scrolls (except from row 1).
+class AnswerLine {
+public:
+    explicit AnswerLine(Screen& screen)
+        : screen_(screen), start_(screen.cursor()), seen_scrolls_(screen.scrolls()) {}
+
+    const std::string& text() const { return text_; }
+    bool insert_mode() const { return insert_mode_; }
+
+    Outcome apply(std::uint8_t code) {
+        switch (edit_of_code[code]) {
+            case Edit::type: return type(code);
+            case Edit::enter: return Outcome::finished;
+            case Edit::backspace: return backspace();
+            case Edit::del: return delete_under_cursor();
+            case Edit::left: return move_to(index_ == 0 ? 0 : index_ - 1);
+            case Edit::right: return move_to(index_ == text_.size() ? index_ : index_ + 1);
+            case Edit::to_end: return move_to(text_.size());
+            case Edit::cut: return cut_at(index_);
+            case Edit::erase: return cut_at(0);
+            case Edit::switch_insert: insert_mode_ = !insert_mode_; return Outcome::edited;
+            case Edit::tab: return tab();
+            case Edit::refuse: return Outcome::refused;
+            case Edit::stop: return Outcome::broken;
+        }
+        return Outcome::refused;
+    }
+
+private:
+    Outcome type(std::uint8_t character) {
+        const bool lengthens = insert_mode_ || index_ == text_.size();
+        if (lengthens && text_.size() == LineInput::max_line_length) return Outcome::refused;
+        if (insert_mode_) {
+            text_.insert(text_.begin() + static_cast<std::ptrdiff_t>(index_), static_cast<char>(character));
+            write_from(index_, std::string_view(text_).substr(index_));
+        } else {
+            if (index_ == text_.size()) {
+                text_.push_back(static_cast<char>(character));
+            } else {
+                text_[index_] = static_cast<char>(character);
+            }
+            write_from(index_, std::string_view(text_).substr(index_, 1));
+        }
+        ++index_;
+        place_cursor();
+        return Outcome::edited;
+    }
+
+    Outcome backspace() {
+        if (index_ == 0) return Outcome::edited;
+        --index_;
+        return delete_under_cursor();
+    }
+
+    Outcome delete_under_cursor() {
+        if (index_ == text_.size()) return Outcome::edited;
+        text_.erase(index_, 1);
+        write_from(index_, text_.substr(index_) + static_cast<char>(blank));
+        place_cursor();
+        return Outcome::edited;
+    }
+
+    Outcome move_to(std::size_t index) {
+        insert_mode_ = false;
+        index_ = index;
+        place_cursor();
+        return Outcome::edited;
+    }
+
+    // Blanks the line on the screen from `index` on and ends the line there.
+    Outcome cut_at(std::size_t index) {
+        write_from(index, std::string(text_.size() - index, static_cast<char>(blank)));
+        text_.resize(index);
+        return move_to(index);
+    }
+
+    Outcome tab() {
+        const int blanks = tab_stop - screen_.cursor().column % tab_stop;
+        if (text_.size() + static_cast<std::size_t>(blanks) >= LineInput::max_line_length) {
+            return Outcome::refused;
+        }
+        for (int count = 0; count < blanks; ++count) type(blank);
+        return Outcome::edited;
+    }
+
+    Position position_of(std::size_t index) const {
+        const int offset = (start_.row - 1) * Screen::columns + (start_.column - 1) + static_cast<int>(index);
+        return Position{offset / Screen::columns + 1, offset % Screen::columns + 1};
+    }
+
+    void write_from(std::size_t index, std::string_view characters) {
+        screen_.move_cursor(position_of(index));
+        screen_.write_text(characters);
+        follow_scrolls();
+    }
+
+    void follow_scrolls() {
+        for (; seen_scrolls_ < screen_.scrolls(); ++seen_scrolls_) {
+            if (start_.row > 1) --start_.row;
+        }
+    }
+
+    void place_cursor() { screen_.move_cursor(position_of(index_)); }
+
+    Screen& screen_;
+    Position start_;
+    std::uint64_t seen_scrolls_;
+    std::string text_;
+    std::size_t index_ = 0;
+    bool insert_mode_ = false;
+};
+
+template <typename Convert>
+auto ask_until_accepted(LineInput& input, Screen& screen, std::string_view prompt, Convert convert) {
+    for (;;) {
+        screen.write_text(prompt);
+        screen.write_text("? ");
+        const std::string line = input.read_line();
+        screen.new_line();
+        try {
+            if (auto answer = convert(line)) return *answer;
+        } catch (const RuntimeError&) {
+            // Whatever failed, the user is told the number was too large.
+            screen.write_text(error_message(ErrorCode::overflow));
+            screen.new_line();
+        }
+        screen.write_text("?Redo from start");
+        screen.new_line();
+    }
+}
+
+}  // namespace
+
+Real LineInput::ask_number(std::string_view prompt) {
+    return ask_until_accepted(*this, screen_, prompt, convert_number_answer);
+}
+
+std::string LineInput::ask_text(std::string_view prompt) {
+    return ask_until_accepted(*this, screen_, prompt, convert_text_answer);
+}
+
+void LineInput::define_soft_key(int number, std::string_view text, CallSite site) {
+    if (number < 1 || number > static_cast<int>(soft_key_texts_.size())) {
+        raise_error(ErrorCode::illegal_function_call, site);
+    }
+    soft_key_texts_[static_cast<std::size_t>(number - 1)] = std::string(text.substr(0, max_soft_key_length));
+    screen_.blank_soft_key_line();
+}
+
+std::string LineInput::read_line() {
+    AnswerLine line(screen_);
+    for (;;) {
+        screen_.show_cursor(line.insert_mode() ? CursorShape::half_block : CursorShape::underline);
+        const Key key = next_key();
+        screen_.hide_cursor();
+        const std::optional<std::uint8_t> code = code_of(key);
+        switch (code ? line.apply(*code) : Outcome::refused) {
+            case Outcome::edited: break;
+            case Outcome::refused: beep(); break;
+            case Outcome::finished: return line.text();
+            case Outcome::broken: throw BreakKeyPressed{};
+        }
+    }
+}
+
+Key LineInput::next_key() {
+    for (;;) {
+        if (take_break_key()) {
+            pending_soft_key_text_.clear();  // the break cancels a soft key half typed
+            return Key::character(break_character);
+        }
+        if (!pending_soft_key_text_.empty()) return take_pending_character();
+        device_.present(screen_);
+        const std::optional<Key> key = device_.wait_for_key();
+        if (!key) continue;
+        const int function_key = key->extended ? function_key_number(key->extended_key) : 0;
+        if (function_key != 0 && !soft_key_texts_[static_cast<std::size_t>(function_key - 1)].empty()) {
+            // The definition in force now is typed, even if it changes later.
+            pending_soft_key_text_ = soft_key_texts_[static_cast<std::size_t>(function_key - 1)];
+            return take_pending_character();
+        }
+        return *key;
+    }
+}
+
+Key LineInput::take_pending_character() {
+    const auto character = static_cast<std::uint8_t>(pending_soft_key_text_.front());
+    pending_soft_key_text_.erase(0, 1);
+    return Key::character(character);
+}
+
+void LineInput::beep() { device_.beep(); }
+
+}  // namespace korvanex

@@ -40,6 +40,8 @@ public:
     Device& device() const { return device_; }
 
 private:
+    Key take_pending_character();
+
     Screen& screen_;
     Device& device_;
     std::array<std::string, 10> soft_key_texts_{};

@@ -1,0 +1,92 @@
+#include "console/screen.h"
+
+#include <string>
+
+#include "numbers/display.h"
+
+namespace korvanex {
+
+namespace {
+
+constexpr int foreground_limit = 32;  // 16 colours, and the same again blinking
+constexpr int background_limit = 16;  // the bright backgrounds fold onto the dark ones
+constexpr int border_limit = 16;
+
+bool within(int value, int first, int last) { return value >= first && value <= last; }
+
+}  // namespace
+
+void Screen::clear_screen() {
+    for (auto& row : cells_) row.fill(Cell{' ', colors_});
+    cursor_ = Position{};
+}
+
+void Screen::locate(int row, int column, CallSite site) {
+    if (!within(row, 1, rows) || !within(column, 1, columns)) {
+        raise_error(ErrorCode::illegal_function_call, site);
+    }
+    cursor_ = Position{row, column};
+}
+
+void Screen::set_color(int foreground, int background, int border, CallSite site) {
+    if (!within(foreground, 0, foreground_limit - 1) || !within(background, 0, background_limit - 1) ||
+        !within(border, 0, border_limit - 1)) {
+        raise_error(ErrorCode::illegal_function_call, site);
+    }
+    colors_ = Colors{static_cast<std::uint8_t>(foreground % 16), foreground >= 16,
+                     static_cast<std::uint8_t>(background % 8)};
+    border_ = border;
+}
+
+void Screen::print_text(std::string_view text, bool end_line) {
+    const auto remaining = static_cast<std::size_t>(columns - (cursor_.column - 1));
+    if (text.size() > remaining && cursor_.column != 1) new_line();
+    write_text(text);
+    if (end_line) new_line();
+}
+
+void Screen::print_number(Real value, bool end_line) { print_text(real_to_text(value) + ' ', end_line); }
+
+void Screen::blank_line() { new_line(); }
+
+// The soft-key line is hidden from the start and never shown, so keeping it
+// hidden changes nothing on the grid.
+void Screen::soft_key_line_off() {}
+
+void Screen::blank_soft_key_line() { cells_[rows - 1].fill(Cell{' ', colors_}); }
+
+void Screen::write_character(std::uint8_t character) {
+    cells_[cursor_.row - 1][cursor_.column - 1] = Cell{character, colors_};
+    if (++cursor_.column > columns) new_line();
+}
+
+void Screen::write_text(std::string_view text) {
+    for (const char character : text) write_character(static_cast<std::uint8_t>(character));
+}
+
+void Screen::new_line() {
+    cursor_.column = 1;
+    if (cursor_.row < text_rows) {
+        ++cursor_.row;
+        return;
+    }
+    scroll_text_area();
+    cursor_.row = text_rows;
+}
+
+void Screen::scroll_text_area() {
+    for (int row = 1; row < text_rows; ++row) cells_[row - 1] = cells_[row];
+    cells_[text_rows - 1].fill(Cell{' ', colors_});
+    ++scrolls_;
+}
+
+void Screen::move_cursor(Position position) { cursor_ = position; }
+
+void Screen::show_cursor(CursorShape shape) {
+    cursor_visible_ = true;
+    cursor_shape_ = shape;
+}
+
+void Screen::hide_cursor() { cursor_visible_ = false; }
+
+}  // namespace korvanex

@@ -51,6 +51,8 @@ public:
     void print_number(Real value, bool end_line);
     void blank_line();
     void soft_key_line_off();
+    // Row 25 written blank in the fill colours, as defining a soft key does.
+    void blank_soft_key_line();
 
     // Output character by character, with wrap and scroll but without the
     // line-fit rule: prompts, the echo of the line input, the reports.
@@ -74,6 +76,8 @@ public:
     std::uint64_t scrolls() const { return scrolls_; }
 
 private:
+    void scroll_text_area();
+
     std::array<std::array<Cell, columns>, rows> cells_{};
     Colors colors_{};  // character and fill colours, always equal here
     int border_ = 0;

@@ -49,7 +49,8 @@ public:
     ScriptedDevice& press(Key key);
     // The break key pressed while the program waits for the next key.
     ScriptedDevice& press_break();
-    // The break key pressed during the next pause (the title, a delay).
+    // The break key pressed during the next pause (the title, a delay) that
+    // the program makes once the keys before it in the script are read.
     ScriptedDevice& break_in_next_pause();
 
     // What the run showed and did.
@@ -77,6 +78,7 @@ private:
     std::vector<std::chrono::microseconds> pauses_;
     int beeps_ = 0;
     bool only_last_ = false;
+    bool break_armed_for_pause_ = false;
 };
 
 }  // namespace korvanex
