@@ -1,8 +1,13 @@
 #pragma once
 // The `_r` literal: a decimal constant as the Real nearest to it, found with
-// exact integer arithmetic during compilation. Included by real.h.
+// exact integer arithmetic during compilation. The same routines round the
+// powers of ten and the long numbers of `to_real`, and let the numbers tool
+// find the Real nearest to a decimal. Included by real.h.
 
+#include <bit>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace korvanex::literals {
 
@@ -11,82 +16,173 @@ namespace detail {
 using Wide = unsigned __int128;
 
 constexpr int bit_length(Wide n) {
-    int bits = 0;
-    while (n != 0) {
-        n >>= 1;
-        ++bits;
-    }
-    return bits;
+    const auto high = static_cast<std::uint64_t>(n >> 64);
+    if (high != 0) return 64 + std::bit_width(high);
+    return std::bit_width(static_cast<std::uint64_t>(n));
 }
 
-constexpr Wide power_of_ten(int exponent) {
+// 5^55 is the largest power of five below 2^128; 10^n is 5^n * 2^n.
+constexpr int max_power_of_five = 55;
+
+constexpr Wide power_of_five(int exponent) {
     Wide result = 1;
-    for (int i = 0; i < exponent; ++i) {
-        if (result > (~Wide(0)) / 20) throw "decimal constant out of range";
-        result *= 10;
-    }
+    for (int i = 0; i < exponent; ++i) result *= 5;
     return result;
 }
 
-constexpr double scale_by_two(double value, int exponent) {
-    for (; exponent > 0; --exponent) value *= 2;
-    for (; exponent < 0; ++exponent) value *= 0.5;
+// significand * 2^exponent. When `inexact` is set, the value it stands for
+// lies above that by less than one unit of the significand's last bit.
+struct Binary {
+    Wide significand = 0;
+    int exponent = 0;
+    bool inexact = false;
+};
+
+// The value rounded to `bits` significant bits, to nearest, ties to even.
+// An inexact value must carry more than `bits` bits.
+constexpr Binary round_to_bits(Binary x, int bits) {
+    const int excess = bit_length(x.significand) - bits;
+    if (excess <= 0) return x;
+    const Wide half = Wide(1) << (excess - 1);
+    const Wide rest = x.significand & ((Wide(1) << excess) - 1);
+    Binary rounded{x.significand >> excess, x.exponent + excess, false};
+    if (rest > half || (rest == half && (x.inexact || (rounded.significand & 1) != 0))) {
+        ++rounded.significand;
+        if (bit_length(rounded.significand) > bits) {
+            rounded.significand >>= 1;
+            ++rounded.exponent;
+        }
+    }
+    return rounded;
+}
+
+// The lowest and highest powers of two in the value: below 2^-128 it is no
+// Real, from 2^127 on it is too large for one.
+constexpr bool is_below_smallest(Binary x) { return bit_length(x.significand) + x.exponent <= -128; }
+constexpr bool reaches_largest(Binary x) { return bit_length(x.significand) + x.exponent > 127; }
+
+// mantissa * 10^scale, for scale from -55 to 55, with at least `bits` + 2
+// significant bits whenever it is inexact. A value of 2^128 or more (only a
+// positive scale can give one) comes back as exactly 2^128, beyond every Real.
+constexpr Binary decimal_to_binary(Wide mantissa, int scale, int bits) {
+    if (mantissa == 0) return {};
+    if (scale >= 0) {
+        const Wide factor = power_of_five(scale);
+        if (mantissa > ~Wide(0) / factor) return {1, 128, false};
+        return {mantissa * factor, scale, false};
+    }
+    // mantissa / 5^n * 2^-n by long division, one quotient bit at a time.
+    const Wide divisor = power_of_five(-scale);
+    Binary quotient{mantissa / divisor, scale, false};
+    Wide remainder = mantissa % divisor;
+    if (quotient.significand == 0) {
+        // Leading quotient bits that are certainly zero need no steps.
+        const int zeros = bit_length(divisor) - bit_length(remainder) - 1;
+        if (zeros > 0) {
+            remainder <<= zeros;
+            quotient.exponent -= zeros;
+        }
+    }
+    while (bit_length(quotient.significand) < bits + 2) {
+        const bool carry = (remainder >> 127) != 0;  // 2 * remainder needs 129 bits
+        remainder <<= 1;
+        quotient.significand <<= 1;
+        --quotient.exponent;
+        if (carry || remainder >= divisor) {
+            remainder -= divisor;
+            quotient.significand |= 1;
+        }
+    }
+    quotient.inexact = remainder != 0;
+    return quotient;
+}
+
+constexpr double to_double(Binary x) {
+    double value = static_cast<double>(static_cast<std::uint64_t>(x.significand));
+    for (int e = x.exponent; e > 0; --e) value *= 2;
+    for (int e = x.exponent; e < 0; ++e) value *= 0.5;
     return value;
 }
 
-// q * 2^exponent, with `sticky` telling that the exact value lies a little
-// above q, rounded to 24 significant bits, ties to even.
-constexpr double round_to_24_bits(Wide q, bool sticky, int exponent) {
-    const int excess = bit_length(q) - 24;
-    if (excess > 0) {
-        const Wide half = Wide(1) << (excess - 1);
-        const Wide rest = q & ((Wide(1) << excess) - 1);
-        q >>= excess;
-        exponent += excess;
-        if (rest > half || (rest == half && (sticky || (q & 1) != 0))) ++q;
-    }
-    return scale_by_two(static_cast<double>(static_cast<std::uint64_t>(q)), exponent);
+// mantissa * 10^scale rounded once to 24 bits as a Real is: zero when the
+// exact value lies below 2^-128. Values from 2^127 on are returned as they
+// round (the powers of ten need them); the caller decides whether they fit.
+constexpr double nearest_24_bits(Wide mantissa, int scale) {
+    const Binary exact = decimal_to_binary(mantissa, scale, 24);
+    if (exact.significand == 0 || is_below_smallest(exact)) return 0.0;
+    return to_double(round_to_bits(exact, 24));
 }
 
-constexpr double nearest(const char* text) {
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The decimal as `mantissa * 10^scale`, or nothing if it is no plain decimal
+// (digits with one optional point, an optional exponent, `'` separators)
+// or has more digits than 128 bits hold.
+struct Decimal {
     Wide mantissa = 0;
-    int scale = 0;  // the value is mantissa * 10^scale
-    bool after_point = false;
-    const char* p = text;
-    for (; *p != '\0' && *p != 'e' && *p != 'E'; ++p) {
-        if (*p == '\'') continue;
-        if (*p == '.') {
-            after_point = true;
+    long scale = 0;
+};
+
+constexpr std::optional<Decimal> parse_decimal(std::string_view text) {
+    Decimal decimal;
+    bool point = false;
+    bool digits = false;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        const char c = text[i];
+        if (c == '\'') continue;
+        if (c == '.' && !point) {
+            point = true;
             continue;
         }
-        if (*p < '0' || *p > '9') throw "not a decimal constant";
-        if (mantissa > (~Wide(0)) / 20) throw "too many digits";
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-        if (after_point) --scale;
+        if (!is_digit(c) || decimal.mantissa > (~Wide(0) - 9) / 10) return std::nullopt;
+        decimal.mantissa = decimal.mantissa * 10 + static_cast<unsigned>(c - '0');
+        digits = true;
+        if (point) --decimal.scale;
     }
-    if (*p != '\0') {
-        ++p;
-        const bool negative = *p == '-';
-        if (*p == '-' || *p == '+') ++p;
-        int exponent = 0;
-        for (; *p != '\0'; ++p) exponent = exponent * 10 + (*p - '0');
-        scale += negative ? -exponent : exponent;
+    if (!digits) return std::nullopt;
+    if (i == text.size()) return decimal;
+    ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    if (i == text.size()) return std::nullopt;
+    long exponent = 0;
+    for (; i < text.size(); ++i) {
+        if (!is_digit(text[i])) return std::nullopt;
+        if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
     }
-    if (mantissa == 0) return 0.0;
-    if (scale >= 0) return round_to_24_bits(mantissa * power_of_ten(scale), false, 0);
-    const Wide divisor = power_of_ten(-scale);
-    // Shift the dividend so that the quotient has well over 24 bits.
-    const int shift = 26 + bit_length(divisor) - bit_length(mantissa);
-    const int applied = shift > 0 ? shift : 0;
-    if (bit_length(mantissa) + applied > 127) throw "decimal constant too long";
-    const Wide dividend = mantissa << applied;
-    return round_to_24_bits(dividend / divisor, dividend % divisor != 0, -applied);
+    decimal.scale += negative ? -exponent : exponent;
+    return decimal;
+}
+
+constexpr int decimal_digits(Wide n) {
+    int digits = 0;
+    for (; n != 0; n /= 10) ++digits;
+    return digits;
+}
+
+// The Real nearest to a decimal by the rules of nearest_24_bits; nothing for
+// a text that is no decimal, or whose scale is below 10^-55 while its digits
+// do not prove that it underflows.
+constexpr std::optional<double> nearest(std::string_view text) {
+    std::optional<Decimal> decimal = parse_decimal(text);
+    if (!decimal) return std::nullopt;
+    if (decimal->mantissa == 0) return 0.0;
+    while (decimal->scale < -max_power_of_five && decimal->mantissa % 10 == 0) {
+        decimal->mantissa /= 10;
+        ++decimal->scale;
+    }
+    // 10^56 is beyond 2^128, and 10^-39 below 2^-128.
+    if (decimal->scale > max_power_of_five) return 0x1p128;
+    if (decimal_digits(decimal->mantissa) + decimal->scale <= -39) return 0.0;
+    if (decimal->scale < -max_power_of_five) return std::nullopt;
+    return nearest_24_bits(decimal->mantissa, static_cast<int>(decimal->scale));
 }
 
 }  // namespace detail
 
 consteval Real operator""_r(const char* decimal) {
-    return Real::exactly(detail::nearest(decimal)).value();
+    return Real::exactly(detail::nearest(decimal).value()).value();
 }
 
 }  // namespace korvanex::literals
