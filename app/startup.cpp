@@ -1,0 +1,101 @@
+#include "app/startup.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <string_view>
+
+#include "app/menu.h"
+#include "numbers/errors.h"
+
+namespace korvanex {
+
+namespace {
+
+struct TitleText {
+    int row;
+    int column;
+    std::string_view text;
+};
+
+// The notice's second line follows the first, so it carries no place.
+constexpr std::array<TitleText, 6> placed_title_texts = {{
+    {4, 33, "KORVANEX"},
+    {5, 35, "Ver. 2.0"},
+    {6, 38, "by"},
+    {8, 34, "Accident Reconstruction"},
+    {9, 33, "Traffic Investigation Unit"},
+    {20, 1, "Speed, drag factor, skid distance and curve radius from scene measurements."},
+}};
+constexpr std::string_view notice_second_line =
+    "Check every result by hand before it goes into a report.";
+
+constexpr int title_pause_count = 5000;
+constexpr std::chrono::microseconds one_count{500};
+
+constexpr int white = 7;
+constexpr int blue = 1;
+
+void end_program(Console& console) {
+    console.new_line();
+    console.device().present(console);
+}
+
+void report_fatal_error(Console& console, const RuntimeError& error) {
+    console.new_line();
+    console.write_text(error.report());
+    console.new_line();
+    end_program(console);
+}
+
+void break_program(Console& console) {
+    console.new_line();
+    console.write_text("*Break*");
+    end_program(console);
+}
+
+void start_up(Console& console, WorkingValues& values) {
+    console.soft_key_line_off();
+    console.set_color(white, blue, blue);
+    title_screen(console, values);
+    main_menu(console, values);
+}
+
+}  // namespace
+
+int run_program(Device& device) {
+    Console console(device);
+    WorkingValues values;
+    try {
+        start_up(console, values);
+    } catch (const RuntimeError& error) {
+        report_fatal_error(console, error);
+        // A run that ends on a failed operation must not look like a success.
+        return exit_fatal_error;
+    } catch (const BreakKeyPressed&) {
+        break_program(console);
+        return exit_normal;
+    }
+    end_program(console);
+    return exit_normal;
+}
+
+void title_screen(Console& console, WorkingValues& values) {
+    for (const TitleText& title : placed_title_texts) {
+        console.locate(title.row, title.column);
+        console.print_text(title.text, end_line);
+    }
+    console.print_text(notice_second_line, end_line);
+    delay_count(console, values, title_pause_count);
+    console.clear_screen();
+}
+
+void delay_count(Console& console, WorkingValues& values, int n) {
+    const int counts = std::max(n, 0);
+    // The counting loop leaves its counter one past the last count.
+    values.delay_counter = Real::rounded(counts + 1);
+    console.device().present(console);
+    console.device().sleep(counts * one_count);
+}
+
+}  // namespace korvanex

@@ -1,0 +1,158 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+
+#include "app_test_support.h"
+#include "console/console.h"
+
+namespace korvanex::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace literals;
+
+constexpr Colors white_on_black{7, false, 0};
+constexpr Colors white_on_blue{7, false, 1};
+
+const std::vector<Placed> title_texts = {
+    {4, 33, "KORVANEX"},
+    {5, 35, "Ver. 2.0"},
+    {6, 38, "by"},
+    {8, 34, "Accident Reconstruction"},
+    {9, 33, "Traffic Investigation Unit"},
+    {20, 1, "Speed, drag factor, skid distance and curve radius from scene measurements."},
+    {21, 1, "Check every result by hand before it goes into a report."},
+};
+
+bool in_title_text(int row, int column) {
+    for (const Placed& text : title_texts) {
+        const int last = text.column + static_cast<int>(text.text.size()) - 1;
+        if (row == text.row && column >= text.column && column <= last) return true;
+    }
+    return false;
+}
+
+bool every_cell_blank_on_blue(const Snapshot& snapshot) {
+    for (int row = 1; row <= Screen::rows; ++row) {
+        for (int column = 1; column <= Screen::columns; ++column) {
+            if (snapshot.cell(row, column) != Cell{' ', white_on_blue}) return false;
+        }
+    }
+    return true;
+}
+
+using StartUp = ProgramRun;
+
+TEST_F(StartUp, TitleIsDrawnOnTheStartUpScreenThenPausesForFiveThousandCounts) {
+    EXPECT_FALSE(run().has_value());
+
+    ASSERT_FALSE(device.shown_in_pauses().empty());
+    const Snapshot& title = device.shown_in_pauses().front();
+    EXPECT_EQ(title.text(), screen_with(title_texts));
+    EXPECT_EQ(title.border, 1);
+    EXPECT_FALSE(title.cursor_visible);
+    for (int row = 1; row <= Screen::rows; ++row) {
+        for (int column = 1; column <= Screen::columns; ++column) {
+            const Colors expected = in_title_text(row, column) ? white_on_blue : white_on_black;
+            ASSERT_EQ(title.cell(row, column).colors, expected) << "row " << row << ", column " << column;
+        }
+    }
+    EXPECT_EQ(device.pauses().front(), 2500ms);
+}
+
+TEST_F(StartUp, FirstClearAfterTheTitleTurnsTheWholeScreenBlue) {
+    device.type("END\r");
+    EXPECT_EQ(run(), exit_normal);
+
+    EXPECT_TRUE(every_cell_blank_on_blue(shown()));
+    EXPECT_EQ(shown().border, 1);
+}
+
+struct Ending {
+    const char* name;
+    void (*script)(ScriptedDevice&);
+};
+
+class EndAnswer : public ProgramRun, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(EndAnswer, EndsWithStatusZeroOnAnEmptyBlueScreenWithTheCursorOnRowTwo) {
+    GetParam().script(device);
+
+    EXPECT_EQ(run(), exit_normal);
+    EXPECT_TRUE(every_cell_blank_on_blue(shown()));
+    EXPECT_EQ(shown().cursor, (Position{2, 1}));
+    EXPECT_EQ(device.pauses(), (std::vector<std::chrono::microseconds>{2500ms}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuAnswers, EndAnswer,
+    ::testing::Values(Ending{"Capitals", [](ScriptedDevice& d) { d.type("END\r"); }},
+                      Ending{"LowerCase", [](ScriptedDevice& d) { d.type("end\r"); }},
+                      Ending{"BlanksAround", [](ScriptedDevice& d) { d.type("   END  \r"); }},
+                      Ending{"Quoted", [](ScriptedDevice& d) { d.type("\"END\"\r"); }},
+                      Ending{"SoftKey", [](ScriptedDevice& d) { d.press(ExtendedKey::f10); }},
+                      Ending{"SoftKeyAfterManyPasses",
+                             [](ScriptedDevice& d) {
+                                 for (int pass = 0; pass < 20; ++pass) d.type("0\r");
+                                 d.press(ExtendedKey::f10);
+                             }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramRun, BreakDuringTheTitleEndsTheRunAtTheMenuPrompt) {
+    device.break_in_next_pause();
+
+    EXPECT_EQ(run(), exit_normal);
+    EXPECT_EQ(shown().text(), screen_with(with(menu_texts(), {{20, 1, "*Break*"}})));
+    EXPECT_EQ(shown().cursor, (Position{21, 1}));
+}
+
+TEST_F(ProgramRun, OverflowInTheMenuAnswerIsReportedAndEndsWithStatusOne) {
+    device.type("1E39\r");
+
+    EXPECT_EQ(run(), exit_fatal_error);
+    EXPECT_EQ(shown().row_text(19).substr(58, 7), "? 1E39 ");
+    EXPECT_TRUE(std::regex_match(shown().row_text(21), std::regex("Overflow at address 0006:[0-9A-F]{4} +")))
+        << shown().row_text(21);
+    EXPECT_EQ(shown().row_text(22), std::string(80, ' '));
+    EXPECT_EQ(shown().cursor, (Position{23, 1}));
+}
+
+TEST_F(ProgramRun, FatalErrorInAScreenLeavesOneEmptyRowAroundTheReport) {
+    device.type("1\rN\r-0.7\r100\r");
+
+    EXPECT_EQ(run(), exit_fatal_error);
+    const Position end = shown().cursor;
+    ASSERT_GE(end.row, 5);
+    EXPECT_EQ(end.column, 1);
+    EXPECT_NE(shown().row_text(end.row - 4).find("? 100"), std::string::npos) << shown().text();
+    EXPECT_EQ(shown().row_text(end.row - 3), std::string(80, ' '));
+    EXPECT_TRUE(std::regex_match(shown().row_text(end.row - 2),
+                                 std::regex("Illegal function call at address 0008:[0-9A-F]{4} +")))
+        << shown().text();
+    EXPECT_EQ(shown().row_text(end.row - 1), std::string(80, ' '));
+}
+
+class DelayCount : public ProgramRun {
+protected:
+    Console console{device};
+    WorkingValues values;
+};
+
+TEST_F(DelayCount, SleepsHalfAMillisecondPerCountWithoutTakingTypedKeys) {
+    device.type("7");
+    console.print_text("SHOWN FIRST", end_line);
+
+    delay_count(console, values, 900);
+
+    EXPECT_EQ(device.pauses(), (std::vector<std::chrono::microseconds>{450ms}));
+    ASSERT_EQ(device.shown_in_pauses().size(), 1u);
+    EXPECT_EQ(device.shown_in_pauses().front().row_text(1).substr(0, 11), "SHOWN FIRST");
+    EXPECT_FALSE(device.script_done());
+    EXPECT_EQ(values.delay_counter, 901_r);
+}
+
+}  // namespace
+}  // namespace korvanex::testing
