@@ -1,0 +1,113 @@
+#include "tools/screenshot/svg_writer.h"
+
+#include <array>
+#include <map>
+
+#include "tools/screenshot/pc_glyphs.h"
+
+namespace korvanex::svg {
+
+namespace {
+
+constexpr std::array<std::string_view, 16> palette{
+    "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
+    "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF",
+};
+
+// The baseline sits low enough in the cell for descenders to stay inside it.
+constexpr int baseline_offset = 15;
+constexpr int font_size = 16;
+constexpr int underline_height = 2;
+
+int left_of(int column) { return border_width + (column - 1) * cell_width; }
+int top_of(int row) { return border_width + (row - 1) * cell_height; }
+
+std::string attribute(std::string_view name, std::string_view value) {
+    return " " + std::string(name) + "=\"" + std::string(value) + "\"";
+}
+
+std::string attribute(std::string_view name, int value) { return attribute(name, std::to_string(value)); }
+
+std::string rect(int x, int y, int width, int height, std::string_view fill) {
+    return "<rect" + attribute("x", x) + attribute("y", y) + attribute("width", width) +
+           attribute("height", height) + attribute("fill", fill) + "/>\n";
+}
+
+std::string escaped(std::string glyph) {
+    if (glyph == "&") return "&amp;";
+    if (glyph == "<") return "&lt;";
+    if (glyph == ">") return "&gt;";
+    return glyph;
+}
+
+// Codes 0 and 255 are blank on the PC as well.
+bool is_blank(std::uint8_t character) { return character == ' ' || character == 0 || character == 255; }
+
+// One rectangle for each run of cells with the same background.
+std::string backgrounds_of_row(const Snapshot& snapshot, int row) {
+    std::string out;
+    int run_start = 1;
+    for (int column = 2; column <= Screen::columns + 1; ++column) {
+        const int background = snapshot.cell(row, run_start).colors.background;
+        if (column <= Screen::columns && snapshot.cell(row, column).colors.background == background) continue;
+        out += rect(left_of(run_start), top_of(row), (column - run_start) * cell_width, cell_height,
+                    palette_colour(background));
+        run_start = column;
+    }
+    return out;
+}
+
+// One text element for each foreground colour of the row, every glyph placed
+// on its own cell so that no font can shift the grid.
+std::string glyphs_of_row(const Snapshot& snapshot, int row) {
+    struct Run {
+        std::string x_positions;
+        std::string glyphs;
+    };
+    std::map<int, Run> by_colour;
+    for (int column = 1; column <= Screen::columns; ++column) {
+        const Cell& cell = snapshot.cell(row, column);
+        if (is_blank(cell.character)) continue;
+        Run& run = by_colour[cell.colors.foreground];
+        if (!run.x_positions.empty()) run.x_positions += ' ';
+        run.x_positions += std::to_string(left_of(column));
+        run.glyphs += escaped(pc_glyph_utf8(cell.character));
+    }
+    std::string out;
+    for (const auto& [colour, run] : by_colour) {
+        out += "<text" + attribute("x", run.x_positions) + attribute("y", top_of(row) + baseline_offset) +
+               attribute("fill", palette_colour(colour)) + ">" + run.glyphs + "</text>\n";
+    }
+    return out;
+}
+
+std::string cursor_of(const Snapshot& snapshot) {
+    if (!snapshot.cursor_visible) return {};
+    const Position at = snapshot.cursor;
+    const bool half_block = snapshot.cursor_shape == CursorShape::half_block;
+    const int height = half_block ? cell_height / 2 : underline_height;
+    return rect(left_of(at.column), top_of(at.row) + cell_height - height, cell_width, height,
+                palette_colour(snapshot.cell(at.row, at.column).colors.foreground));
+}
+
+}  // namespace
+
+std::string_view palette_colour(int colour) { return palette[colour & 15]; }
+
+std::string picture_of(const Snapshot& snapshot) {
+    const std::string size = std::to_string(picture_width) + " " + std::to_string(picture_height);
+    std::string out = "<svg" + attribute("xmlns", "http://www.w3.org/2000/svg") +
+                      attribute("width", picture_width) + attribute("height", picture_height) +
+                      attribute("viewBox", "0 0 " + size) + attribute("shape-rendering", "crispEdges") + ">\n";
+    out += rect(0, 0, picture_width, picture_height, palette_colour(snapshot.border));
+    for (int row = 1; row <= Screen::rows; ++row) out += backgrounds_of_row(snapshot, row);
+    out += "<g" + attribute("font-family", "DejaVu Sans Mono, Menlo, Consolas, monospace") +
+           attribute("font-size", font_size) + ">\n";
+    for (int row = 1; row <= Screen::rows; ++row) out += glyphs_of_row(snapshot, row);
+    out += "</g>\n";
+    out += cursor_of(snapshot);
+    out += "</svg>\n";
+    return out;
+}
+
+}  // namespace korvanex::svg
