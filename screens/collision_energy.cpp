@@ -1,0 +1,89 @@
+#include "screens/collision_energy.h"
+
+#include <string_view>
+
+#include "screens/steps.h"
+
+namespace korvanex {
+
+using namespace literals;
+
+namespace {
+
+// One text of 132 characters: it wraps after "EDU-" and its two blanks.
+constexpr std::string_view estimate_note =
+    "THE ESTIMATES CALCULATED IN THIS FORMULA MAY VARY ALOT.  USE THIS ONE FOR EDU-  "
+    "CATED GUESSES IF THERE IS NO OTHER METHOD AVAILABLE.";
+
+void ask_skid_distances(Console& console, WorkingValues& values) {
+    console.clear_screen();
+    console.print_text("ENTER THE SKID DISTANCES OF VEH.#1 (IN FT.) FOR:", end_line);
+    console.blank_line();
+    // Round the vehicle, from the left front.
+    values.left_front_skid = console.ask_number("LEFT FRONT");
+    values.right_front_skid = console.ask_number("RIGHT FRONT");
+    values.right_rear_skid = console.ask_number("RIGHT REAR");
+    values.left_rear_skid = console.ask_number("LEFT REAR");
+}
+
+void ask_push_and_climb(Console& console, WorkingValues& values) {
+    console.clear_screen();
+    values.sideways_distance = console.ask_number("ENTER DISTANCE (IN FT.) #2 MOVED SIDEWAYS BY #1");
+    console.print_text("ENTER HEIGHT OF INCLINE TAKEN BY #1 AFTER COLLISION", end_line);
+    values.incline_height = console.ask_number("ENTER 0 IF NONE");
+    // A climb of less than 3 feet does not count.
+    if (values.incline_height < 3_r) values.incline_height = Real();
+}
+
+void compute_speed(WorkingValues& values) {
+    // Each front wheel carries 0.3 of the weight, each rear wheel 0.2.
+    values.front_wheel_weight = values.weight_1 * 0.3_r;
+    values.rear_wheel_weight = values.weight_1 * 0.2_r;
+    const Real left_front_work = values.left_front_skid * values.drag_factor;
+    values.left_front_energy = left_front_work * values.front_wheel_weight;
+    const Real right_front_work = values.right_front_skid * values.drag_factor;
+    values.right_front_energy = right_front_work * values.front_wheel_weight;
+    const Real right_rear_work = values.right_rear_skid * values.drag_factor;
+    values.right_rear_energy = right_rear_work * values.rear_wheel_weight;
+    const Real left_rear_work = values.left_rear_skid * values.drag_factor;
+    values.left_rear_energy = left_rear_work * values.rear_wheel_weight;
+    values.incline_energy = values.incline_height * values.weight_1;
+    const Real pushed_weight = values.sideways_distance * values.weight_2;
+    values.sideways_energy = pushed_weight * values.drag_factor;
+    Real skid_energy = values.left_front_energy + values.right_front_energy;
+    skid_energy = skid_energy + values.right_rear_energy;
+    values.skid_energy = skid_energy + values.left_rear_energy;
+    const Real spent_energy = values.skid_energy + values.sideways_energy;
+    values.total_energy = spent_energy + values.incline_energy;
+    const Real energy_per_pound = values.total_energy / values.weight_1;
+    const Real root = square_root(energy_per_pound);
+    values.speed = root * 5.5_r;
+}
+
+}  // namespace
+
+BackToMenu collision_energy_screen(Console& console, WorkingValues& values) {
+    console.clear_screen();
+    console.print_text("*** NOTE ***", end_line);
+    console.print_text(estimate_note, end_line);
+    values.continue_answer = console.ask_text("PRESS <ENTER> TO CONTINUE...");
+    console.clear_screen();
+    values.weight_1 = console.ask_number("WHAT IS THE WEIGHT OF VEH.#1 (SUSP VEH)");
+    if (is_zero(values.weight_1)) return abort_to_menu(values);
+    values.weight_2 = console.ask_number("WHAT IS THE WEIGHT OF VEH.#2");
+    if (is_zero(values.weight_2)) return abort_to_menu(values);
+    values.drag_factor = console.ask_number("WHAT IS THE DRAG FACTOR");
+    ask_skid_distances(console, values);
+    ask_push_and_climb(console, values);
+    compute_speed(values);
+    blank_lines(console, 2);
+    console.print_text("THE SPEED OF THE SUSPECT VEH. (#1) IS ", stay_on_line);
+    console.print_number(values.speed, stay_on_line);
+    console.print_text("MPH.", end_line);
+    console.blank_line();
+    console.print_text("HIT <ENTER> TO RETURN TO MENU ", end_line);
+    values.pause_answer = console.ask_number("");
+    return abort_to_menu(values);
+}
+
+}  // namespace korvanex

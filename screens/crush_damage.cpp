@@ -1,0 +1,164 @@
+#include "screens/crush_damage.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "screens/steps.h"
+
+namespace korvanex {
+
+using namespace literals;
+
+namespace {
+
+constexpr int red = 4;
+constexpr int white = 7;
+constexpr int blue = 1;
+
+// A line of a reference table: blanks, a text, blanks, a text.
+struct TableLine {
+    int indent;
+    std::string_view left;
+    int gap;
+    std::string_view right;
+};
+
+// Autos over 3000 lbs, rows 8 to 12.
+constexpr std::array heavy_auto_factors = {
+    TableLine{10, "AVERAGE DEFORMATION", 13, "FRONTAL ENERGY PER CU.FT."},
+    TableLine{16, "(INCHES)", 24, "(FT.- LBS.)"},
+    TableLine{19, "12", 30, "6000 *"},
+    TableLine{19, "24", 30, "7000 *"},
+    TableLine{19, "36", 30, "8000 *"},
+};
+
+// Autos under 3000 lbs, rows 5 to 9; this table has no line of units.
+constexpr std::array light_auto_factors = {
+    TableLine{10, "AVERAGE DEFORMATION", 15, "FRONTAL ENERGY PER CU. FT."},
+    TableLine{0, "", 0, ""},
+    TableLine{21, "12", 31, "4000 *"},
+    TableLine{21, "24", 31, "5000 *"},
+    TableLine{21, "36", 31, "6000 *"},
+};
+
+std::string indented(int blanks, std::string_view text) { return std::string(blanks, ' ').append(text); }
+
+void print_table(Console& console, const auto& lines) {
+    for (const TableLine& line : lines) {
+        console.print_text(indented(line.indent, line.left) + indented(line.gap, line.right), end_line);
+    }
+}
+
+// "AUTOS WEIGHING *MORE* THAN ...", with only the middle word in red.
+void print_weight_class(Console& console, std::string_view emphasised, std::string_view rest) {
+    console.print_text("AUTOS WEIGHING ", stay_on_line);
+    console.set_color(red, blue, blue);
+    console.print_text(emphasised, stay_on_line);
+    console.set_color(white, blue, blue);
+    console.print_text(rest, end_line);
+}
+
+void show_introduction(Console& console, WorkingValues& values) {
+    console.clear_screen();
+    console.print_text("SPEED BY ENERGY - DETERMINED BY AMOUNT OF DAMAGE", end_line);
+    blank_lines(console, 2);
+    console.print_text("AFTER DETERMINING THE AMOUNT OF 'CRUSH' BY MEASUREMENT", end_line);
+    console.print_text("HIT <ENTER> TO CALL 'VEHICLE ENERGY FACTORS'", end_line);
+    values.pause_answer = console.ask_number("");
+}
+
+void show_heavy_auto_factors(Console& console, WorkingValues& values) {
+    console.clear_screen();
+    console.locate(2, 28);
+    console.print_text("VEHICLE ENERGY FACTORS", end_line);
+    console.print_text(indented(24, "(PROBABLE ACCURACY +OR- 20%)"), end_line);
+    blank_lines(console, 2);
+    console.locate(6, 22);
+    print_weight_class(console, "*MORE* ", "THAN 3000 LBS");
+    console.blank_line();
+    print_table(console, heavy_auto_factors);
+    blank_lines(console, 2);
+    console.print_text(indented(6, "(ENERGY FACTORS FOR AUTOS *LESS* THAN 3000 LBS ON NEXT FUNCTION"), end_line);
+    console.blank_line();
+    values.pause_answer = console.ask_number(indented(23, "HIT <ENTER> TO CONTINUE "));
+}
+
+void show_light_auto_factors(Console& console, WorkingValues& values) {
+    console.clear_screen();
+    console.locate(2, 20);
+    print_weight_class(console, "*LESS* ", "THAN 3000 LBS.");
+    blank_lines(console, 2);
+    print_table(console, light_auto_factors);
+    blank_lines(console, 2);
+    values.pause_answer = console.ask_number(indented(26, "HIT <ENTER> TO CONTINUE "));
+}
+
+// A rear or side collision takes the factor reduced by a quarter; it stands
+// in for the factor the weight page would otherwise ask for.
+void rear_or_side_step(Console& console, WorkingValues& values) {
+    console.blank_line();
+    values.energy_factor = console.ask_number("ENTER 'ENERGY FACTOR' ");
+    const Real quarter = values.energy_factor * 0.25_r;
+    values.energy_factor = values.energy_factor - quarter;
+}
+
+// True when the rear-or-side step has given the energy factor.
+bool ask_kind_of_collision(Console& console, WorkingValues& values) {
+    console.clear_screen();
+    console.locate(5, 10);
+    console.print_text("WAS COLLISION REAR OR SIDE COLLISION? ", stay_on_line);
+    // The prompt is not moved to a new row: it wraps, "(YES) OR (NO)" on row 6.
+    values.rear_side_answer = console.ask_text(indented(52, "(YES) OR (NO)  "));
+    if (values.rear_side_answer != "YES") return false;
+    rear_or_side_step(console, values);
+    return true;
+}
+
+void compute_speed_range(WorkingValues& values) {
+    const Real energy = values.energy_factor * 64.4_r;
+    values.speed_squared = energy / values.vehicle_weight;
+    values.speed = square_root(values.speed_squared);
+    // One fifth either side: a division by 5, not a product with 0.2.
+    const Real fifth = values.speed / 5_r;
+    values.low_speed = values.speed - fifth;
+    values.high_speed = fifth + values.speed;
+}
+
+void show_speed_range(Console& console, const WorkingValues& values) {
+    blank_lines(console, 2);
+    console.print_text("THE SPEED OF THE VEHICLE IS BETWEEN ", stay_on_line);
+    console.print_number(values.low_speed, stay_on_line);
+    console.print_text(" MPH AND ", stay_on_line);
+    console.print_number(values.high_speed, stay_on_line);
+    console.print_text(" MPH.", end_line);
+}
+
+}  // namespace
+
+BackToMenu crush_damage_screen(Console& console, WorkingValues& values) {
+    // Runs again, without a reset, until the answer is exactly 1.
+    do {
+        show_introduction(console, values);
+        show_heavy_auto_factors(console, values);
+        show_light_auto_factors(console, values);
+        const bool factor_given = ask_kind_of_collision(console, values);
+        console.clear_screen();
+        console.locate(5, 10);
+        values.vehicle_weight = console.ask_number("WHAT IS THE WEIGHT OF THE VEHICLE ");
+        if (is_zero(values.vehicle_weight)) return abort_to_menu(values);
+        if (!factor_given) {
+            console.locate(7, 18);
+            values.energy_factor = console.ask_number("WHAT IS THE ENERGY FACTOR ");
+        }
+        if (is_zero(values.energy_factor)) values.energy_factor = 1_r;
+        compute_speed_range(values);
+        show_speed_range(console, values);
+        blank_lines(console, 2);
+        console.print_text("TO RUN AGAIN HIT <ENTER>", end_line);
+        values.run_again_answer = console.ask_number("TO RETURN TO MENU, TYPE '1' ");
+    } while (values.run_again_answer != 1_r);
+    return abort_to_menu(values);
+}
+
+}  // namespace korvanex

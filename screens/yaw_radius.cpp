@@ -1,0 +1,54 @@
+#include "screens/yaw_radius.h"
+
+#include "screens/steps.h"
+
+namespace korvanex {
+
+using namespace literals;
+
+BackToMenu yaw_speed_screen(Console& console, WorkingValues& values) {
+    show_title(console, 2);
+    blank_lines(console, 2);
+    console.print_text("NOTE --- IF FIGURING SPEED FROM YAW MEASURE WHEEL NEAREST C OF GRAVITY.", end_line);
+    // A refused answer is asked again below it; nothing is redrawn.
+    do {
+        console.blank_line();
+        values.yes_no_answer = console.ask_text("          DO YOU NEED TO FIGURE RADIUS FIRST? (Y OR N)");
+    } while (!is_y_or_n(values.yes_no_answer));
+    if (values.yes_no_answer == "Y") return curve_radius_steps(console, values);
+    return radius_question_steps(console, values);
+}
+
+BackToMenu curve_radius_steps(Console& console, WorkingValues& values) {
+    blank_lines(console, 4);
+    values.chord = console.ask_number("WHAT IS THE CHORD");
+    values.middle_ordinate = console.ask_number("WHAT IS THE MIDDLE ORDINATE");
+    if (is_zero(values.chord) || is_zero(values.middle_ordinate)) return abort_to_menu(values);
+    Real arc_part = power(values.chord, 2_r);
+    arc_part = arc_part * 0.125_r;
+    arc_part = arc_part / values.middle_ordinate;
+    const Real ordinate_part = values.middle_ordinate * 0.5_r;
+    values.radius = arc_part + ordinate_part;
+    console.print_text("THE RADIUS OF THE CURVE IS ------->", stay_on_line);
+    console.print_number(values.radius, end_line);
+    return radius_question_steps(console, values);
+}
+
+BackToMenu radius_question_steps(Console& console, WorkingValues& values) {
+    blank_lines(console, 4);
+    values.saved_radius = values.radius;
+    // The offered radius is printed, not prompted: a redo shows only "? ".
+    console.print_text("WHAT IS THE RADIUS (PRESS <ENTER> IF", stay_on_line);
+    console.print_number(values.radius, stay_on_line);
+    console.print_text(")", stay_on_line);
+    values.radius = console.ask_number("");
+    if (is_zero(values.radius)) values.radius = values.saved_radius;
+    values.drag_factor = console.ask_number("WHAT IS THE DRAG FACTOR");
+    const Real product = values.radius * values.drag_factor;
+    const Real root = square_root(product);
+    values.speed = root * 3.87_r;
+    blank_lines(console, 4);
+    return show_car_speed(console, values);
+}
+
+}  // namespace korvanex
