@@ -10,19 +10,14 @@ using namespace literals;
 const Real Real::max = *Real::exactly(0x1.fffffep126);
 const Real Real::min = *Real::exactly(0x1p-128);
 
-Real Real::rounded(double value, CallSite site) {
+void Real::fail(ErrorCode code, const char* file, unsigned line) { raise_error(code, CallSite(file, line)); }
+
+Real Real::rounded_at_range_ends(double value, const char* file, unsigned line) {
     const double magnitude = std::fabs(value);
-    // Halfway between the largest Real and 2^127 already rounds (to even) up
-    // to 2^127; testing before the conversion keeps it within float's range.
-    if (magnitude >= 0x1.ffffffp126) [[unlikely]] raise_error(ErrorCode::overflow, site);
-    if (magnitude < 0x1p-126) [[unlikely]] {
-        if (magnitude < 0x1p-128) return Real();
-        // Below the normal range of float: round at a scale where it is normal.
-        return Real(static_cast<double>(static_cast<float>(value * 0x1p64)) * 0x1p-64);
-    }
-    // binary64 holds more than twice the 24 bits plus two, so rounding its
-    // correctly rounded result again to float gives the correctly rounded Real.
-    return Real(static_cast<float>(value));
+    if (magnitude >= overflow_threshold) fail(ErrorCode::overflow, file, line);
+    if (magnitude < 0x1p-128) return Real();
+    // Below the normal range of float: round at a scale where it is normal.
+    return Real(static_cast<double>(static_cast<float>(value * 0x1p64)) * 0x1p-64);
 }
 
 Real::Parts Real::parts() const {
@@ -36,15 +31,6 @@ Real::Parts Real::parts() const {
     };
 }
 
-Real operator+(Real a, Operand b) { return Real::rounded(a.value_ + b.value.value_, b.site); }
-Real operator-(Real a, Operand b) { return Real::rounded(a.value_ - b.value.value_, b.site); }
-Real operator*(Real a, Operand b) { return Real::rounded(a.value_ * b.value.value_, b.site); }
-
-Real operator/(Real a, Operand b) {
-    if (is_zero(b.value)) [[unlikely]] raise_error(ErrorCode::division_by_zero, b.site);
-    return Real::rounded(a.value_ / b.value.value_, b.site);
-}
-
 Real power(Real x, Real y, CallSite site) {
     if (is_zero(y)) return 1_r;
     if (y == 2_r) return x * Operand(x, site);
@@ -56,11 +42,6 @@ Real power(Real x, Real y, CallSite site) {
     const double exponent = y.to_double();
     if (base < 0 && exponent != std::floor(exponent)) raise_error(ErrorCode::illegal_function_call, site);
     return Real::rounded(std::pow(base, exponent), site);
-}
-
-Real square_root(Real x, CallSite site) {
-    if (x < Real()) raise_error(ErrorCode::illegal_function_call, site);
-    return Real::rounded(std::sqrt(x.to_double()), site);
 }
 
 int round_to_integer(Real x, CallSite site) {

@@ -9,6 +9,7 @@
 // The right operand of an operator records the caller's source line, so a
 // failing operation reports the line it stands on.
 
+#include <cmath>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -30,7 +31,7 @@ public:
     static constexpr std::optional<Real> exactly(double value);
     // The exact result `value` of an operation (or a result that is within half
     // an ulp of binary64 of it), rounded once to a Real.
-    static Real rounded(double value, CallSite site = {});
+    static inline Real rounded(double value, CallSite site = {});
 
     constexpr double to_double() const { return value_; }
 
@@ -45,10 +46,10 @@ public:
 
     constexpr Real operator-() const { return Real(value_ == 0 ? 0.0 : -value_); }
 
-    friend Real operator+(Real a, Operand b);
-    friend Real operator-(Real a, Operand b);
-    friend Real operator*(Real a, Operand b);
-    friend Real operator/(Real a, Operand b);
+    friend inline Real operator+(Real a, Operand b);
+    friend inline Real operator-(Real a, Operand b);
+    friend inline Real operator*(Real a, Operand b);
+    friend inline Real operator/(Real a, Operand b);
 
     friend constexpr bool operator==(Real a, Real b) { return a.value_ == b.value_; }
     friend constexpr std::strong_ordering operator<=>(Real a, Real b) {
@@ -63,6 +64,14 @@ public:
 
 private:
     explicit constexpr Real(double exact) : value_(exact) {}
+    // Rounding where float's own range ends: below 2^-126 and near 2^127.
+    // The rare paths take the call site as two scalars, which the compiler
+    // then sets up on those paths alone instead of storing a CallSite on
+    // every operation.
+    [[gnu::cold]] static Real rounded_at_range_ends(double value, const char* file, unsigned line);
+    [[noreturn, gnu::cold]] static void fail(ErrorCode code, const char* file, unsigned line);
+    friend inline Real square_root(Real x, CallSite site);
+
     double value_ = 0.0;  // always a Real value exactly; zero is +0.0
 };
 
@@ -73,7 +82,7 @@ struct Operand {
 };
 
 Real power(Real x, Real y, CallSite site = {});
-Real square_root(Real x, CallSite site = {});
+inline Real square_root(Real x, CallSite site = {});
 constexpr std::strong_ordering compare(Real a, Real b) { return a <=> b; }
 constexpr bool is_zero(Real x) { return x == Real(); }
 // Nearest integer, halves away from zero; "Overflow" outside -32768..32767.
@@ -83,6 +92,43 @@ int round_to_integer(Real x, CallSite site = {});
 // worked out at compile time; a constant that is no Real does not compile.
 namespace literals {
 consteval Real operator""_r(const char* decimal);
+}
+
+// The arithmetic is inline so that formulas compile to a few instructions
+// each; the rare ends of the range and the errors stay out of line.
+
+// Halfway between the largest Real and 2^127 already rounds (to even) up to
+// 2^127, so from there on a result overflows.
+inline constexpr double overflow_threshold = 0x1.ffffffp126;
+
+inline Real Real::rounded(double value, CallSite site) {
+    const double magnitude = std::fabs(value);
+    if (magnitude < 0x1p-126 || magnitude >= overflow_threshold) [[unlikely]] {
+        return rounded_at_range_ends(value, site.file, site.line);
+    }
+    // binary64 holds more than twice the 24 bits plus two, so rounding its
+    // correctly rounded result again to float gives the correctly rounded Real.
+    return Real(static_cast<float>(value));
+}
+
+inline Real operator+(Real a, Operand b) { return Real::rounded(a.value_ + b.value.value_, b.site); }
+inline Real operator-(Real a, Operand b) { return Real::rounded(a.value_ - b.value.value_, b.site); }
+// Products of two 24-bit significands are exact in binary64.
+inline Real operator*(Real a, Operand b) { return Real::rounded(a.value_ * b.value.value_, b.site); }
+
+inline Real operator/(Real a, Operand b) {
+    if (is_zero(b.value)) [[unlikely]] Real::fail(ErrorCode::division_by_zero, b.site.file, b.site.line);
+    return Real::rounded(a.value_ / b.value.value_, b.site);
+}
+
+inline Real square_root(Real x, CallSite site) {
+    if (x.value_ < 0x1p-126) [[unlikely]] {
+        if (x.value_ < 0) Real::fail(ErrorCode::illegal_function_call, site.file, site.line);
+        // Below float's normals: binary64's root, rounded again, is exact
+        // (roots of Reals lie between 2^-64 and 2^64, far from either end).
+        return Real(static_cast<float>(std::sqrt(x.value_)));
+    }
+    return Real(std::sqrt(static_cast<float>(x.value_)));
 }
 
 constexpr std::optional<Real> Real::exactly(double value) {
