@@ -228,12 +228,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenErrors, OutOfRangeColoursAreIllegalAndChangeNothing) {
-    for (const auto& [foreground, background, border] :
-         {std::tuple{32, 1, 1}, std::tuple{7, 16, 1}, std::tuple{7, 1, 16}, std::tuple{-1, 1, 1},
-          std::tuple{7, -1, 1}, std::tuple{7, 1, -1}}) {
+    struct Arguments {
+        int foreground, background, border;
+    };
+    for (const Arguments arguments : {Arguments{32, 1, 1}, Arguments{7, 16, 1}, Arguments{7, 1, 16},
+                                      Arguments{-1, 1, 1}, Arguments{7, -1, 1}, Arguments{7, 1, -1}}) {
         Screen screen;
         screen.set_color(2, 3, 4);
-        const RuntimeError error = error_of([&] { screen.set_color(foreground, background, border); });
+        const RuntimeError error =
+            error_of([&] { screen.set_color(arguments.foreground, arguments.background, arguments.border); });
         EXPECT_EQ(error.code(), ErrorCode::illegal_function_call);
         EXPECT_EQ(screen.colors(), (Colors{2, false, 3}));
         EXPECT_EQ(screen.border(), 4);
@@ -241,10 +244,10 @@ TEST(ScreenErrors, OutOfRangeColoursAreIllegalAndChangeNothing) {
 }
 
 TEST(ScreenErrors, OutOfRangePositionsAreIllegalAndLeaveTheCursor) {
-    for (const auto& [row, column] : {std::pair{0, 1}, std::pair{26, 1}, std::pair{1, 0}, std::pair{1, 81}}) {
+    for (const Position position : {Position{0, 1}, Position{26, 1}, Position{1, 0}, Position{1, 81}}) {
         Screen screen;
         screen.locate(3, 4);
-        const RuntimeError error = error_of([&] { screen.locate(row, column); });
+        const RuntimeError error = error_of([&] { screen.locate(position.row, position.column); });
         EXPECT_EQ(error.code(), ErrorCode::illegal_function_call);
         EXPECT_EQ(screen.cursor(), (Position{3, 4}));
     }
