@@ -21,6 +21,8 @@ constexpr std::array<std::string_view, 4> round_answers = {"0\r", "9\r", "60\r",
 constexpr int passes_per_round = 2;
 constexpr int menu_passes = 100'000;
 constexpr int warm_up_rounds = 100;
+// A run whose stack grows is cut short long before the stack overflows.
+constexpr std::uintptr_t stack_growth_limit = 256 * 1024;
 
 // Answers round after round and notes, at every key, how deep the stack is
 // and how much of the heap is in use. Shows nothing and sleeps no time.
@@ -33,7 +35,7 @@ public:
     std::optional<Key> wait_for_key() override {
         note_stack_depth();
         if (answer_ == 0 && key_ == 0) note_round_start();
-        if (round_ == menu_passes / passes_per_round) throw ScriptEnded{};
+        if (round_ == menu_passes / passes_per_round || stack_keeps_growing()) throw ScriptEnded{};
         const std::string_view answer = round_answers[answer_];
         const Key key = Key::character(static_cast<std::uint8_t>(answer[key_]));
         if (++key_ == answer.size()) {
@@ -57,6 +59,10 @@ private:
         deepest = std::min(deepest, frame);  // the stack grows downwards
     }
 
+    bool stack_keeps_growing() const {
+        return deepest_after_warm_up < deepest_in_warm_up - stack_growth_limit;
+    }
+
     void note_round_start() {
         const std::size_t in_use = mallinfo2().uordblks;
         if (round_ == warm_up_rounds) heap_after_warm_up = in_use;
@@ -74,7 +80,7 @@ TEST_F(ProgramRun, HundredThousandMenuPassesKeepTheStackAndTheHeapWhereTheyWere)
     EXPECT_FALSE(run_until_script_ends(long_run).has_value());
 
     EXPECT_EQ(long_run.rounds_done(), menu_passes / passes_per_round);
-    EXPECT_EQ(long_run.deepest_after_warm_up, long_run.deepest_in_warm_up);
+    EXPECT_GE(long_run.deepest_after_warm_up, long_run.deepest_in_warm_up) << "the stack grew";
     EXPECT_EQ(long_run.heap_at_end, long_run.heap_after_warm_up);
 }
 

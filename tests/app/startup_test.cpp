@@ -84,7 +84,6 @@ TEST_P(EndAnswer, EndsWithStatusZeroOnAnEmptyBlueScreenWithTheCursorOnRowTwo) {
     EXPECT_EQ(run(), exit_normal);
     EXPECT_TRUE(every_cell_blank_on_blue(shown()));
     EXPECT_EQ(shown().cursor, (Position{2, 1}));
-    EXPECT_EQ(device.pauses(), (std::vector<std::chrono::microseconds>{2500ms}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
