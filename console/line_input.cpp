@@ -1,6 +1,9 @@
 #include "console/line_input.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/break_key.h"
 #include "numbers/answer.h"
@@ -9,7 +12,29 @@ namespace korvanex {
 
 namespace {
 
-constexpr std::uint8_t break_character = 3;
+// The character codes of the editing keys; the extended keys arrive as these.
+namespace code {
+constexpr std::uint8_t ctrl_page_down = 1;
+constexpr std::uint8_t ctrl_left = 2;  // Ctrl+B
+constexpr std::uint8_t break_character = 3;  // Ctrl+C
+constexpr std::uint8_t ctrl_end = 5;  // Ctrl+E
+constexpr std::uint8_t ctrl_right = 6;  // Ctrl+F
+constexpr std::uint8_t backspace = 8;  // Ctrl+H
+constexpr std::uint8_t tab = 9;  // Ctrl+I
+constexpr std::uint8_t ctrl_enter = 10;  // Ctrl+J
+constexpr std::uint8_t home = 11;  // Ctrl+K
+constexpr std::uint8_t ctrl_home = 12;  // Ctrl+L
+constexpr std::uint8_t enter = 13;
+constexpr std::uint8_t end = 14;  // Ctrl+N
+constexpr std::uint8_t insert = 18;  // Ctrl+R
+constexpr std::uint8_t escape = 27;
+constexpr std::uint8_t right = 28;  // Ctrl+backslash
+constexpr std::uint8_t left = 29;  // Ctrl+]
+constexpr std::uint8_t up = 30;
+constexpr std::uint8_t down = 31;
+constexpr std::uint8_t del = 127;
+}  // namespace code
+
 constexpr std::uint8_t blank = ' ';
 constexpr int tab_stop = 8;
 
@@ -24,11 +49,24 @@ struct CodeEdit {
 };
 
 constexpr CodeEdit editing_codes[] = {
-    {13, Edit::enter},  {8, Edit::backspace}, {127, Edit::del},   {29, Edit::left},
-    {28, Edit::right},  {14, Edit::to_end},   {5, Edit::cut},     {27, Edit::erase},
-    {18, Edit::switch_insert}, {9, Edit::tab}, {11, Edit::refuse}, {12, Edit::refuse},
-    {30, Edit::refuse}, {31, Edit::refuse},   {2, Edit::refuse},  {6, Edit::refuse},
-    {10, Edit::refuse}, {break_character, Edit::stop},
+    {code::enter, Edit::enter},
+    {code::backspace, Edit::backspace},
+    {code::del, Edit::del},
+    {code::left, Edit::left},
+    {code::right, Edit::right},
+    {code::end, Edit::to_end},
+    {code::ctrl_end, Edit::cut},
+    {code::escape, Edit::erase},
+    {code::insert, Edit::switch_insert},
+    {code::tab, Edit::tab},
+    {code::home, Edit::refuse},
+    {code::ctrl_home, Edit::refuse},
+    {code::up, Edit::refuse},
+    {code::down, Edit::refuse},
+    {code::ctrl_left, Edit::refuse},
+    {code::ctrl_right, Edit::refuse},
+    {code::ctrl_enter, Edit::refuse},
+    {code::break_character, Edit::stop},
 };
 
 // Every code not listed is typed into the line.
@@ -46,11 +84,19 @@ struct ExtendedCode {
 
 // The extended keys that stand for a character code; all others are refused.
 constexpr ExtendedCode extended_codes[] = {
-    {ExtendedKey::left, 29},      {ExtendedKey::right, 28},      {ExtendedKey::up, 30},
-    {ExtendedKey::down, 31},      {ExtendedKey::home, 11},       {ExtendedKey::end, 14},
-    {ExtendedKey::insert, 18},    {ExtendedKey::del, 127},       {ExtendedKey::ctrl_left, 2},
-    {ExtendedKey::ctrl_right, 6}, {ExtendedKey::ctrl_home, 12},  {ExtendedKey::ctrl_end, 5},
-    {ExtendedKey::ctrl_page_down, 1},
+    {ExtendedKey::left, code::left},
+    {ExtendedKey::right, code::right},
+    {ExtendedKey::up, code::up},
+    {ExtendedKey::down, code::down},
+    {ExtendedKey::home, code::home},
+    {ExtendedKey::end, code::end},
+    {ExtendedKey::insert, code::insert},
+    {ExtendedKey::del, code::del},
+    {ExtendedKey::ctrl_left, code::ctrl_left},
+    {ExtendedKey::ctrl_right, code::ctrl_right},
+    {ExtendedKey::ctrl_home, code::ctrl_home},
+    {ExtendedKey::ctrl_end, code::ctrl_end},
+    {ExtendedKey::ctrl_page_down, code::ctrl_page_down},
 };
 
 std::optional<std::uint8_t> code_of(Key key) {
@@ -61,7 +107,7 @@ std::optional<std::uint8_t> code_of(Key key) {
     return std::nullopt;
 }
 
-enum class Outcome { edited, refused, finished, broken };
+enum class Outcome { handled, refused, entered, broken };
 
 // The answer line being edited, and its echo on the screen. The line's
 // characters stand in consecutive cells from the start position on, so the
@@ -75,10 +121,10 @@ public:
     const std::string& text() const { return text_; }
     bool insert_mode() const { return insert_mode_; }
 
-    Outcome apply(std::uint8_t code) {
-        switch (edit_of_code[code]) {
-            case Edit::type: return type(code);
-            case Edit::enter: return Outcome::finished;
+    Outcome apply(std::uint8_t character_code) {
+        switch (edit_of_code[character_code]) {
+            case Edit::type: return type(character_code);
+            case Edit::enter: return Outcome::entered;
             case Edit::backspace: return backspace();
             case Edit::del: return delete_under_cursor();
             case Edit::left: return move_to(index_ == 0 ? 0 : index_ - 1);
@@ -86,7 +132,7 @@ public:
             case Edit::to_end: return move_to(text_.size());
             case Edit::cut: return cut_at(index_);
             case Edit::erase: return cut_at(0);
-            case Edit::switch_insert: insert_mode_ = !insert_mode_; return Outcome::edited;
+            case Edit::switch_insert: insert_mode_ = !insert_mode_; return Outcome::handled;
             case Edit::tab: return tab();
             case Edit::refuse: return Outcome::refused;
             case Edit::stop: return Outcome::broken;
@@ -111,28 +157,28 @@ private:
         }
         ++index_;
         place_cursor();
-        return Outcome::edited;
+        return Outcome::handled;
     }
 
     Outcome backspace() {
-        if (index_ == 0) return Outcome::edited;
+        if (index_ == 0) return Outcome::handled;
         --index_;
         return delete_under_cursor();
     }
 
     Outcome delete_under_cursor() {
-        if (index_ == text_.size()) return Outcome::edited;
+        if (index_ == text_.size()) return Outcome::handled;
         text_.erase(index_, 1);
         write_from(index_, text_.substr(index_) + static_cast<char>(blank));
         place_cursor();
-        return Outcome::edited;
+        return Outcome::handled;
     }
 
     Outcome move_to(std::size_t index) {
         insert_mode_ = false;
         index_ = index;
         place_cursor();
-        return Outcome::edited;
+        return Outcome::handled;
     }
 
     // Blanks the line on the screen from `index` on and ends the line there.
@@ -148,7 +194,7 @@ private:
             return Outcome::refused;
         }
         for (int count = 0; count < blanks; ++count) type(blank);
-        return Outcome::edited;
+        return Outcome::handled;
     }
 
     Position position_of(std::size_t index) const {
@@ -223,9 +269,9 @@ std::string LineInput::read_line() {
         screen_.hide_cursor();
         const std::optional<std::uint8_t> code = code_of(key);
         switch (code ? line.apply(*code) : Outcome::refused) {
-            case Outcome::edited: break;
+            case Outcome::handled: break;
             case Outcome::refused: beep(); break;
-            case Outcome::finished: return line.text();
+            case Outcome::entered: return line.text();
             case Outcome::broken: throw BreakKeyPressed{};
         }
     }
@@ -235,7 +281,7 @@ Key LineInput::next_key() {
     for (;;) {
         if (take_break_key()) {
             pending_soft_key_text_.clear();  // the break cancels a soft key half typed
-            return Key::character(break_character);
+            return Key::character(code::break_character);
         }
         if (!pending_soft_key_text_.empty()) return take_pending_character();
         device_.present(screen_);
