@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace korvanex {
 
@@ -107,79 +108,117 @@ std::uint32_t scaled_integer(std::uint32_t significand, int exponent, PowerOfTen
     return n;
 }
 
-constexpr auto decimal_powers = [] {
-    std::array<std::uint32_t, 10> table{};
-    std::uint32_t power = 1;
-    for (auto& entry : table) {
-        entry = power;
-        power *= 10;
+// N is about m * t / 2^(56 - E - F); over the smallest and the largest
+// significand of every exponent it keeps eight or nine digits, so the seven
+// kept ones form a number from 10^6 to 10^7 - 1.
+constexpr bool scaled_integer_has_eight_or_nine_digits() {
+    for (int exponent = lowest_exponent; exponent <= highest_exponent; ++exponent) {
+        const PowerOfTen power = power_table[scale_of(exponent) - lowest_scale];
+        const int shift = 56 - exponent - power.binary_exponent;
+        const std::uint64_t smallest = ((std::uint64_t(1) << 23) * power.truncated) >> shift;
+        const std::uint64_t largest = ((std::uint64_t(1) << 24) * power.truncated) >> shift;
+        if (smallest < 10'000'000 + 1 || largest + 1 >= 1'000'000'000) return false;
     }
-    return table;
-}();
-
-int digit_count(std::uint32_t n) {
-    int count = 1;
-    while (count < 10 && n >= decimal_powers[count]) ++count;
-    return count;
+    return true;
 }
+static_assert(scaled_integer_has_eight_or_nine_digits());
 
-// Up to seven significant digits D with no zero at the end: |x| = D * 10^e.
-struct Digits {
+struct SevenDigits {
     std::uint32_t value;
-    int exponent;
+    int exponent;  // of the last of the seven digits
 };
 
-Digits seven_digits(std::uint32_t n, int exponent) {
-    const int dropped = digit_count(n) - 7;
-    if (dropped > 0) {
-        const std::uint32_t kept_with_next = n / decimal_powers[dropped - 1];
-        n = kept_with_next / 10;
-        exponent += dropped;
-        if (kept_with_next % 10 >= 5) ++n;  // half up on the first dropped digit
-        if (n == decimal_powers[7]) {
-            n = decimal_powers[6];
-            ++exponent;
-        }
-    }
-    while (n % 10 == 0) {
-        n /= 10;
+SevenDigits round_to_seven_digits(std::uint32_t n, int exponent) {
+    const bool nine_digits = n >= 100'000'000;
+    const std::uint32_t kept_and_next = nine_digits ? n / 10 : n;
+    exponent += nine_digits ? 2 : 1;
+    std::uint32_t kept = kept_and_next / 10;
+    if (kept_and_next % 10 >= 5) ++kept;  // half up, on the first dropped digit alone
+    if (kept == 10'000'000) {
+        kept = 1'000'000;
         ++exponent;
     }
-    return {n, exponent};
+    return {kept, exponent};
 }
 
+constexpr auto digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+void put_pair(char* out, unsigned value) { std::memcpy(out, &digit_pairs[2 * value], 2); }
+
+// The significant digits without the zeros at their end.
+struct Digits {
+    std::array<char, 16> chars;  // beyond `count`: zeros, so that fixed-size copies may overrun
+    int count;
+    int exponent;  // of the last digit
+};
+
+Digits significant_digits(SevenDigits seven) {
+    Digits d{};
+    d.chars.fill('0');
+    const std::uint32_t high = seven.value / 10'000;
+    const std::uint32_t low = seven.value % 10'000;
+    d.chars[0] = static_cast<char>('0' + high / 100);
+    put_pair(&d.chars[1], high % 100);
+    put_pair(&d.chars[3], low / 100);
+    put_pair(&d.chars[5], low % 100);
+    d.count = 7;
+    d.exponent = seven.exponent;
+    while (d.chars[d.count - 1] == '0') {
+        --d.count;
+        ++d.exponent;
+    }
+    return d;
+}
+
+// Writes with copies of a fixed eight bytes and advances by the true length;
+// the buffer leaves room for the overrun.
 class TextWriter {
 public:
     void put(char c) { chars_[length_++] = c; }
     void put_zeros(int count) {
-        for (; count > 0; --count) put('0');
+        std::memset(&chars_[length_], '0', 8);
+        length_ += static_cast<std::size_t>(count);
     }
     void put_digits(const char* digits, int count) {
-        for (int i = 0; i < count; ++i) put(digits[i]);
+        std::memcpy(&chars_[length_], digits, 8);
+        length_ += static_cast<std::size_t>(count);
     }
-    std::string text() const { return std::string(chars_.data(), length_); }
+    void put_two_digits(unsigned value) {
+        put_pair(&chars_[length_], value);
+        length_ += 2;
+    }
+    std::string text() const {
+        // A constant length of at most the string's own buffer copies without
+        // a call; the longest text has 13 characters.
+        std::string text(chars_.data(), 15);
+        text.resize(length_);
+        return text;
+    }
 
 private:
-    std::array<char, 16> chars_{};
+    std::array<char, 32> chars_{};
     std::size_t length_ = 0;
 };
 
-void lay_out(TextWriter& out, Digits d) {
-    char digits[7];
-    const int count = digit_count(d.value);
-    for (int i = count - 1; i >= 0; --i, d.value /= 10) digits[i] = static_cast<char>('0' + d.value % 10);
-
+void lay_out(TextWriter& out, const Digits& d) {
+    const char* digits = d.chars.data();
+    const int count = d.count;
     const int before_point = d.exponent + count;
     if (d.exponent >= -7 && before_point <= 7) {
-        if (before_point >= 1) {
-            if (before_point >= count) {
-                out.put_digits(digits, count);
-                out.put_zeros(before_point - count);
-            } else {
-                out.put_digits(digits, before_point);
-                out.put('.');
-                out.put_digits(digits + before_point, count - before_point);
-            }
+        if (before_point >= count) {
+            out.put_digits(digits, count);
+            out.put_zeros(before_point - count);
+        } else if (before_point >= 1) {
+            out.put_digits(digits, before_point);
+            out.put('.');
+            out.put_digits(digits + before_point, count - before_point);
         } else {
             out.put('.');
             out.put_zeros(-before_point);
@@ -193,11 +232,9 @@ void lay_out(TextWriter& out, Digits d) {
         out.put_digits(digits + 1, count - 1);
     }
     const int power = d.exponent + count - 1;
-    const int magnitude = power < 0 ? -power : power;
     out.put('E');
     out.put(power < 0 ? '-' : '+');
-    out.put(static_cast<char>('0' + magnitude / 10));
-    out.put(static_cast<char>('0' + magnitude % 10));
+    out.put_two_digits(static_cast<unsigned>(power < 0 ? -power : power));
 }
 
 }  // namespace
@@ -209,7 +246,7 @@ std::string real_to_text(Real x) {
     out.put(parts.negative ? '-' : ' ');
     const int k = scale_table[parts.exponent - lowest_exponent];
     const std::uint32_t n = scaled_integer(parts.significand, parts.exponent, power_table[k - lowest_scale]);
-    lay_out(out, seven_digits(n, -k));
+    lay_out(out, significant_digits(round_to_seven_digits(n, -k)));
     return out.text();
 }
 

@@ -1,7 +1,6 @@
 #include "numbers/real.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace korvanex {
 
@@ -18,17 +17,6 @@ Real Real::rounded_at_range_ends(double value, const char* file, unsigned line) 
     if (magnitude < 0x1p-128) return Real();
     // Below the normal range of float: round at a scale where it is normal.
     return Real(static_cast<double>(static_cast<float>(value * 0x1p64)) * 0x1p-64);
-}
-
-Real::Parts Real::parts() const {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value_, sizeof bits);
-    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-    return Parts{
-        .negative = (bits >> 63) != 0,
-        .significand = static_cast<std::uint32_t>(((bits & ((std::uint64_t(1) << 52) - 1)) >> 29) | (1u << 23)),
-        .exponent = biased - 1022,
-    };
 }
 
 Real power(Real x, Real y, CallSite site) {

@@ -9,6 +9,7 @@
 // The right operand of an operator records the caller's source line, so a
 // failing operation reports the line it stands on.
 
+#include <bit>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -42,7 +43,7 @@ public:
         std::uint32_t significand;
         int exponent;
     };
-    Parts parts() const;
+    constexpr Parts parts() const;
 
     constexpr Real operator-() const { return Real(value_ == 0 ? 0.0 : -value_); }
 
@@ -100,6 +101,20 @@ consteval Real operator""_r(const char* decimal);
 // Halfway between the largest Real and 2^127 already rounds (to even) up to
 // 2^127, so from there on a result overflows.
 inline constexpr double overflow_threshold = 0x1.ffffffp126;
+
+// Read from the binary64 fields: its 52-bit fraction holds the 23 bits below
+// the leading one in its top bits, and its biased exponent is E + 1022.
+constexpr Real::Parts Real::parts() const {
+    const auto bits = std::bit_cast<std::uint64_t>(value_);
+    constexpr int fraction_bits = 52;
+    constexpr int unused_fraction_bits = fraction_bits - 23;
+    return Parts{
+        .negative = (bits >> 63) != 0,
+        .significand = static_cast<std::uint32_t>((bits & ((std::uint64_t(1) << fraction_bits) - 1)) >> unused_fraction_bits) |
+                       (std::uint32_t(1) << 23),
+        .exponent = static_cast<int>((bits >> fraction_bits) & 0x7ff) - 1022,
+    };
+}
 
 inline Real Real::rounded(double value, CallSite site) {
     const double magnitude = std::fabs(value);
