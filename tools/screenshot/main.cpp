@@ -23,7 +23,7 @@ struct Screenshot {
 };
 
 constexpr Screenshot screenshots[] = {
-    {"menu.svg", "", "ENTER NUMBER CORRESPONDING FORMULA DESIRED? "},
+    {"menu.svg", "", "ENTER NUMBER CORRESPONDING FORMULA DESIRED?"},
     {"speed-from-skids.svg", "1\rN\r.75\r100\r", "THE SPEED OF THE CAR WAS ---------> 47.6314 M.P.H."},
 };
 
