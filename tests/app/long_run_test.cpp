@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/startup.h"
 #include "app_test_support.h"
 #include "console/key.h"
 

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <string>
 
-#include "app/startup.h"
 #include "app_test_support.h"
 #include "console/console.h"
 

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"LowerCase", [](ScriptedDevice& d) { d.type("end\r"); }},
                       Ending{"BlanksAround", [](ScriptedDevice& d) { d.type("   END  \r"); }},
                       Ending{"Quoted", [](ScriptedDevice& d) { d.type("\"END\"\r"); }},
-                      Ending{"SoftKey", [](ScriptedDevice& d) { d.press(ExtendedKey::f10); }},
+                      Ending{"SoftKeyTypedDuringTheTitle", [](ScriptedDevice& d) { d.press(ExtendedKey::f10); }},
                       Ending{"SoftKeyAfterManyPasses",
                              [](ScriptedDevice& d) {
                                  for (int pass = 0; pass < 20; ++pass) d.type("0\r");
