@@ -6,7 +6,10 @@
 namespace korvanex::reference {
 
 BigNatural::BigNatural(std::uint64_t value) {
-    for (; value != 0; value >>= 32) limbs_.push_back(static_cast<std::uint32_t>(value));
+    limbs_[0] = static_cast<std::uint32_t>(value);
+    limbs_[1] = static_cast<std::uint32_t>(value >> 32);
+    size_ = 2;
+    trim();
 }
 
 BigNatural BigNatural::power(std::uint32_t base, unsigned exponent) {
@@ -16,27 +19,33 @@ BigNatural BigNatural::power(std::uint32_t base, unsigned exponent) {
 }
 
 void BigNatural::trim() {
-    while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+    while (size_ > 0 && limbs_[size_ - 1] == 0) --size_;
+}
+
+// Makes room for `size` limbs; the new ones are zero.
+void BigNatural::resize(std::size_t size) {
+    if (size > capacity) throw std::length_error("natural number beyond 1024 bits");
+    std::fill(limbs_.begin() + static_cast<std::ptrdiff_t>(std::min(size, size_)), limbs_.end(), 0);
+    size_ = size;
 }
 
 int BigNatural::bit_length() const {
-    if (limbs_.empty()) return 0;
-    int bits = 32 * static_cast<int>(limbs_.size() - 1);
-    for (std::uint32_t top = limbs_.back(); top != 0; top >>= 1) ++bits;
+    if (size_ == 0) return 0;
+    int bits = 32 * static_cast<int>(size_ - 1);
+    for (std::uint32_t top = limbs_[size_ - 1]; top != 0; top >>= 1) ++bits;
     return bits;
 }
 
 bool BigNatural::bit(int index) const {
     const auto limb = static_cast<std::size_t>(index / 32);
-    return limb < limbs_.size() && ((limbs_[limb] >> (index % 32)) & 1) != 0;
+    return limb < size_ && ((limbs_[limb] >> (index % 32)) & 1) != 0;
 }
 
 BigNatural& BigNatural::operator+=(const BigNatural& other) {
-    limbs_.resize(std::max(limbs_.size(), other.limbs_.size()) + 1, 0);
+    resize(std::max(size_, other.size_) + 1);
     std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < limbs_.size(); ++i) {
-        carry += limbs_[i];
-        if (i < other.limbs_.size()) carry += other.limbs_[i];
+    for (std::size_t i = 0; i < size_; ++i) {
+        carry += static_cast<std::uint64_t>(limbs_[i]) + other.limbs_[i];
         limbs_[i] = static_cast<std::uint32_t>(carry);
         carry >>= 32;
     }
@@ -47,9 +56,8 @@ BigNatural& BigNatural::operator+=(const BigNatural& other) {
 BigNatural& BigNatural::operator-=(const BigNatural& other) {
     if (*this < other) throw std::logic_error("negative natural number");
     std::int64_t borrow = 0;
-    for (std::size_t i = 0; i < limbs_.size(); ++i) {
-        std::int64_t difference = static_cast<std::int64_t>(limbs_[i]) - borrow;
-        if (i < other.limbs_.size()) difference -= other.limbs_[i];
+    for (std::size_t i = 0; i < size_; ++i) {
+        const std::int64_t difference = static_cast<std::int64_t>(limbs_[i]) - other.limbs_[i] - borrow;
         borrow = difference < 0 ? 1 : 0;
         limbs_[i] = static_cast<std::uint32_t>(difference + (borrow << 32));
     }
@@ -58,69 +66,66 @@ BigNatural& BigNatural::operator-=(const BigNatural& other) {
 }
 
 BigNatural& BigNatural::operator*=(const BigNatural& other) {
-    std::vector<std::uint32_t> product(limbs_.size() + other.limbs_.size(), 0);
-    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+    BigNatural product;
+    product.resize(size_ + other.size_);
+    for (std::size_t i = 0; i < size_; ++i) {
         std::uint64_t carry = 0;
-        for (std::size_t j = 0; j < other.limbs_.size(); ++j) {
-            carry += static_cast<std::uint64_t>(limbs_[i]) * other.limbs_[j] + product[i + j];
-            product[i + j] = static_cast<std::uint32_t>(carry);
+        for (std::size_t j = 0; j < other.size_; ++j) {
+            carry += static_cast<std::uint64_t>(limbs_[i]) * other.limbs_[j] + product.limbs_[i + j];
+            product.limbs_[i + j] = static_cast<std::uint32_t>(carry);
             carry >>= 32;
         }
-        product[i + other.limbs_.size()] = static_cast<std::uint32_t>(carry);
+        product.limbs_[i + other.size_] = static_cast<std::uint32_t>(carry);
     }
-    limbs_ = std::move(product);
-    trim();
-    return *this;
+    product.trim();
+    return *this = product;
 }
 
 BigNatural& BigNatural::operator<<=(int bits) {
     if (is_zero()) return *this;
     const auto whole_limbs = static_cast<std::size_t>(bits / 32);
     const int rest = bits % 32;
-    std::vector<std::uint32_t> shifted(limbs_.size() + whole_limbs + 1, 0);
-    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+    BigNatural shifted;
+    shifted.resize(size_ + whole_limbs + 1);
+    for (std::size_t i = 0; i < size_; ++i) {
         const std::uint64_t moved = static_cast<std::uint64_t>(limbs_[i]) << rest;
-        shifted[i + whole_limbs] |= static_cast<std::uint32_t>(moved);
-        shifted[i + whole_limbs + 1] |= static_cast<std::uint32_t>(moved >> 32);
+        shifted.limbs_[i + whole_limbs] |= static_cast<std::uint32_t>(moved);
+        shifted.limbs_[i + whole_limbs + 1] |= static_cast<std::uint32_t>(moved >> 32);
     }
-    limbs_ = std::move(shifted);
-    trim();
-    return *this;
+    shifted.trim();
+    return *this = shifted;
 }
 
 BigNatural& BigNatural::operator>>=(int bits) {
     const auto whole_limbs = static_cast<std::size_t>(bits / 32);
     const int rest = bits % 32;
-    std::vector<std::uint32_t> shifted(limbs_.size() > whole_limbs ? limbs_.size() - whole_limbs : 0, 0);
-    for (std::size_t i = 0; i < shifted.size(); ++i) {
+    BigNatural shifted;
+    shifted.resize(size_ > whole_limbs ? size_ - whole_limbs : 0);
+    for (std::size_t i = 0; i < shifted.size_; ++i) {
         std::uint64_t both = limbs_[i + whole_limbs];
-        if (i + whole_limbs + 1 < limbs_.size()) both |= static_cast<std::uint64_t>(limbs_[i + whole_limbs + 1]) << 32;
-        shifted[i] = static_cast<std::uint32_t>(both >> rest);
+        if (i + whole_limbs + 1 < size_) both |= static_cast<std::uint64_t>(limbs_[i + whole_limbs + 1]) << 32;
+        shifted.limbs_[i] = static_cast<std::uint32_t>(both >> rest);
     }
-    limbs_ = std::move(shifted);
-    trim();
-    return *this;
+    shifted.trim();
+    return *this = shifted;
 }
 
 BigNatural::Division BigNatural::divide(const BigNatural& divisor) const {
     if (divisor.is_zero()) throw std::logic_error("division by zero");
-    Division result;
-    for (int i = bit_length() - 1; i >= 0; --i) {
-        result.remainder <<= 1;
-        if (bit(i)) result.remainder += 1;
-        result.quotient <<= 1;
-        if (result.remainder >= divisor) {
-            result.remainder -= divisor;
-            result.quotient += 1;
+    Division result{0, *this};
+    // Subtract the divisor shifted to each quotient bit, highest first.
+    for (int i = bit_length() - divisor.bit_length(); i >= 0; --i) {
+        const BigNatural shifted = divisor << i;
+        if (result.remainder >= shifted) {
+            result.remainder -= shifted;
+            result.quotient += BigNatural(1) << i;
         }
     }
     return result;
 }
 
 std::uint64_t BigNatural::low_64_bits() const {
-    std::uint64_t value = 0;
-    for (std::size_t i = std::min<std::size_t>(limbs_.size(), 2); i-- > 0;) value = (value << 32) | limbs_[i];
-    return value;
+    return (static_cast<std::uint64_t>(limbs_[1]) << 32) | limbs_[0];
 }
 
 std::string BigNatural::to_decimal() const {
@@ -136,8 +141,8 @@ std::string BigNatural::to_decimal() const {
 }
 
 std::strong_ordering operator<=>(const BigNatural& a, const BigNatural& b) {
-    if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() <=> b.limbs_.size();
-    for (std::size_t i = a.limbs_.size(); i-- > 0;) {
+    if (a.size_ != b.size_) return a.size_ <=> b.size_;
+    for (std::size_t i = a.size_; i-- > 0;) {
         if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] <=> b.limbs_[i];
     }
     return std::strong_ordering::equal;

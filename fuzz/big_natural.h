@@ -1,12 +1,13 @@
 #pragma once
-// Natural numbers of any size, for the exact reference arithmetic of the
-// fuzz targets and the agreement tests. Plain schoolbook algorithms on
-// 32-bit limbs: slow, and simple enough to check by reading.
+// Natural numbers of up to 1024 bits, for the exact reference arithmetic of
+// the fuzz targets and the agreement tests (whose numbers stay below 600
+// bits). Plain schoolbook algorithms on 32-bit limbs, simple enough to check
+// by reading; the limbs live in the object, so nothing is allocated.
 
 #include <compare>
 #include <cstdint>
+#include <array>
 #include <string>
-#include <vector>
 
 namespace korvanex::reference {
 
@@ -17,7 +18,7 @@ public:
 
     static BigNatural power(std::uint32_t base, unsigned exponent);
 
-    bool is_zero() const { return limbs_.empty(); }
+    bool is_zero() const { return size_ == 0; }
     int bit_length() const;
     bool bit(int index) const;
 
@@ -44,8 +45,13 @@ public:
     friend bool operator==(const BigNatural& a, const BigNatural& b) = default;
 
 private:
+    static constexpr std::size_t capacity = 32;
+
     void trim();
-    std::vector<std::uint32_t> limbs_;  // least significant first, no leading zero limbs
+    void resize(std::size_t size);
+
+    std::array<std::uint32_t, capacity> limbs_{};  // least significant first; zero from size_ on
+    std::size_t size_ = 0;                         // no leading zero limbs
 };
 
 struct BigNatural::Division {

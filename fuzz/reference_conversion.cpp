@@ -149,14 +149,16 @@ ReferenceNumber reference_to_real(std::string_view text, NumberSource source) {
             continue;
         }
         if (!is_decimal_digit(c)) break;
-        const BigNatural next = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-        if (!mantissa_full && next < limit) {
-            mantissa = next;
-            if (point) --k;
-        } else {
-            mantissa_full = true;
-            if (!point) ++k;
+        if (!mantissa_full) {
+            const BigNatural next = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            mantissa_full = next >= limit;
+            if (!mantissa_full) {
+                mantissa = next;
+                if (point) --k;
+                continue;
+            }
         }
+        if (!point) ++k;
     }
     if (i < s.size() && (s[i].upper == 'E' || s[i].upper == 'D')) {
         ++i;

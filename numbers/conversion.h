@@ -14,7 +14,9 @@ enum class NumberSource { answer, menu };
 
 struct Conversion {
     Real value;
-    std::size_t end;  // index of the first character after the number
+    // Index of the first character after the number and the blanks, tabs and
+    // line feeds behind it (the size of the text if nothing else follows).
+    std::size_t end;
 };
 
 // Raises "Overflow" for a number too large for a Real (or a 16-bit & value).
