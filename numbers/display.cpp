@@ -74,6 +74,7 @@ constexpr auto power_table = [] {
 }();
 
 static_assert(scale_table.front() == highest_scale && scale_table.back() == lowest_scale);
+static_assert(scale_of(-1) == 8 && scale_of(0) == 8 && scale_of(1) == 8 && scale_of(6) == 6 && scale_of(24) == 1);
 static_assert(power_table[0 - lowest_scale].truncated == 0x80000000u);
 static_assert(power_table[1 - lowest_scale].truncated == 0xa0000000u);
 

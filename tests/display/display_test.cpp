@@ -9,10 +9,6 @@ namespace {
 
 using namespace literals;
 
-// The literal's exact arithmetic stops short of 10^39; the binary64 constant
-// is far enough from a rounding boundary of the Real to land on the nearest.
-const Real three_e_minus_39 = Real::rounded(3e-39);
-
 struct Shown {
     const char* name;
     Real value;
@@ -69,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"two_to_the_24", 16777216_r, " 1.677722E+07"},
         Shown{"ten_to_the_10", 1E10_r, " 1E+10"},
         Shown{"near_the_top", 1.7E38_r, " 1.7E+38"},
-        Shown{"near_the_bottom", three_e_minus_39, " 3E-39"},
+        Shown{"near_the_bottom", 3E-39_r, " 3E-39"},
         Shown{"truncated_power_keeps_n_even", 9480339456_r, " 9.480339E+09"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -86,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplaySign, NegativeValuesShowMinusWhereThePositiveOnesShowABlank) {
-    for (const Real value : {1_r, 0.5_r, 47.634_r, 12345678_r, three_e_minus_39, Real::max}) {
+    for (const Real value : {1_r, 0.5_r, 47.634_r, 12345678_r, 3E-39_r, Real::max}) {
         const std::string positive = real_to_text(value);
         const std::string negative = real_to_text(-value);
         ASSERT_EQ(positive.front(), ' ');
