@@ -128,9 +128,12 @@ constexpr int max_scale = 38;
 constexpr int min_scale = -55;
 constexpr std::uint64_t exact_mantissa_limit = std::uint64_t(1) << 24;
 
-// 10^n rounded to 24 bits, exact up to 10^10. From 10^39 on the power is no
-// Real; held as a double it is a Real's significand at a reduced scale, and
-// dividing by it gives the quotient that the true power would.
+// 10^n rounded to 24 significant bits: exact up to 10^10 (5^10 < 2^24),
+// rounded from 10^11 on. 10^39 to 10^55 lie beyond the largest Real; each is
+// held as its rounded 24-bit significand at a scale reduced by a power of two
+// (a double here, which needs no scaling), so dividing by it gives the same
+// once-rounded quotient as a Real power would, and the quotient follows the
+// underflow rule like any other.
 constexpr std::array<double, 1 - min_scale> powers_of_ten = [] {
     std::array<double, 1 - min_scale> powers{};
     for (int n = 0; n < static_cast<int>(powers.size()); ++n) powers[n] = literals::detail::nearest_24_bits(1, n);
@@ -147,8 +150,9 @@ Real scaled_once(std::uint64_t mantissa, int scale, CallSite site) {
     return Real::rounded(scale >= 0 ? m * power : m / power, site);
 }
 
-// A long mantissa, or a menu text: the exact value rounded to a 56-bit
-// significand, and that rounded once more to 24 bits.
+// A long mantissa, or a menu text: the exact value rounded to nearest (ties
+// to even) with a 56-bit significand, and that rounded again to 24 bits. The
+// 56-bit value is the one the underflow rule judges.
 Real scaled_extended(std::uint64_t mantissa, int scale, CallSite site) {
     using namespace literals::detail;
     const Binary formed = round_to_bits(decimal_to_binary(mantissa, scale, 56), 56);
