@@ -2,6 +2,8 @@
 // root against an integer reference, the display text against an independent
 // implementation, and the reading back of every text as an answer.
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -28,6 +30,7 @@ namespace {
 
 constexpr int lowest_exponent = -127;
 constexpr int highest_exponent = 127;
+constexpr int exponent_count = highest_exponent - lowest_exponent + 1;
 constexpr std::uint32_t lowest_significand = 1u << 23;
 constexpr std::uint32_t significand_end = 1u << 24;
 constexpr std::size_t failures_shown = 20;
@@ -106,7 +109,8 @@ bool reads_back(Real x, const ReferenceDisplay& shown, int k) {
     return std::fabs(read - x.to_double()) <= allowed;
 }
 
-void check_exponent(int exponent, Counts& counts, FailureLog& log) {
+Counts check_exponent(int exponent, FailureLog& log) {
+    Counts counts;
     const ExponentScale scale = scale_of_exponent(exponent);
     const double unit = std::ldexp(1.0, exponent - 24);
     for (std::uint32_t m = lowest_significand; m < significand_end; ++m) {
@@ -132,6 +136,7 @@ void check_exponent(int exponent, Counts& counts, FailureLog& log) {
             log.report("reading back", x, "within the display's precision", shown.text);
         }
     }
+    return counts;
 }
 
 struct Progress {
@@ -143,9 +148,9 @@ struct Progress {
 void worker(Progress& progress, Counts& counts, FailureLog& log) {
     for (int exponent = progress.next_exponent++; exponent <= highest_exponent;
          exponent = progress.next_exponent++) {
-        const std::uint64_t failures_before = counts.failures();
-        check_exponent(exponent, counts, log);
-        progress.failures += counts.failures() - failures_before;
+        const Counts exponent_counts = check_exponent(exponent, log);
+        counts.add(exponent_counts);
+        progress.failures += exponent_counts.failures();
         ++progress.exponents_done;
     }
 }
@@ -154,10 +159,29 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The cores this process may run on (fewer than the machine's under taskset).
+unsigned usable_cores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<unsigned>(CPU_COUNT(&cores));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+void report_until_done(const Progress& progress, std::chrono::steady_clock::time_point start) {
+    constexpr int report_step = 15;
+    for (int reported = 0; reported < exponent_count;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const int done = progress.exponents_done;
+        if (done < reported + report_step && done < exponent_count) continue;
+        reported = done;
+        std::printf("%3d of %d exponents done, %llu failures, %.0f s\n", done, exponent_count,
+                    static_cast<unsigned long long>(progress.failures.load()), seconds_since(start));
+        std::fflush(stdout);
+    }
+}
+
 int run() {
     const auto start = std::chrono::steady_clock::now();
-    constexpr int exponent_count = highest_exponent - lowest_exponent + 1;
-    const unsigned thread_count = std::clamp(std::thread::hardware_concurrency(), 1u, unsigned{exponent_count});
+    const unsigned thread_count = std::min(usable_cores(), unsigned{exponent_count});
     std::printf("checking %d exponents of 2^23 significands each on %u threads\n", exponent_count, thread_count);
     std::fflush(stdout);
 
@@ -166,17 +190,7 @@ int run() {
     std::vector<Counts> counts(thread_count);
     std::vector<std::thread> threads;
     for (Counts& share : counts) threads.emplace_back(worker, std::ref(progress), std::ref(share), std::ref(log));
-
-    for (int reported = 0; progress.exponents_done < exponent_count;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const int done = progress.exponents_done;
-        if (done / 15 > reported / 15 || done == exponent_count) {
-            reported = done;
-            std::printf("%3d of %d exponents done, %llu failures, %.0f s\n", done, exponent_count,
-                        static_cast<unsigned long long>(progress.failures.load()), seconds_since(start));
-            std::fflush(stdout);
-        }
-    }
+    report_until_done(progress, start);
     for (std::thread& thread : threads) thread.join();
 
     Counts total;
