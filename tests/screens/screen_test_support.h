@@ -1,0 +1,61 @@
+#pragma once
+// What the screen tests share: a screen run on the scripted device, entered
+// as the menu leaves the console, and expected screens written as placed
+// texts.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/screen_flow.h"
+#include "app/working_values.h"
+#include "console/console.h"
+#include "platform/scripted_device.h"
+
+namespace korvanex::testing {
+
+// A text that starts at a row and column of the expected screen.
+struct Placed {
+    int row;
+    int column;
+    std::string text;
+};
+
+// The 25 rows as Snapshot::text() shows them: trailing blanks removed.
+std::string screen_of(std::initializer_list<Placed> texts);
+
+class ScreenTest : public ::testing::Test {
+protected:
+    // The console as the menu hands it over: white on blue, cleared, and the
+    // cursor on row 8 below seven empty lines.
+    ScreenTest();
+
+    // Types the keys and runs the screen. True when the screen has ended
+    // (back to the menu), false when it waits for a key the script lacks.
+    bool run(ScreenEntry entry, std::string_view keys);
+    // Runs the screen as run() does; the code of the run-time error that
+    // ends it, if one does.
+    std::optional<ErrorCode> failure(ScreenEntry entry, std::string_view keys);
+
+    std::string screen() const { return Snapshot::of(console).text(); }
+    // Row 1..25 with its trailing blanks removed.
+    std::string row(int row) const;
+
+    ScriptedDevice device;
+    Console console{device};
+    WorkingValues values;
+};
+
+// The whole program on the scripted device, from the title to where the
+// script runs out or the program ends.
+struct ProgramRun {
+    bool ended = false;
+    int status = 0;
+    Snapshot screen;
+};
+ProgramRun run_whole_program(std::string_view keys);
+
+}  // namespace korvanex::testing
