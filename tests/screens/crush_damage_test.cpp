@@ -88,6 +88,7 @@ TEST_F(CrushDamageScreen, TheKindOfCollisionPromptWrapsOntoRowSix) {
     EXPECT_FALSE(run(crush_damage_screen, to_kind_of_collision + "NO"));
     EXPECT_EQ(screen(), screen_of({{5, 10, "WAS COLLISION REAR OR SIDE COLLISION? "},
                                    {6, 20, "(YES) OR (NO)  ? NO"}}));
+    EXPECT_EQ(console.cell(6, 37).character, 'N');
     EXPECT_EQ(console.cursor(), (Position{6, 39}));
 }
 
