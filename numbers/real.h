@@ -51,6 +51,7 @@ public:
     friend inline Real operator-(Real a, Operand b);
     friend inline Real operator*(Real a, Operand b);
     friend inline Real operator/(Real a, Operand b);
+    friend inline Real square_root(Real x, CallSite site);
 
     friend constexpr bool operator==(Real a, Real b) { return a.value_ == b.value_; }
     friend constexpr std::strong_ordering operator<=>(Real a, Real b) {
@@ -71,7 +72,10 @@ private:
     // every operation.
     [[gnu::cold]] static Real rounded_at_range_ends(double value, const char* file, unsigned line);
     [[noreturn, gnu::cold]] static void fail(ErrorCode code, const char* file, unsigned line);
-    friend inline Real square_root(Real x, CallSite site);
+
+    // Halfway between the largest Real and 2^127 already rounds (to even) up
+    // to 2^127, so from there on a result overflows.
+    static constexpr double overflow_threshold = 0x1.ffffffp126;
 
     double value_ = 0.0;  // always a Real value exactly; zero is +0.0
 };
@@ -98,20 +102,16 @@ consteval Real operator""_r(const char* decimal);
 // The arithmetic is inline so that formulas compile to a few instructions
 // each; the rare ends of the range and the errors stay out of line.
 
-// Halfway between the largest Real and 2^127 already rounds (to even) up to
-// 2^127, so from there on a result overflows.
-inline constexpr double overflow_threshold = 0x1.ffffffp126;
-
 // Read from the binary64 fields: its 52-bit fraction holds the 23 bits below
 // the leading one in its top bits, and its biased exponent is E + 1022.
 constexpr Real::Parts Real::parts() const {
     const auto bits = std::bit_cast<std::uint64_t>(value_);
     constexpr int fraction_bits = 52;
     constexpr int unused_fraction_bits = fraction_bits - 23;
+    const auto fraction = bits & ((std::uint64_t(1) << fraction_bits) - 1);
     return Parts{
         .negative = (bits >> 63) != 0,
-        .significand = static_cast<std::uint32_t>((bits & ((std::uint64_t(1) << fraction_bits) - 1)) >> unused_fraction_bits) |
-                       (std::uint32_t(1) << 23),
+        .significand = static_cast<std::uint32_t>(fraction >> unused_fraction_bits) | (std::uint32_t(1) << 23),
         .exponent = static_cast<int>((bits >> fraction_bits) & 0x7ff) - 1022,
     };
 }
@@ -139,10 +139,11 @@ inline Real operator/(Real a, Operand b) {
 inline Real square_root(Real x, CallSite site) {
     if (x.value_ < 0x1p-126) [[unlikely]] {
         if (x.value_ < 0) Real::fail(ErrorCode::illegal_function_call, site.file, site.line);
-        // Below float's normals: binary64's root, rounded again, is exact
-        // (roots of Reals lie between 2^-64 and 2^64, far from either end).
+        // No float holds x here; binary64's root rounded again to 24 bits is
+        // correctly rounded, and roots of Reals lie between 2^-64 and 2^64.
         return Real(static_cast<float>(std::sqrt(x.value_)));
     }
+    // x is a normal float, whose root the hardware rounds correctly.
     return Real(std::sqrt(static_cast<float>(x.value_)));
 }
 
