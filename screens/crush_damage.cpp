@@ -147,7 +147,10 @@ BackToMenu crush_damage_screen(Console& console, WorkingValues& values) {
         console.locate(5, 10);
         values.vehicle_weight = console.ask_number("WHAT IS THE WEIGHT OF THE VEHICLE ");
         if (is_zero(values.vehicle_weight)) return abort_to_menu(values);
-        if (!factor_given) {
+        if (factor_given) {
+            // The result keeps its rows: go on where the factor's answer would have ended.
+            console.locate(8, 1);
+        } else {
             console.locate(7, 18);
             values.energy_factor = console.ask_number("WHAT IS THE ENERGY FACTOR ");
         }

@@ -122,15 +122,15 @@ TEST_F(CrushDamageScreen, YesAsksTheFactorBelowTheAnswer) {
 TEST_F(CrushDamageScreen, YesComputesWithTheReducedFactorWithoutAskingItAgain) {
     EXPECT_FALSE(run(crush_damage_screen, to_kind_of_collision + "YES\r6000\r3000\r"));
     EXPECT_EQ(screen(), screen_of({{5, 10, weight_question + "3000"},
-                                   {8, 1, speed_range_line(" 7.862824", " 11.79424")},
-                                   {11, 1, "TO RUN AGAIN HIT <ENTER>"},
-                                   {12, 1, "TO RETURN TO MENU, TYPE '1' ? "}}));
+                                   {10, 1, speed_range_line(" 7.862824", " 11.79424")},
+                                   {13, 1, "TO RUN AGAIN HIT <ENTER>"},
+                                   {14, 1, "TO RETURN TO MENU, TYPE '1' ? "}}));
     EXPECT_EQ(values.energy_factor, 4500_r);
 }
 
 TEST_F(CrushDamageScreen, YesWithAZeroFactorComputesWithOne) {
     EXPECT_FALSE(run(crush_damage_screen, to_kind_of_collision + "YES\r0\r3000\r"));
-    EXPECT_EQ(row(8), speed_range_line(" .1172121", " .1758181"));
+    EXPECT_EQ(row(10), speed_range_line(" .1172121", " .1758181"));
 }
 
 TEST_F(CrushDamageScreen, YesWithAZeroWeightGoesBackToTheMenuReset) {
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(AnythingButOne, CrushDamageRunAgain, ::testing::Values(
 TEST_F(CrushDamageScreen, TheSecondPassRunsLikeTheFirst) {
     EXPECT_FALSE(run(crush_damage_screen, to_kind_of_collision + "NO\r3000\r6000\r\r" + to_kind_of_collision +
                                               "YES\r6000\r3000\r"));
-    EXPECT_EQ(row(8), speed_range_line(" 7.862824", " 11.79424"));
+    EXPECT_EQ(row(10), speed_range_line(" 7.862824", " 11.79424"));
 }
 
 TEST_F(CrushDamageScreen, OneGoesBackToTheMenuReset) {
