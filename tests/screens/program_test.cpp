@@ -2,6 +2,7 @@
 // reset-and-menu endings draw the menu at once, and a failing operation ends
 // the run with its report.
 
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -50,6 +51,9 @@ struct Failure {
     int report_row;
     const char* report;  // a pattern: the message and the unit of the screen's source
 };
+
+// Names each case by its keys, with Enter shown as "\r".
+void PrintTo(const Failure& failure, std::ostream* out) { *out << ::testing::PrintToString(failure.keys); }
 
 class FatalErrorReport : public ::testing::TestWithParam<Failure> {};
 
