@@ -97,6 +97,7 @@ constexpr Binary decimal_to_binary(Wide mantissa, int scale, int bits) {
     return quotient;
 }
 
+// Exact for a significand of up to 53 bits.
 constexpr double to_double(Binary x) {
     double value = static_cast<double>(static_cast<std::uint64_t>(x.significand));
     for (int e = x.exponent; e > 0; --e) value *= 2;
