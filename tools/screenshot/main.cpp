@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "app/startup.h"
 #include "platform/scripted_device.h"
@@ -67,7 +68,11 @@ int main(int argc, char** argv) {
         std::cerr << "usage: korvanex-screenshot DIRECTORY\n";
         return EXIT_FAILURE;
     }
+    const std::filesystem::path directory = argv[1];
+    // A directory that cannot be made shows as files that cannot be written.
+    std::error_code not_made;
+    std::filesystem::create_directories(directory, not_made);
     bool all_written = true;
-    for (const Screenshot& screenshot : screenshots) all_written = write(argv[1], screenshot) && all_written;
+    for (const Screenshot& screenshot : screenshots) all_written = write(directory, screenshot) && all_written;
     return all_written ? EXIT_SUCCESS : EXIT_FAILURE;
 }
