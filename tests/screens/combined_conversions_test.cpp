@@ -10,11 +10,6 @@ namespace {
 
 const std::string title = "C O M B I N E D    S P E E D";
 const std::string count_question = "HOW MANY DIFFERENT SPEEDS ARE THERE? ";
-const std::string return_prompt = "TO RETURN TO MENU HIT <ENTER> ? ";
-
-std::string car_speed_line(const std::string& speed) {
-    return "THE SPEED OF THE CAR WAS --------->" + speed + " M.P.H.";
-}
 
 using CombinedSpeedScreen = ScreenTest;
 

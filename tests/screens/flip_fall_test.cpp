@@ -12,10 +12,6 @@ const std::string fall_horizontal = "WHAT IS THE HORIZONTAL  DISTANCE FROM POI T
 const std::string fall_vertical = "WHAT IS THE VERTICAL  DISTANCE? (INDICATE IF NEGATIVE)? ";
 const std::string fall_grade = "WHAT IS GRADE OF ROAD (IN + OR - %)? ";
 
-std::string car_speed_line(const std::string& speed) {
-    return "THE SPEED OF THE CAR WAS --------->" + speed + " M.P.H.";
-}
-
 using FlipVaultScreen = ScreenTest;
 
 TEST_F(FlipVaultScreen, AsksFromRowSixAndShowsTheSpeedDirectlyBelow) {

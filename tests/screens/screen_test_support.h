@@ -27,6 +27,12 @@ struct Placed {
 // The 25 rows as Snapshot::text() shows them: trailing blanks removed.
 std::string screen_of(std::initializer_list<Placed> texts);
 
+// The rows every car-speed screen ends with.
+inline const std::string return_prompt = "TO RETURN TO MENU HIT <ENTER> ? ";
+inline std::string car_speed_line(const std::string& speed) {
+    return "THE SPEED OF THE CAR WAS --------->" + speed + " M.P.H.";
+}
+
 class ScreenTest : public ::testing::Test {
 protected:
     // The console as the menu hands it over: white on blue, cleared, and the

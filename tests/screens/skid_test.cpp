@@ -8,11 +8,6 @@ namespace {
 
 const std::string title = " S P E E D    F R O M    S K I D S";
 const std::string drag_question = "DO YOU NEED DRAG FACTOR FIRST? (Y OR N) ? ";
-const std::string return_prompt = "TO RETURN TO MENU HIT <ENTER> ? ";
-
-std::string car_speed_line(const std::string& speed) {
-    return "THE SPEED OF THE CAR WAS --------->" + speed + " M.P.H.";
-}
 
 using SkidSpeedScreen = ScreenTest;
 

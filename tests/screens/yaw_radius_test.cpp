@@ -13,10 +13,6 @@ const std::string note = "NOTE --- IF FIGURING SPEED FROM YAW MEASURE WHEEL NEAR
 const std::string radius_first = "          DO YOU NEED TO FIGURE RADIUS FIRST? (Y OR N)? ";
 const std::string radius_offer = "WHAT IS THE RADIUS (PRESS <ENTER> IF";
 
-std::string car_speed_line(const std::string& speed) {
-    return "THE SPEED OF THE CAR WAS --------->" + speed + " M.P.H.";
-}
-
 using YawSpeedScreen = ScreenTest;
 
 TEST_F(YawSpeedScreen, ShowsTitleNoteAndQuestion) {
