@@ -3,7 +3,7 @@
 #include <array>
 #include <map>
 
-#include "tools/screenshot/pc_glyphs.h"
+#include "platform/pc_glyphs.h"
 
 namespace korvanex::svg {
 
@@ -71,7 +71,7 @@ std::string glyphs_of_row(const Snapshot& snapshot, int row) {
         Run& run = by_colour[cell.colors.foreground];
         if (!run.x_positions.empty()) run.x_positions += ' ';
         run.x_positions += std::to_string(left_of(column));
-        run.glyphs += escaped(pc_glyph_utf8(cell.character));
+        run.glyphs += escaped(utf8_encode(pc_glyph(cell.character)));
     }
     std::string out;
     for (const auto& [colour, run] : by_colour) {
