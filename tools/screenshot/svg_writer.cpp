@@ -1,7 +1,6 @@
 #include "tools/screenshot/svg_writer.h"
 
 #include <array>
-#include <map>
 
 #include "platform/pc_glyphs.h"
 
@@ -57,26 +56,16 @@ std::string backgrounds_of_row(const Snapshot& snapshot, int row) {
     return out;
 }
 
-// One text element for each foreground colour of the row, every glyph placed
-// on its own cell so that no font can shift the grid.
+// One text element for each glyph, placed on its own cell: a renderer that
+// ignores per-glyph positions, or a font of another width, cannot shift the grid.
 std::string glyphs_of_row(const Snapshot& snapshot, int row) {
-    struct Run {
-        std::string x_positions;
-        std::string glyphs;
-    };
-    std::map<int, Run> by_colour;
+    std::string out;
     for (int column = 1; column <= Screen::columns; ++column) {
         const Cell& cell = snapshot.cell(row, column);
         if (is_blank(cell.character)) continue;
-        Run& run = by_colour[cell.colors.foreground];
-        if (!run.x_positions.empty()) run.x_positions += ' ';
-        run.x_positions += std::to_string(left_of(column));
-        run.glyphs += escaped(utf8_encode(pc_glyph(cell.character)));
-    }
-    std::string out;
-    for (const auto& [colour, run] : by_colour) {
-        out += "<text" + attribute("x", run.x_positions) + attribute("y", top_of(row) + baseline_offset) +
-               attribute("fill", palette_colour(colour)) + ">" + run.glyphs + "</text>\n";
+        out += "<text" + attribute("x", left_of(column)) + attribute("y", top_of(row) + baseline_offset) +
+               attribute("fill", palette_colour(cell.colors.foreground)) + ">" +
+               escaped(utf8_encode(pc_glyph(cell.character))) + "</text>\n";
     }
     return out;
 }
