@@ -1,0 +1,41 @@
+#pragma once
+// The Device on a real terminal, through ncursesw: the grid shown in the
+// terminal's cells and colours, the keyboard read with its keys mapped to the
+// PC's, the break key from Ctrl-C, pauses that really wait, the bell.
+// Constructing it takes over the terminal; destroying it gives the terminal
+// back and leaves the last screen readable on it.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "console/device.h"
+
+namespace korvanex {
+
+// The program cannot run here: not a terminal, or not one it can drive. The
+// message is one line for standard error.
+struct TerminalUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class CursesTerminal;
+
+class TerminalDevice final : public Device {
+public:
+    TerminalDevice();  // throws TerminalUnavailable
+    ~TerminalDevice() override;
+    TerminalDevice(const TerminalDevice&) = delete;
+    TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+    void present(const Screen& screen) override;
+    std::optional<Key> wait_for_key() override;
+    void sleep(std::chrono::microseconds duration) override;
+    void beep() override;
+
+private:
+    std::unique_ptr<CursesTerminal> terminal_;
+};
+
+}  // namespace korvanex

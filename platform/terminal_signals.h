@@ -1,0 +1,29 @@
+#pragma once
+// The signals the terminal front end answers, turned into events that its
+// waits poll for next to the keyboard: the break key (SIGINT, which also sets
+// the break flag at once), a new window size (SIGWINCH) and the end of the
+// session (SIGTERM, SIGHUP). The handlers only set flags and write to a pipe.
+
+namespace korvanex {
+
+struct SignalEventsPending {
+    bool break_key = false;
+    bool resized = false;
+    int terminating_signal = 0;  // SIGTERM or SIGHUP, 0 if neither came
+};
+
+class SignalEvents {
+public:
+    // Installs the handlers. Done before curses starts, so that curses leaves
+    // these signals to us.
+    SignalEvents();
+    ~SignalEvents();  // puts the previous handlers back
+    SignalEvents(const SignalEvents&) = delete;
+    SignalEvents& operator=(const SignalEvents&) = delete;
+
+    // Readable while an event waits to be taken.
+    int descriptor() const;
+    SignalEventsPending take();
+};
+
+}  // namespace korvanex

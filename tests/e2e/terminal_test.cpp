@@ -1,0 +1,502 @@
+// The whole program in a real terminal: what the user sees and can do, from
+// the title screen to each way the program ends.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "tests/e2e/tmux_session.h"
+
+namespace korvanex::e2e {
+namespace {
+
+const std::string menu_title = std::string(27, ' ') + "M A I N    M E N U";
+const std::string menu_prompt = std::string(9, ' ') + "       ENTER NUMBER CORRESPONDING FORMULA DESIRED?";
+constexpr int menu_prompt_row = 19;
+constexpr int answer_column = 61;
+
+const std::vector<std::pair<int, std::string>> menu_rows = {
+    {2, menu_title},
+    {5, "                   SPEED FROM SKIDS ----------------- 1"},
+    {6, "                   SPEED FROM YAW ------------------- 2"},
+    {7, "                   SPEED/ FLIP-VAULT ---------------- 3"},
+    {8, "                   SPEED/ FALL ---------------------- 4"},
+    {9, "                   COMBINED SPEED ------------------- 5"},
+    {10, "                   RADIUS OF A CURVE ---------------- 6"},
+    {11, "                   FIND DRAG FACTOR ----------------- 7"},
+    {12, "                   DISTANCE OF SKID ----------------- 8"},
+    {13, "                   CHANGE MPH TO F.P.S. ------------- 9"},
+    {14, "                   CHANGE FPS TO M.P.H. -------------10"},
+    {15, "                   FIND SPEED FROM DAMAGE -----------11"},
+    {16, "                   FIND SPEED BY KINETIC ENERGY ---- 12"},
+    {19, menu_prompt},
+    {20, "                           (Type F10 to quit.)"},
+    {23, "    (NOTE - All measurements must be entered in FEET or tenths of feet.)"},
+};
+
+std::vector<std::string> expected_menu() {
+    std::vector<std::string> rows(25);
+    for (const auto& [row, text] : menu_rows) rows[row - 1] = text;
+    return rows;
+}
+
+// The menu with the answer typed so far behind its prompt.
+std::string prompt_row(const std::string& answer) { return menu_prompt + (answer.empty() ? "" : " " + answer); }
+
+class ProgramInTerminal : public ::testing::Test {
+protected:
+    void start(SessionOptions options = {}) { session_.emplace(std::move(options)); }
+    TmuxSession& session() { return *session_; }
+
+    void start_at_menu(SessionOptions options = {}) {
+        start(std::move(options));
+        ASSERT_TRUE(session().wait_for_row(menu_prompt_row, menu_prompt)) << session().dump();
+    }
+
+    void expect_restored_terminal() {
+        EXPECT_EQ(session().pane_flag("#{alternate_on}"), "0");
+        EXPECT_EQ(session().pane_flag("#{cursor_flag}"), "1");
+        EXPECT_EQ(session().pane_flag("#{keypad_cursor_flag}#{keypad_flag}"), "00");
+    }
+
+private:
+    std::optional<TmuxSession> session_;
+};
+
+TEST_F(ProgramInTerminal, TitleShowsWhiteOnBlueTextOnBlackThenTheWholeScreenTurnsBlue) {
+    start();
+    ASSERT_TRUE(session().wait_until([&] { return session().row(4).find("KORVANEX") != std::string::npos; }))
+        << session().dump();
+    const StyledPane title = session().styled();
+    EXPECT_EQ(session().row(4), std::string(32, ' ') + "KORVANEX");
+    EXPECT_EQ(session().row(5), std::string(34, ' ') + "Ver. 2.0");
+    EXPECT_EQ(session().row(6), std::string(37, ' ') + "by");
+    for (int column = 33; column <= 40; ++column) {
+        EXPECT_EQ(title.cell(4, column).style.foreground, ansi_white) << column;
+        EXPECT_EQ(title.cell(4, column).style.background, ansi_blue) << column;
+    }
+    for (const auto& [row, column] : std::vector<std::pair<int, int>>{{1, 1}, {4, 32}, {4, 41}, {12, 40}, {25, 80}})
+        EXPECT_EQ(title.cell(row, column).style.background, ansi_black) << row << "," << column;
+    EXPECT_FALSE(session().cursor().visible);
+
+    ASSERT_TRUE(session().wait_for_row(menu_prompt_row, menu_prompt)) << session().dump();
+    const StyledPane menu = session().styled();
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            ASSERT_EQ(menu.cell(row, column).style.background, ansi_blue) << row << "," << column;
+    EXPECT_EQ(menu.cell(5, 20).style.foreground, ansi_white);
+}
+
+TEST_F(ProgramInTerminal, MenuIsDrawnExactlyAndWaitsWithTheCursorBehindItsPrompt) {
+    start_at_menu();
+    EXPECT_EQ(session().rows(), expected_menu());
+    const CursorState cursor = session().cursor();
+    EXPECT_EQ(cursor.row, menu_prompt_row);
+    EXPECT_EQ(cursor.column, answer_column);
+    EXPECT_TRUE(cursor.visible);
+}
+
+struct Answer {
+    std::string shown;  // the text of the question, as far as it can be seen
+    std::string typed;  // Enter follows
+};
+
+struct ItemRun {
+    std::string name;
+    std::string item;
+    std::vector<Answer> answers;
+    std::vector<std::string> result_rows;  // rows that must stand on the screen before the ending
+    Answer ending;                         // the question that leads back to the menu
+};
+
+const Answer press_enter_to_return = {"TO RETURN TO MENU HIT <ENTER> ?", ""};
+const std::string car_speed = "THE SPEED OF THE CAR WAS --------->";
+
+std::ostream& operator<<(std::ostream& out, const ItemRun& run) { return out << run.name; }
+
+class MenuItem : public ProgramInTerminal, public ::testing::WithParamInterface<ItemRun> {
+protected:
+    void answer(const Answer& answer) {
+        ASSERT_TRUE(session().wait_for_text(answer.shown)) << answer.shown << "\n" << session().dump();
+        session().type(answer.typed);
+        session().keys({"Enter"});
+    }
+};
+
+TEST_P(MenuItem, RunsToItsResultAndBackToTheMenu) {
+    const ItemRun& run = GetParam();
+    start_at_menu();
+    answer({menu_prompt, run.item});
+    for (const Answer& step : run.answers) answer(step);
+    for (const std::string& result : run.result_rows) {
+        EXPECT_TRUE(session().wait_until([&] {
+            const auto rows = session().rows();
+            return std::find(rows.begin(), rows.end(), result) != rows.end();
+        })) << result << "\n" << session().dump();
+    }
+    answer(run.ending);
+    EXPECT_TRUE(session().wait_until([&] { return session().rows() == expected_menu(); })) << session().dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryItem, MenuItem,
+    ::testing::Values(
+        ItemRun{"SkidSpeed", "1",
+                {{"(Y OR N) ?", "N"}, {"WHAT WAS THE DRAG FACTOR?", ".75"},
+                 {"WHAT WAS THE LENGTH OF THE ACCIDENT SKID?", "100"}},
+                {car_speed + " 47.6314 M.P.H."}, press_enter_to_return},
+        ItemRun{"YawSpeed", "2",
+                {{"DO YOU NEED TO FIGURE RADIUS FIRST? (Y OR N)?", "Y"}, {"WHAT IS THE CHORD?", "100"},
+                 {"WHAT IS THE MIDDLE ORDINATE?", "5"}, {"WHAT IS THE RADIUS (PRESS <ENTER> IF 252.5 )?", ""},
+                 {"WHAT IS THE DRAG FACTOR?", ".7"}},
+                {"THE RADIUS OF THE CURVE IS -------> 252.5", car_speed + " 51.45063 M.P.H."},
+                press_enter_to_return},
+        ItemRun{"FlipVault", "3",
+                {{"WHAT IS THE HORIZONTAL DISTANCE FROM  POI TO POR?", "50"},
+                 {"WHAT IS THE  VERTICAL DISTANCE FROM POI TO POR?(IF -INDICATE)?", "5"}},
+                {car_speed + " 28.84528 M.P.H."}, press_enter_to_return},
+        ItemRun{"Fall", "4",
+                {{"WHAT IS THE HORIZONTAL  DISTANCE FROM POI TO POR?", "50"},
+                 {"WHAT IS THE VERTICAL  DISTANCE? (INDICATE IF NEGATIVE)?", "-10"},
+                 {"WHAT IS GRADE OF ROAD (IN + OR - %)?", "0"}},
+                {car_speed + " 43.3232 M.P.H."}, press_enter_to_return},
+        ItemRun{"CombinedSpeed", "5",
+                {{"HOW MANY DIFFERENT SPEEDS ARE THERE?", "2"}, {"WHAT IS SPEED # 1?", "3"},
+                 {"WHAT IS SPEED # 2 ?", "4"}},
+                {car_speed + " 5 M.P.H."}, press_enter_to_return},
+        ItemRun{"RadiusOfACurve", "6",
+                {{"WHAT IS THE CHORD?", "100"}, {"WHAT IS THE MIDDLE ORDINATE?", "5"},
+                 {"WHAT IS THE RADIUS (PRESS <ENTER> IF 252.5 )?", ""}, {"WHAT IS THE DRAG FACTOR?", ".75"}},
+                {"THE RADIUS OF THE CURVE IS -------> 252.5", car_speed + " 53.25646 M.P.H."},
+                press_enter_to_return},
+        ItemRun{"FindDragFactor", "7",
+                {{"AT WHAT SPEED WAS TEST SKID MADE?", "30"}, {"WHAT WAS LENGTH OF TEST SKID?", "40"},
+                 {"WHAT WAS THE DRAG FACTOR?", ".75"}, {"WHAT WAS THE LENGTH OF THE ACCIDENT SKID?", "100"}},
+                {"THE DRAG FACTOR IS -----> .75", car_speed + " 47.6314 M.P.H."}, press_enter_to_return},
+        ItemRun{"DistanceOfSkid", "8",
+                {{"WHAT IS THE DRAG FACTOR?", ".75"}, {"WHAT IS THE SPEED?", "30"}},
+                {"THE DISTANCE IS -----> 40 FEET."}, press_enter_to_return},
+        ItemRun{"MphToFps", "9", {{"WHAT IS THE SPEED IN M.P.H.?", "100"}},
+                {"THE SPEED IN F.P.S. IS ----> 147 FEET PER SEC."}, press_enter_to_return},
+        ItemRun{"FpsToMph", "10", {{"WHAT IS THE SPEED IN F.P.S.?", "147"}}, {car_speed + " 100 M.P.H."},
+                press_enter_to_return},
+        ItemRun{"SpeedFromDamage", "11",
+                {{"HIT <ENTER> TO CALL 'VEHICLE ENERGY FACTORS'", ""},
+                 {"AUTOS WEIGHING *MORE* THAN 3000 LBS", ""},
+                 {"AUTOS WEIGHING *LESS* THAN 3000 LBS.", ""},
+                 {"(YES) OR (NO)  ?", "NO"},
+                 {"WHAT IS THE WEIGHT OF THE VEHICLE ?", "3000"},
+                 {"WHAT IS THE ENERGY FACTOR ?", "6000"}},
+                {"THE SPEED OF THE VEHICLE IS BETWEEN  9.079207  MPH AND  13.61881  MPH."},
+                {"TO RETURN TO MENU, TYPE '1' ?", "1"}},
+        ItemRun{"SpeedByKineticEnergy", "12",
+                {{"PRESS <ENTER> TO CONTINUE...?", ""},
+                 {"WHAT IS THE WEIGHT OF VEH.#1 (SUSP VEH)?", "3000"},
+                 {"WHAT IS THE WEIGHT OF VEH.#2?", "2000"},
+                 {"WHAT IS THE DRAG FACTOR?", ".7"},
+                 {"LEFT FRONT?", "50"},
+                 {"RIGHT FRONT?", "50"},
+                 {"RIGHT REAR?", "40"},
+                 {"LEFT REAR?", "40"},
+                 {"MOVED SIDEWAYS BY #1?", "10"},
+                 {"ENTER 0 IF NONE?", "0"}},
+                {"THE SPEED OF THE SUSPECT VEH. (#1) IS  33.39486 MPH."},
+                {"HIT <ENTER> TO RETURN TO MENU", ""}}),
+    [](const ::testing::TestParamInfo<ItemRun>& info) { return info.param.name; });
+
+TEST_F(ProgramInTerminal, SpeedFromDamageTablesShowOnlyTheTwoWordsInRed) {
+    start_at_menu();
+    session().type("11");
+    session().keys({"Enter"});
+    ASSERT_TRUE(session().wait_for_text("'VEHICLE ENERGY FACTORS'")) << session().dump();
+    session().keys({"Enter"});
+    ASSERT_TRUE(session().wait_for_row(6, std::string(21, ' ') + "AUTOS WEIGHING *MORE* THAN 3000 LBS"))
+        << session().dump();
+    const StyledPane more = session().styled();
+    for (int column = 22; column <= 50; ++column) {
+        const bool red = column >= 37 && column <= 43;
+        EXPECT_EQ(more.cell(6, column).style.foreground, red ? ansi_red : ansi_white) << column;
+        EXPECT_EQ(more.cell(6, column).style.background, ansi_blue) << column;
+    }
+    EXPECT_EQ(more.cell(10, 20).style.foreground, ansi_white);
+    session().keys({"Enter"});
+    ASSERT_TRUE(session().wait_for_row(2, std::string(19, ' ') + "AUTOS WEIGHING *LESS* THAN 3000 LBS."))
+        << session().dump();
+    const StyledPane less = session().styled();
+    for (int column = 20; column <= 48; ++column)
+        EXPECT_EQ(less.cell(2, column).style.foreground, column >= 35 && column <= 41 ? ansi_red : ansi_white)
+            << column;
+}
+
+struct Editing {
+    std::string name;
+    std::vector<std::vector<std::string>> input;  // each: {"-l", text} types text, else tmux key names
+    std::string line;                             // the answer line shown afterwards
+    int cursor_column;
+};
+
+std::vector<std::string> typed(const std::string& text) { return {"-l", text}; }
+
+const std::vector<Editing> editing_cases = {
+    {"typing", {typed("AB")}, "AB", 63},
+    {"left arrows then overwrite", {typed("AB"), {"Left", "Left"}, typed("X")}, "XB", 62},
+    {"insert mode", {typed("AB"), {"Left", "Left", "IC"}, typed("X")}, "XAB", 62},
+    {"an arrow ends insert mode", {typed("AB"), {"Left", "IC", "Left"}, typed("X")}, "XB", 62},
+    {"right arrow", {typed("AB"), {"Left", "Left", "Right"}, typed("X")}, "AX", 63},
+    {"backspace", {typed("ABC"), {"BSpace"}}, "AB", 63},
+    {"backspace inside the line", {typed("ABC"), {"Left", "BSpace"}}, "AC", 62},
+    {"backspace at the start does nothing", {{"BSpace"}, typed("A")}, "A", 62},
+    {"delete", {typed("ABC"), {"Left", "Left", "DC"}}, "AC", 62},
+    {"delete at the end does nothing", {typed("AB"), {"DC"}}, "AB", 63},
+    {"home does not move", {typed("AB"), {"Home"}, typed("C")}, "ABC", 64},
+    {"end", {typed("ABC"), {"Left", "Left", "End"}, typed("D")}, "ABCD", 65},
+    {"ctrl end cuts the line", {typed("ABCD"), {"Left", "Left", "C-End"}}, "AB", 63},
+    {"ctrl home, ctrl arrows, up and down do nothing",
+     {typed("AB"), {"C-Home", "C-Left", "C-Right", "Up", "Down"}}, "AB", 63},
+    {"page keys, alt keys and F1 do nothing", {typed("A"), {"PPage", "NPage", "M-x", "F1", "F11"}}, "A", 62},
+    {"tab types blanks to the next multiple of 8", {{"Tab"}, typed("X")}, "   X", 65},
+    {"ctrl page down types code 1", {{"C-NPage"}}, "\u263A", 62},
+    {"control characters show their PC glyphs", {{"C-a", "C-t"}}, "\u263A\u00B6", 63},
+    {"a typed character of the PC set", {typed("\u00E9\u00F1")}, "\u00E9\u00F1", 63},
+    {"a character outside the PC set is not typed", {typed("A\u20AC")}, "A", 62},
+};
+
+class AnswerLineEditing : public ProgramInTerminal {
+protected:
+    // An Esc that another key follows at once is taken for the start of a
+    // key's sequence, as it is from a terminal; so each Esc is awaited.
+    void press_escape_and_wait() {
+        session().keys({"Escape"});
+        ASSERT_TRUE(session().wait_until([&] {
+            return session().row(menu_prompt_row) == menu_prompt && session().cursor().column == answer_column;
+        })) << session().dump();
+    }
+};
+
+// One session for all cases: Esc empties the line between them. Every case
+// leaves a line that differs from the empty one, so that its wait sees it done.
+TEST_F(AnswerLineEditing, KeysOfTheLineEditorInARealTerminal) {
+    start_at_menu();
+    for (const Editing& editing : editing_cases) {
+        SCOPED_TRACE(editing.name);
+        for (const std::vector<std::string>& input : editing.input) {
+            if (input.front() == "-l") session().type(input.back());
+            else session().keys(input);
+        }
+        EXPECT_TRUE(session().wait_until([&] {
+            return session().row(menu_prompt_row) == prompt_row(editing.line) &&
+                   session().cursor().column == editing.cursor_column;
+        })) << session().dump() << "cursor column " << session().cursor().column;
+        press_escape_and_wait();
+    }
+}
+
+TEST_F(AnswerLineEditing, EscBlanksTheLineAndTypingStartsAgainAtItsStart) {
+    start_at_menu();
+    session().type("ABC");
+    session().keys({"Left"});
+    ASSERT_TRUE(session().wait_until([&] { return session().cursor().column == answer_column + 2; }));
+    press_escape_and_wait();
+    session().type("D");
+    EXPECT_TRUE(session().wait_for_row(menu_prompt_row, prompt_row("D"))) << session().dump();
+}
+
+TEST_F(AnswerLineEditing, ALongPasteKeeps255CharactersOverFourRows) {
+    start_at_menu();
+    session().type(std::string(300, 'x'));
+    ASSERT_TRUE(session().wait_for_row(22, std::string(75, 'x'))) << session().dump();
+    EXPECT_EQ(session().row(menu_prompt_row), prompt_row(std::string(20, 'x')));
+    EXPECT_EQ(session().row(20), std::string(80, 'x'));
+    EXPECT_EQ(session().row(21), std::string(80, 'x'));
+    EXPECT_EQ(session().row(23), menu_rows.back().second);
+    press_escape_and_wait();
+    EXPECT_EQ(session().row(22), "");
+}
+
+TEST_F(AnswerLineEditing, WithoutUtf8AControlCharacterShowsAsOnePlaceholderCell) {
+    SessionOptions options;
+    options.locale = "C";
+    start_at_menu(options);
+    session().keys({"C-a"});
+    session().type("B");
+    EXPECT_TRUE(session().wait_for_row(menu_prompt_row, prompt_row("?B"))) << session().dump();
+}
+
+TEST_F(AnswerLineEditing, CursorIsAnUnderlineAndABlockInInsertModeAndTheDefaultAfterwards) {
+    const std::string log = ::testing::TempDir() + "korvanex-cursor-" + std::to_string(getpid()) + ".out";
+    SessionOptions options;
+    options.log_output_to = log;
+    start_at_menu(options);
+    const auto written = [&] {
+        std::ifstream file(log, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    session().keys({"IC"});
+    EXPECT_TRUE(session().wait_until([&] { return written().find("\x1b[2 q") != std::string::npos; }));
+    session().keys({"Left"});
+    EXPECT_TRUE(session().wait_until([&] { return written().find("\x1b[4 q") != std::string::npos; }));
+    session().keys({"F10"});
+    ASSERT_TRUE(session().wait_for_end());
+    EXPECT_TRUE(session().wait_until([&] { return written().find("\x1b[0 q") != std::string::npos; }));
+    std::remove(log.c_str());
+}
+
+struct Ending {
+    std::string name;
+    std::vector<std::string> keys;  // sent at the menu prompt; none: the signal
+    int signal;
+    int status;
+    int report_row;  // the row whose start shows the report, 0 for none
+    std::string report;
+};
+
+std::ostream& operator<<(std::ostream& out, const Ending& ending) { return out << ending.name; }
+
+class ProgramEnding : public ProgramInTerminal, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(ProgramEnding, EndsWithItsStatusTheTerminalRestoredAndTheLastScreenReadable) {
+    const Ending& ending = GetParam();
+    start_at_menu();
+    if (ending.keys.empty()) session().signal(ending.signal);
+    else session().keys(ending.keys);
+    const auto end = session().wait_for_end();
+    ASSERT_TRUE(end) << session().dump();
+    EXPECT_EQ(end->status, ending.status);
+    expect_restored_terminal();
+    const std::vector<std::string> rows = session().rows();
+    if (ending.report_row == 0) {
+        EXPECT_EQ(rows, std::vector<std::string>(25)) << session().dump();
+        EXPECT_EQ(session().styled().cell(12, 40).style.background, ansi_blue);
+        return;
+    }
+    EXPECT_EQ(rows.at(menu_prompt_row - 1), menu_prompt);
+    EXPECT_EQ(rows.at(ending.report_row - 1).substr(0, ending.report.size()), ending.report) << session().dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryEnding, ProgramEnding,
+    ::testing::Values(Ending{"TypedEnd", {"E", "N", "D", "Enter"}, 0, 0, 0, ""},
+                      Ending{"F10", {"F10"}, 0, 0, 0, ""},
+                      Ending{"CtrlC", {"C-c"}, 0, 0, 20, "*Break*"},
+                      Ending{"Sigint", {}, SIGINT, 0, 20, "*Break*"}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return info.param.name; });
+
+TEST_F(ProgramInTerminal, FatalErrorReportEndsWithStatus1) {
+    start_at_menu();
+    for (const char* answer : {"1", "N", "-.7", "100"}) {
+        session().type(answer);
+        session().keys({"Enter"});
+    }
+    const auto end = session().wait_for_end();
+    ASSERT_TRUE(end) << session().dump();
+    EXPECT_EQ(end->status, 1);
+    expect_restored_terminal();
+    const std::vector<std::string> rows = session().rows();
+    EXPECT_EQ(rows.at(10), "WHAT WAS THE LENGTH OF THE ACCIDENT SKID? 100");
+    EXPECT_EQ(rows.at(11), "");
+    EXPECT_TRUE(std::regex_match(rows.at(12), std::regex("Illegal function call at address [0-9A-F]{4}:[0-9A-F]{4}")))
+        << rows.at(12);
+    EXPECT_EQ(rows.at(13), "");
+}
+
+class EndBySignal : public ProgramInTerminal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndBySignal, RestoresTheTerminalAndLeavesTheScreenAsItWas) {
+    start_at_menu();
+    session().type("1");
+    ASSERT_TRUE(session().wait_for_row(menu_prompt_row, prompt_row("1")));
+    session().signal(GetParam());
+    const auto end = session().wait_for_end();
+    ASSERT_TRUE(end) << session().dump();
+    EXPECT_EQ(end->signal, GetParam());
+    expect_restored_terminal();
+    std::vector<std::string> menu_with_answer = expected_menu();
+    menu_with_answer[menu_prompt_row - 1] = prompt_row("1");
+    EXPECT_EQ(session().rows(), menu_with_answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminateAndHangup, EndBySignal, ::testing::Values(SIGTERM, SIGHUP));
+
+TEST_F(ProgramInTerminal, ResizingWhileAnAnswerIsTypedKeepsEverythingAndCentresTheGrid) {
+    start_at_menu();
+    session().type("1");
+    ASSERT_TRUE(session().wait_for_row(menu_prompt_row, prompt_row("1")));
+
+    session().resize(100, 30);
+    const std::string surround(10, ' ');
+    ASSERT_TRUE(session().wait_for_row(2 + 2, surround + menu_title)) << session().dump();
+    EXPECT_EQ(session().row(menu_prompt_row + 2), surround + prompt_row("1"));
+    const StyledPane large = session().styled();
+    for (const auto& [row, column] : std::vector<std::pair<int, int>>{{1, 1}, {2, 50}, {4, 5}, {28, 95}, {30, 100}})
+        EXPECT_EQ(large.cell(row, column).style.background, ansi_blue) << row << "," << column;
+    EXPECT_EQ(large.cell(4, 38).glyph, "M");
+    const CursorState cursor = session().cursor();
+    EXPECT_EQ(cursor.row, menu_prompt_row + 2);
+    EXPECT_EQ(cursor.column, answer_column + 1 + 10);
+
+    session().type("0");
+    ASSERT_TRUE(session().wait_for_row(menu_prompt_row + 2, surround + prompt_row("10"))) << session().dump();
+    session().resize(80, 25);
+    ASSERT_TRUE(session().wait_for_row(menu_prompt_row, prompt_row("10"))) << session().dump();
+    EXPECT_EQ(session().row(2), menu_title);
+    session().keys({"Enter"});
+    EXPECT_TRUE(session().wait_for_row(2, std::string(22, ' ') + "FEET PER SEC.   TO   M.P.H.")) << session().dump();
+}
+
+TEST_F(ProgramInTerminal, TooSmallAWindowShowsANoticeAndHoldsTheKeysUntilItIsLargeEnough) {
+    start_at_menu();
+    session().resize(60, 20);
+    const std::string notice = "Please make this window at least 80 columns by 25 rows";
+    ASSERT_TRUE(session().wait_until([&] { return session().row(1).rfind(notice, 0) == 0; })) << session().dump();
+    session().type("9");
+    session().keys({"Enter"});
+    EXPECT_EQ(session().row(1).substr(0, notice.size()), notice);
+    session().resize(80, 25);
+    EXPECT_TRUE(session().wait_for_row(2, std::string(27, ' ') + "M.P.H.   TO   F.P.S.")) << session().dump();
+}
+
+struct Refusal {
+    std::string name;
+    std::string term;
+    std::string message;
+};
+
+std::ostream& operator<<(std::ostream& out, const Refusal& refusal) { return out << refusal.name; }
+
+class UnusableTerminal : public ProgramInTerminal, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(UnusableTerminal, GetsAOneLineMessageAndStatus2) {
+    const Refusal& refusal = GetParam();
+    SessionOptions options;
+    options.environment = {"TERM=" + refusal.term};
+    start(options);
+    const auto end = session().wait_for_end();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 2);
+    EXPECT_EQ(session().rows().at(0), refusal.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnknownOrTooLimited, UnusableTerminal,
+    ::testing::Values(
+        Refusal{"Unknown", "no-such-terminal",
+                "korvanex: the terminal type \"no-such-terminal\" (TERM) is not known"},
+        Refusal{"Dumb", "dumb", "korvanex: the terminal type \"dumb\" cannot place the cursor on the screen"},
+        Refusal{"Unset", "", "korvanex: TERM is not set, so the terminal's type is not known"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+TEST(ProgramWithoutTerminal, StandardInputThatIsNoTerminalGetsAOneLineMessageAndStatus2) {
+    const DirectRun run = run_without_terminal();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.standard_error, "korvanex: standard input is not a terminal\n");
+}
+
+}  // namespace
+}  // namespace korvanex::e2e
