@@ -46,6 +46,10 @@ constexpr int block_cursor_style = 2;
 constexpr int underline_cursor_style = 4;
 
 constexpr int palette_size = 16;
+constexpr short unallocated_pair = -1;
+// White on blue: the colours of nearly every cell for the whole run.
+constexpr int usual_foreground = 7;
+constexpr int usual_background = 1;
 
 const char* string_capability(const char* name) {
     const char* value = tigetstr(name);
@@ -110,6 +114,7 @@ private:
     void paint_surround();
     void place_cursor(GridPlacement placement);
     void set_cursor_style(int style);
+    void use_usual_colors_as_default();
     short color_pair(int foreground, int background);
     bool window_fits() const { return place_grid(LINES, COLS).fits; }
 
@@ -187,8 +192,8 @@ void CursesTerminal::set_modes() {
     curs_set(0);
     if (has_colors()) {
         start_color();
-        use_default_colors();  // curses falls back to the terminal's own colours, not white on black
         colors_ = COLORS;
+        use_usual_colors_as_default();
     }
 }
 
@@ -321,13 +326,22 @@ void CursesTerminal::set_cursor_style(int style) {
     current_cursor_style_ = style;
 }
 
+// Curses goes back to pair 0 after every update; with the grid's usual
+// colours in pair 0, a typed key costs its character and no colour codes.
+void CursesTerminal::use_usual_colors_as_default() {
+    for (auto& by_background : pairs_) by_background.fill(unallocated_pair);
+    const int foreground = foreground_color(usual_foreground, colors_).color;
+    const int background = background_color(usual_background, colors_);
+    if (assume_default_colors(foreground, background) == OK) pairs_[foreground][background] = 0;
+}
+
 short CursesTerminal::color_pair(int foreground, int background) {
     short& pair = pairs_[foreground % palette_size][background % palette_size];
-    if (pair == 0 && next_pair_ < COLOR_PAIRS) {
+    if (pair == unallocated_pair && next_pair_ < COLOR_PAIRS) {
         init_pair(next_pair_, static_cast<short>(foreground), static_cast<short>(background));
         pair = next_pair_++;
     }
-    return pair;
+    return pair == unallocated_pair ? 0 : pair;
 }
 
 bool CursesTerminal::take_signal_events() {
