@@ -4,6 +4,7 @@
 // be checked without a terminal.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,6 +46,17 @@ inline constexpr std::array<NamedKey, 5> ctrl_keys = {{
 // here, so that it beeps. An Esc that starts a sequence is handled apart, see
 // below.
 std::optional<Key> map_key(KeyInput input, std::span<const KeyBinding> terminal_keys);
+
+// A character from the bytes of a UTF-8 terminal, decoded here rather than by
+// curses, which drops good bytes that follow a bad one.
+struct Utf8Character {
+    char32_t character;  // replacement_character for bytes that make none
+    std::size_t length;  // bytes it takes; the rest are read afresh
+};
+inline constexpr char32_t replacement_character = U'\uFFFD';
+
+// None while the bytes are the start of a character that needs more of them.
+std::optional<Utf8Character> decode_utf8(std::span<const std::uint8_t> bytes);
 
 // An Esc followed at once by more input is a key that curses did not know
 // (an Alt combination, or a terminal's sequence missing from its description).

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <string>
 #include <vector>
@@ -123,6 +123,9 @@ private:
     void resize();
     [[noreturn]] void end_by_signal(int signal);
     void wait_until_readable(Wait what, const timespec* timeout);
+    static bool input_within(std::chrono::milliseconds limit);
+    std::optional<int> read_byte_or_key();
+    char32_t read_utf8(int lead);
     std::optional<KeyInput> read_input();
     Key read_escape_sequence();
 
@@ -137,6 +140,7 @@ private:
     const char* cursor_style_ = nullptr;
     int current_cursor_style_ = default_cursor_style;
     std::vector<KeyBinding> terminal_keys_;
+    std::deque<int> read_again_;  // inputs taken out of curses to be read once more
     std::array<std::array<short, palette_size>, palette_size> pairs_{};
     short next_pair_ = 1;
 
@@ -373,12 +377,49 @@ void CursesTerminal::wait_until_readable(Wait what, const timespec* timeout) {
     if (count == 2 && (waits[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) end_by_signal(SIGHUP);
 }
 
+bool CursesTerminal::input_within(std::chrono::milliseconds limit) {
+    pollfd keyboard = {STDIN_FILENO, POLLIN, 0};
+    return poll(&keyboard, 1, static_cast<int>(limit.count())) > 0 && (keyboard.revents & POLLIN) != 0;
+}
+
+std::optional<int> CursesTerminal::read_byte_or_key() {
+    if (!read_again_.empty()) {
+        const int input = read_again_.front();
+        read_again_.pop_front();
+        return input;
+    }
+    const int input = wgetch(stdscr);
+    if (input == ERR) return std::nullopt;
+    return input;
+}
+
+// In a UTF-8 locale the bytes of a character come together; a byte that ends
+// a character early, or a key, is read again for itself.
+char32_t CursesTerminal::read_utf8(int lead) {
+    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(lead)};
+    for (;;) {
+        if (const auto decoded = decode_utf8(bytes)) {
+            read_again_.insert(read_again_.begin(), bytes.begin() + static_cast<long>(decoded->length), bytes.end());
+            return decoded->character;
+        }
+        auto next = read_byte_or_key();
+        if (!next && input_within(std::chrono::milliseconds(escape_delay_ms))) next = read_byte_or_key();
+        if (!next || *next >= KEY_MIN) {
+            if (next) read_again_.push_front(*next);
+            read_again_.insert(read_again_.begin(), bytes.begin() + 1, bytes.end());
+            return replacement_character;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(*next));
+    }
+}
+
 std::optional<KeyInput> CursesTerminal::read_input() {
-    wint_t value = 0;
-    const int status = wget_wch(stdscr, &value);
-    if (status == ERR) return std::nullopt;
-    return status == KEY_CODE_YES ? KeyInput::code(static_cast<int>(value))
-                                  : KeyInput::character(static_cast<char32_t>(value));
+    const auto input = read_byte_or_key();
+    if (!input) return std::nullopt;
+    if (*input >= KEY_MIN) return KeyInput::code(*input);
+    // Without UTF-8 a byte is taken as the Latin-1 character of that number.
+    if (!utf8_ || *input < 0x80) return KeyInput::character(static_cast<char32_t>(*input));
+    return KeyInput::character(read_utf8(*input));
 }
 
 Key CursesTerminal::read_escape_sequence() {

@@ -237,7 +237,8 @@ TEST_F(ProgramInTerminal, SpeedFromDamageTablesShowOnlyTheTwoWordsInRed) {
 
 struct Editing {
     std::string name;
-    std::vector<std::vector<std::string>> input;  // each: {"-l", text} types text, else tmux key names
+    // each: {"-l", text} types text, {"-H", bytes...} sends bytes, else tmux key names
+    std::vector<std::vector<std::string>> input;
     std::string line;                             // the answer line shown afterwards
     int cursor_column;
 };
@@ -266,6 +267,8 @@ const std::vector<Editing> editing_cases = {
     {"control characters show their PC glyphs", {{"C-a", "C-t"}}, "\u263A\u00B6", 63},
     {"a typed character of the PC set", {typed("\u00E9\u00F1")}, "\u00E9\u00F1", 63},
     {"a character outside the PC set is not typed", {typed("A\u20AC")}, "A", 62},
+    {"bytes that make no key are refused and what follows them is typed",
+     {{"-H", "ff", "41", "c3", "28", "42", "1b", "5b", "31", "3b", "39", "43", "43", "e2", "82", "44"}}, "A(BCD", 66},
 };
 
 class AnswerLineEditing : public ProgramInTerminal {
