@@ -211,7 +211,7 @@ TmuxSession::~TmuxSession() {
 }
 
 std::string TmuxSession::tmux(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> command = {"tmux", "-L", socket_, "-f", "/dev/null"};
+    std::vector<std::string> command = {KORVANEX_TMUX, "-L", socket_, "-f", "/dev/null"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return run(command, "C.UTF-8").out;
 }
