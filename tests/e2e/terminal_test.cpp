@@ -353,10 +353,10 @@ TEST_F(AnswerLineEditing, CursorIsAnUnderlineAndABlockInInsertModeAndTheDefaultA
 
 struct Ending {
     std::string name;
-    std::vector<std::string> keys;  // sent at the menu prompt; none: the signal
+    std::vector<std::string> keys;  // none: the signal is sent instead
     int signal;
-    int status;
-    int report_row;  // the row whose start shows the report, 0 for none
+    bool during_title;  // sent while the title is shown rather than at the menu prompt
+    int report_row;     // the row whose start shows the report, 0 for none
     std::string report;
 };
 
@@ -364,14 +364,19 @@ std::ostream& operator<<(std::ostream& out, const Ending& ending) { return out <
 
 class ProgramEnding : public ProgramInTerminal, public ::testing::WithParamInterface<Ending> {};
 
-TEST_P(ProgramEnding, EndsWithItsStatusTheTerminalRestoredAndTheLastScreenReadable) {
+TEST_P(ProgramEnding, EndsWithStatus0TheTerminalRestoredAndTheLastScreenReadable) {
     const Ending& ending = GetParam();
-    start_at_menu();
+    if (ending.during_title) {
+        start();
+        ASSERT_TRUE(session().wait_for_row(4, std::string(32, ' ') + "KORVANEX")) << session().dump();
+    } else {
+        start_at_menu();
+    }
     if (ending.keys.empty()) session().signal(ending.signal);
     else session().keys(ending.keys);
     const auto end = session().wait_for_end();
     ASSERT_TRUE(end) << session().dump();
-    EXPECT_EQ(end->status, ending.status);
+    EXPECT_EQ(end->status, 0);
     expect_restored_terminal();
     const std::vector<std::string> rows = session().rows();
     if (ending.report_row == 0) {
@@ -385,10 +390,13 @@ TEST_P(ProgramEnding, EndsWithItsStatusTheTerminalRestoredAndTheLastScreenReadab
 
 INSTANTIATE_TEST_SUITE_P(
     EveryEnding, ProgramEnding,
-    ::testing::Values(Ending{"TypedEnd", {"E", "N", "D", "Enter"}, 0, 0, 0, ""},
-                      Ending{"F10", {"F10"}, 0, 0, 0, ""},
-                      Ending{"CtrlC", {"C-c"}, 0, 0, 20, "*Break*"},
-                      Ending{"Sigint", {}, SIGINT, 0, 20, "*Break*"}),
+    ::testing::Values(Ending{"TypedEnd", {"E", "N", "D", "Enter"}, 0, false, 0, ""},
+                      Ending{"F10", {"F10"}, 0, false, 0, ""},
+                      Ending{"F10DuringTheTitle", {"F10"}, 0, true, 0, ""},
+                      Ending{"CtrlC", {"C-c"}, 0, false, 20, "*Break*"},
+                      Ending{"CtrlCDuringTheTitle", {"C-c"}, 0, true, 20, "*Break*"},
+                      Ending{"Sigint", {}, SIGINT, false, 20, "*Break*"},
+                      Ending{"SigintDuringTheTitle", {}, SIGINT, true, 20, "*Break*"}),
     [](const ::testing::TestParamInfo<Ending>& info) { return info.param.name; });
 
 // The message, " at address " and the place as XXXX:XXXX in upper-case hexadecimal.
