@@ -11,7 +11,11 @@ idle_seconds=${2:-10}
 socket="korvanex-measure-$$"
 output=$(mktemp)
 tmux_() { LC_ALL=C.UTF-8 tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { tmux_ kill-server 2>/dev/null || true; rm -f "$output"; }
+socket_path=""
+cleanup() {
+    tmux_ kill-server 2>/dev/null || true
+    rm -f "$output" "$socket_path"  # tmux leaves its socket behind
+}
 trap cleanup EXIT
 
 wait_for() {  # a text on the screen, for at most 15 s
@@ -36,6 +40,7 @@ changed_cells() {
 
 tmux_ start-server \; set-option -g default-terminal tmux-256color \; \
     new-session -d -s m -x 80 -y 25 -e LC_ALL=C.UTF-8 -- "$program"
+socket_path=$(tmux_ display-message -p '#{socket_path}')
 tmux_ pipe-pane -O -t m "cat > '$output'"
 wait_for "DESIRED?"
 settle

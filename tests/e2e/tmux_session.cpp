@@ -197,6 +197,7 @@ TmuxSession::TmuxSession(SessionOptions options)
     command.insert(command.end(), options.environment.begin(), options.environment.end());
     command.push_back(program_path());
     tmux(command);
+    socket_path_ = pane_flag("#{socket_path}");
     if (!options.log_output_to.empty())
         tmux({"pipe-pane", "-O", "-t", session, "cat > '" + options.log_output_to + "'"});
 }
@@ -207,6 +208,7 @@ TmuxSession::~TmuxSession() {
     } catch (...) {
         // The server is gone already.
     }
+    std::remove(socket_path_.c_str());  // tmux leaves it behind
     std::remove(status_file_.c_str());
 }
 

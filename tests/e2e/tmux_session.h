@@ -102,6 +102,7 @@ private:
     std::string capture(const std::vector<std::string>& extra) const;
 
     std::string socket_;
+    std::string socket_path_;
     std::string status_file_;
     int columns_;
     int rows_;
