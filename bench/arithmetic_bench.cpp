@@ -36,15 +36,6 @@ void run_binary(benchmark::State& state, const std::vector<Number>& values, Oper
     }
 }
 
-template <typename Number, typename Operation>
-void run_unary(benchmark::State& state, const std::vector<Number>& values, Operation operation) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(operation(values[i]));
-        i = (i + 1) % input_count;
-    }
-}
-
 void real_add(benchmark::State& state) {
     run_binary(state, operands().reals, [](Real a, Real b) { return a + b; });
 }
@@ -64,10 +55,10 @@ void float_divide(benchmark::State& state) {
     run_binary(state, operands().floats, [](float a, float b) { return a / b; });
 }
 void real_square_root(benchmark::State& state) {
-    run_unary(state, operands().reals, [](Real a) { return square_root(a); });
+    over_inputs(state, operands().reals, [](Real a) { return square_root(a); });
 }
 void float_square_root(benchmark::State& state) {
-    run_unary(state, operands().floats, [](float a) { return std::sqrt(a); });
+    over_inputs(state, operands().floats, [](float a) { return std::sqrt(a); });
 }
 
 BENCHMARK(real_add);

@@ -19,39 +19,32 @@ const std::vector<std::string>& typed_texts() {
     return texts;
 }
 
+// Each reader reports its value and where the number ended.
+struct Reading {
+    float value;
+    const char* end;
+};
+
 void to_real_answer(benchmark::State& state) {
-    const auto& texts = typed_texts();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(to_real(texts[i], NumberSource::answer));
-        i = (i + 1) % input_count;
-    }
+    over_inputs(state, typed_texts(), [](const std::string& text) { return to_real(text, NumberSource::answer); });
 }
 BENCHMARK(to_real_answer);
 
 void strtof_answer(benchmark::State& state) {
-    const auto& texts = typed_texts();
-    std::size_t i = 0;
-    for (auto _ : state) {
+    over_inputs(state, typed_texts(), [](const std::string& text) {
         char* end = nullptr;
-        benchmark::DoNotOptimize(std::strtof(texts[i].c_str(), &end));
-        benchmark::DoNotOptimize(end);
-        i = (i + 1) % input_count;
-    }
+        const float value = std::strtof(text.c_str(), &end);
+        return Reading{value, end};
+    });
 }
 BENCHMARK(strtof_answer);
 
 void from_chars_answer(benchmark::State& state) {
-    const auto& texts = typed_texts();
-    std::size_t i = 0;
-    for (auto _ : state) {
+    over_inputs(state, typed_texts(), [](const std::string& text) {
         float value = 0;
-        const std::string& text = texts[i];
         const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-        benchmark::DoNotOptimize(value);
-        benchmark::DoNotOptimize(result.ptr);
-        i = (i + 1) % input_count;
-    }
+        return Reading{value, result.ptr};
+    });
 }
 BENCHMARK(from_chars_answer);
 

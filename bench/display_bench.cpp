@@ -20,52 +20,41 @@ const std::vector<Real>& display_inputs() {
     return values;
 }
 
+// Each form writes into a buffer of its own, as a caller would.
+struct Buffer {
+    char text[32];
+};
+
 void real_to_text_display(benchmark::State& state) {
-    const auto& values = display_inputs();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(real_to_text(values[i]));
-        i = (i + 1) % input_count;
-    }
+    over_inputs(state, display_inputs(), [](Real value) { return real_to_text(value); });
 }
 BENCHMARK(real_to_text_display);
 
 void snprintf_seven_digits(benchmark::State& state) {
-    const auto& values = display_inputs();
-    std::size_t i = 0;
-    char text[32];
-    for (auto _ : state) {
-        std::snprintf(text, sizeof text, "%.7G", static_cast<double>(static_cast<float>(values[i].to_double())));
-        benchmark::DoNotOptimize(text);
-        i = (i + 1) % input_count;
-    }
+    over_inputs(state, display_inputs(), [](Real value) {
+        Buffer buffer;
+        std::snprintf(buffer.text, sizeof buffer.text, "%.7G", static_cast<double>(static_cast<float>(value.to_double())));
+        return buffer;
+    });
 }
 BENCHMARK(snprintf_seven_digits);
 
 void to_chars_float_seven_digits(benchmark::State& state) {
-    const auto& values = display_inputs();
-    std::size_t i = 0;
-    char text[32];
-    for (auto _ : state) {
-        const auto result = std::to_chars(text, text + sizeof text, static_cast<float>(values[i].to_double()),
-                                          std::chars_format::general, 7);
-        benchmark::DoNotOptimize(result.ptr);
-        benchmark::DoNotOptimize(text);
-        i = (i + 1) % input_count;
-    }
+    over_inputs(state, display_inputs(), [](Real value) {
+        Buffer buffer;
+        std::to_chars(buffer.text, buffer.text + sizeof buffer.text, static_cast<float>(value.to_double()),
+                      std::chars_format::general, 7);
+        return buffer;
+    });
 }
 BENCHMARK(to_chars_float_seven_digits);
 
 void to_chars_float_shortest(benchmark::State& state) {
-    const auto& values = display_inputs();
-    std::size_t i = 0;
-    char text[32];
-    for (auto _ : state) {
-        const auto result = std::to_chars(text, text + sizeof text, static_cast<float>(values[i].to_double()));
-        benchmark::DoNotOptimize(result.ptr);
-        benchmark::DoNotOptimize(text);
-        i = (i + 1) % input_count;
-    }
+    over_inputs(state, display_inputs(), [](Real value) {
+        Buffer buffer;
+        std::to_chars(buffer.text, buffer.text + sizeof buffer.text, static_cast<float>(value.to_double()));
+        return buffer;
+    });
 }
 BENCHMARK(to_chars_float_shortest);
 
