@@ -76,7 +76,7 @@ bool is_end_answer(const std::string& answer) { return answer == "END" || answer
 
 void clear_to_screen_start(Console& console) {
     console.clear_screen();
-    for (int line = 0; line < lines_above_screen; ++line) console.blank_line();
+    blank_lines(console, lines_above_screen);
 }
 
 PassOutcome menu_pass(Console& console, WorkingValues& values) {

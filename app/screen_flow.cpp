@@ -33,6 +33,10 @@ constexpr int empty_lines_before_return_prompt = 3;
 
 }  // namespace
 
+void blank_lines(Console& console, int count) {
+    for (int line = 0; line < count; ++line) console.blank_line();
+}
+
 void show_title(Console& console, int item) {
     const auto title = std::ranges::find(title_lines, item, &TitleLine::item);
     if (title == title_lines.end()) throw std::invalid_argument("menu item without a title line");
@@ -48,7 +52,7 @@ BackToMenu show_car_speed(Console& console, WorkingValues& values) {
 }
 
 BackToMenu return_to_menu_prompt(Console& console, WorkingValues& values) {
-    for (int line = 0; line < empty_lines_before_return_prompt; ++line) console.blank_line();
+    blank_lines(console, empty_lines_before_return_prompt);
     values.pause_answer = console.ask_number("TO RETURN TO MENU HIT <ENTER> ");
     return abort_to_menu(values);
 }

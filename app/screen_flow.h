@@ -14,6 +14,9 @@ struct [[nodiscard]] BackToMenu {};
 
 using ScreenEntry = BackToMenu (*)(Console& console, WorkingValues& values);
 
+// A run of empty lines, as the screens print them between their parts.
+void blank_lines(Console& console, int count);
+
 // Items 1, 2, 3, 4, 5, 8, 9 and 10: locate(2, column) and the item's title.
 void show_title(Console& console, int item);
 

@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "screens/steps.h"
-
 namespace korvanex {
 
 using namespace literals;

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "app/startup.h"
-#include "screens/steps.h"
 
 namespace korvanex {
 

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "screens/steps.h"
-
 namespace korvanex {
 
 using namespace literals;

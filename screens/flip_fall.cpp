@@ -1,7 +1,5 @@
 #include "screens/flip_fall.h"
 
-#include "screens/steps.h"
-
 namespace korvanex {
 
 using namespace literals;
