@@ -7,9 +7,16 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD = cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-.PHONY: all configure build run test verify bench fuzz docs package clean
+.PHONY: all configure build run test verify bench fuzz docs package clean setup-build setup-test
 
 all: build
+
+# What the machine lacks is installed first (or named, when not root).
+setup-build:
+	tools/setup build
+
+setup-test:
+	tools/setup test
 
 $(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR) $(GENERATOR)
@@ -19,11 +26,11 @@ configure: $(BUILD_DIR)/CMakeCache.txt
 build: configure
 	$(BUILD)
 
-run: configure
+run: setup-build configure
 	$(BUILD) --target korvanex
 	./$(BUILD_DIR)/korvanex
 
-test: build
+test: setup-test build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS)
 
 # Exhaustive checks of the number rules over every positive Real.
