@@ -33,9 +33,6 @@ constexpr std::string_view notice_second_line =
 constexpr int title_pause_count = 5000;
 constexpr std::chrono::microseconds one_count{500};
 
-constexpr int white = 7;
-constexpr int blue = 1;
-
 void end_program(Console& console) {
     console.new_line();
     console.device().present(console);
@@ -56,7 +53,7 @@ void break_program(Console& console) {
 
 void start_up(Console& console, WorkingValues& values) {
     console.soft_key_line_off();
-    console.set_color(white, blue, blue);
+    console.set_color(colors::screen);
     title_screen(console, values);
     main_menu(console, values);
 }

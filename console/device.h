@@ -21,8 +21,16 @@ public:
     virtual void present(const Screen& screen) = 0;
 
     // Waits for the next key. An empty result means the wait ended without a
-    // key (the break key, for example); the caller tests the break flag again.
+    // key (the break key, for example); the caller tests take_break again.
     virtual std::optional<Key> wait_for_key() = 0;
+
+    // The break key is not a key. A front end notes it the moment it arrives,
+    // whatever the program is doing (waiting for a key, pausing, drawing) and
+    // however many keys were typed ahead of it, and a wait for a key ends at
+    // once. The console asks before it takes each key, so a break pressed
+    // behind typed-ahead keys ends the program before they are read.
+    // True once for a press, or for several before the console asked.
+    virtual bool take_break() = 0;
 
     // Waits without reading keys: keys typed meanwhile stay typed ahead.
     virtual void sleep(std::chrono::microseconds duration) = 0;

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "console/break_key.h"
 #include "numbers/answer.h"
 
 namespace korvanex {
@@ -279,7 +278,7 @@ std::string LineInput::read_line() {
 
 Key LineInput::next_key() {
     for (;;) {
-        if (take_break_key()) {
+        if (device_.take_break()) {
             pending_soft_key_text_.clear();  // the break cancels a soft key half typed
             return Key::character(code::break_character);
         }

@@ -38,6 +38,10 @@ void Screen::set_color(int foreground, int background, int border, CallSite site
     border_ = border;
 }
 
+void Screen::set_color(ColorSetting setting) {
+    set_color(color_number(setting.foreground), color_number(setting.background), color_number(setting.border));
+}
+
 void Screen::print_text(std::string_view text, bool end_line) {
     const auto remaining = static_cast<std::size_t>(columns - (cursor_.column - 1));
     if (text.size() > remaining && cursor_.column != 1) new_line();

@@ -7,15 +7,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/colors.h"
 #include "numbers/errors.h"
 #include "numbers/real.h"
 
 namespace korvanex {
 
 struct Colors {
-    std::uint8_t foreground = 7;  // 0..15, PC palette
+    std::uint8_t foreground = color_number(colors::start_up_text);  // 0..15, PC palette
     bool blink = false;
-    std::uint8_t background = 0;  // 0..7
+    std::uint8_t background = color_number(colors::start_up_background);  // 0..7
     friend bool operator==(Colors, Colors) = default;
 };
 
@@ -47,6 +48,7 @@ public:
     void clear_screen();
     void locate(int row, int column, CallSite site = {});
     void set_color(int foreground, int background, int border, CallSite site = {});
+    void set_color(ColorSetting setting);
     void print_text(std::string_view text, bool end_line);
     void print_number(Real value, bool end_line);
     void blank_line();

@@ -4,7 +4,7 @@
 
 #include <curses.h>
 
-#include "platform/pc_glyphs.h"
+#include "console/pc_glyphs.h"
 
 namespace korvanex {
 

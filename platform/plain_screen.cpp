@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/pc_glyphs.h"
+#include "console/pc_glyphs.h"
 
 namespace korvanex {
 

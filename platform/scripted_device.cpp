@@ -1,6 +1,6 @@
 #include "platform/scripted_device.h"
 
-#include "console/break_key.h"
+#include <utility>
 
 namespace korvanex {
 
@@ -58,6 +58,11 @@ ScriptedDevice& ScriptedDevice::break_in_next_pause() {
     return *this;
 }
 
+ScriptedDevice& ScriptedDevice::break_now() {
+    break_pressed_ = true;
+    return *this;
+}
+
 const Snapshot& ScriptedDevice::last_snapshot() const {
     static const Snapshot nothing_presented;
     return snapshots_.empty() ? nothing_presented : snapshots_.back();
@@ -82,7 +87,7 @@ std::optional<Key> ScriptedDevice::wait_for_key() {
     const Entry entry = script_.front();
     script_.pop_front();
     if (entry.step == Step::break_key) {
-        press_break_key();
+        break_pressed_ = true;
         return std::nullopt;
     }
     return entry.key;
@@ -96,8 +101,10 @@ void ScriptedDevice::sleep(std::chrono::microseconds duration) {
     }
     if (break_armed_for_pause_) {
         break_armed_for_pause_ = false;
-        press_break_key();
+        break_pressed_ = true;
     }
 }
+
+bool ScriptedDevice::take_break() { return std::exchange(break_pressed_, false); }
 
 }  // namespace korvanex

@@ -52,6 +52,8 @@ public:
     // The break key pressed during the next pause (the title, a delay) that
     // the program makes once the keys before it in the script are read.
     ScriptedDevice& break_in_next_pause();
+    // The break key pressed now, ahead of every key still in the script.
+    ScriptedDevice& break_now();
 
     // What the run showed and did.
     const Snapshot& last_snapshot() const;
@@ -66,6 +68,7 @@ public:
     std::optional<Key> wait_for_key() override;
     void sleep(std::chrono::microseconds duration) override;
     void beep() override { ++beeps_; }
+    bool take_break() override;
 
 private:
     enum class Step { key, break_key, break_in_pause };
@@ -79,6 +82,7 @@ private:
     int beeps_ = 0;
     bool only_last_ = false;
     bool break_armed_for_pause_ = false;
+    bool break_pressed_ = false;
 };
 
 }  // namespace korvanex

@@ -15,11 +15,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "console/colors.h"
 #include "console/screen.h"
 #include "platform/keyboard.h"
 #include "platform/layout.h"
 #include "platform/palette.h"
-#include "platform/pc_glyphs.h"
+#include "console/pc_glyphs.h"
 #include "platform/plain_screen.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_type.h"
@@ -47,9 +48,9 @@ constexpr int underline_cursor_style = 4;
 
 constexpr int palette_size = 16;
 constexpr short unallocated_pair = -1;
-// White on blue: the colours of nearly every cell for the whole run.
-constexpr int usual_foreground = 7;
-constexpr int usual_background = 1;
+// The colours of nearly every cell for the whole run.
+constexpr int usual_foreground = color_number(colors::screen.foreground);
+constexpr int usual_background = color_number(colors::screen.background);
 
 const char* string_capability(const char* name) {
     const char* value = tigetstr(name);
@@ -96,6 +97,7 @@ public:
 
     void present(const Screen& screen);
     std::optional<Key> wait_for_key();
+    bool take_break() { return signals_.take_break(); }
     void sleep(std::chrono::microseconds duration);
     void bell() { ::beep(); }
 
@@ -479,6 +481,8 @@ void TerminalDevice::present(const Screen& screen) { terminal_->present(screen);
 std::optional<Key> TerminalDevice::wait_for_key() { return terminal_->wait_for_key(); }
 
 void TerminalDevice::sleep(std::chrono::microseconds duration) { terminal_->sleep(duration); }
+
+bool TerminalDevice::take_break() { return terminal_->take_break(); }
 
 // The PC's beep is two tones; a terminal has only its bell.
 void TerminalDevice::beep() { terminal_->bell(); }

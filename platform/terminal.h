@@ -33,6 +33,7 @@ public:
     std::optional<Key> wait_for_key() override;
     void sleep(std::chrono::microseconds duration) override;
     void beep() override;
+    bool take_break() override;
 
 private:
     std::unique_ptr<CursesTerminal> terminal_;

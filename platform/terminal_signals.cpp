@@ -9,8 +9,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/break_key.h"
-
 namespace korvanex {
 
 namespace {
@@ -32,6 +30,8 @@ constexpr std::array<Handled, 4> handled_signals = {{
 
 std::array<int, 2> event_pipe = {-1, -1};
 std::atomic<int> terminating_signal{0};
+std::atomic<bool> break_pressed{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the break flag is set from a signal handler");
 std::array<struct sigaction, handled_signals.size()> previous_actions{};
 
 void notify(char event) {
@@ -44,7 +44,7 @@ void notify(char event) {
 void on_signal(int signal) {
     for (const Handled& handled : handled_signals) {
         if (handled.signal != signal) continue;
-        if (handled.event == break_event) press_break_key();
+        if (handled.event == break_event) break_pressed.store(true);
         if (handled.event == terminate_event) terminating_signal.store(signal);
         notify(handled.event);
     }
@@ -72,6 +72,8 @@ SignalEvents::~SignalEvents() {
 }
 
 int SignalEvents::descriptor() const { return event_pipe[0]; }
+
+bool SignalEvents::take_break() { return break_pressed.exchange(false); }
 
 SignalEventsPending SignalEvents::take() {
     SignalEventsPending pending;

@@ -23,6 +23,8 @@ public:
 
     // Readable while an event waits to be taken.
     int descriptor() const;
+    // True once after each SIGINT (or several before it was asked).
+    bool take_break();
     SignalEventsPending take();
 };
 

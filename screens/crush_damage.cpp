@@ -10,10 +10,6 @@ using namespace literals;
 
 namespace {
 
-constexpr int red = 4;
-constexpr int white = 7;
-constexpr int blue = 1;
-
 // A line of a reference table: blanks, a text, blanks, a text.
 struct TableLine {
     int indent;
@@ -51,9 +47,9 @@ void print_table(Console& console, const auto& lines) {
 // "AUTOS WEIGHING *MORE* THAN ...", with only the middle word in red.
 void print_weight_class(Console& console, std::string_view emphasised, std::string_view rest) {
     console.print_text("AUTOS WEIGHING ", stay_on_line);
-    console.set_color(red, blue, blue);
+    console.set_color(colors::warning);
     console.print_text(emphasised, stay_on_line);
-    console.set_color(white, blue, blue);
+    console.set_color(colors::screen);
     console.print_text(rest, end_line);
 }
 

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "app/startup.h"
-#include "console/break_key.h"
 
 namespace korvanex::testing {
 
@@ -57,7 +56,5 @@ std::optional<int> run_until_script_ends(Device& device) {
         return std::nullopt;
     }
 }
-
-void ProgramRun::SetUp() { take_break_key(); }
 
 }  // namespace korvanex::testing

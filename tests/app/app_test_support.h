@@ -44,10 +44,6 @@ std::optional<int> run_until_script_ends(Device& device);
 
 class ProgramRun : public ::testing::Test {
 protected:
-    // The break flag is global; a break left over from another test would
-    // end this one at its first prompt.
-    void SetUp() override;
-
     std::optional<int> run() { return run_until_script_ends(device); }
     const Snapshot& shown() const { return device.last_snapshot(); }
 

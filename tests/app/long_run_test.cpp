@@ -30,6 +30,7 @@ public:
     void present(const Screen&) override {}
     void sleep(std::chrono::microseconds) override {}
     void beep() override {}
+    bool take_break() override { return false; }
 
     std::optional<Key> wait_for_key() override {
         note_stack_depth();

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "console/break_key.h"
 #include "console/console.h"
 
 namespace korvanex {
@@ -42,6 +41,7 @@ public:
 
     void sleep(std::chrono::microseconds) override {}
     void beep() override {}
+    bool take_break() override { return false; }
 
     Position cursor() const { return cursor_; }
     bool cursor_visible() const { return cursor_visible_; }
@@ -123,10 +123,7 @@ Position moved_up(Position start, std::uint64_t scrolls) {
     return ::testing::AssertionSuccess();
 }
 
-class RandomKeys : public testing::TestWithParam<unsigned> {
-protected:
-    void SetUp() override { take_break_key(); }
-};
+class RandomKeys : public testing::TestWithParam<unsigned> {};
 
 TEST_P(RandomKeys, KeepTheLineAndItsEchoInStep) {
     std::mt19937 random(GetParam());

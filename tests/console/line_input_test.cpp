@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console/break_key.h"
 #include "console/console.h"
 #include "numbers/literal.h"
 #include "platform/scripted_device.h"
@@ -41,11 +40,9 @@ constexpr Key esc = Key::character(27);
 class LineInputTest : public testing::Test {
 protected:
     void SetUp() override {
-        take_break_key();
         console.set_color(7, 1, 1);
         console.clear_screen();
     }
-    void TearDown() override { take_break_key(); }
 
     void feed(const Strokes& strokes) {
         for (const Stroke& stroke : strokes) {
@@ -417,7 +414,7 @@ TEST_F(LineInputTest, BreakFlagHalfWayEndsTheAnswer) {
     device.type("12").press_break().type("3\r");
     EXPECT_THROW(console.ask_number("N"), BreakKeyPressed);
     EXPECT_EQ(row(1), "N? 12");
-    EXPECT_FALSE(take_break_key());
+    EXPECT_FALSE(device.take_break());
 }
 
 TEST_F(LineInputTest, BreakBeforeTheQuestionComesBeforeTypedAheadAndSoftKeyText) {
@@ -425,8 +422,7 @@ TEST_F(LineInputTest, BreakBeforeTheQuestionComesBeforeTypedAheadAndSoftKeyText)
     device.press(ExtendedKey::f10);
     EXPECT_EQ(console.ask_text(""), "AB");
 
-    press_break_key();
-    device.type("Z\r");
+    device.type("Z\r").break_now();
     EXPECT_THROW(console.ask_text("AGAIN"), BreakKeyPressed);
 
     EXPECT_EQ(console.ask_text("LAST"), "Z");

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "console/break_key.h"
-
 namespace korvanex {
 namespace {
 
@@ -13,9 +11,6 @@ using std::chrono::microseconds;
 
 class ScriptedDeviceTest : public testing::Test {
 protected:
-    void SetUp() override { take_break_key(); }
-    void TearDown() override { take_break_key(); }
-
     ScriptedDevice device;
 };
 
@@ -50,7 +45,7 @@ TEST_F(ScriptedDeviceTest, BreakKeyEndsTheWaitWithoutAKey) {
     device.press_break().type("x");
 
     EXPECT_EQ(device.wait_for_key(), std::nullopt);
-    EXPECT_TRUE(take_break_key());
+    EXPECT_TRUE(device.take_break());
     EXPECT_EQ(device.wait_for_key(), Key::character('x'));
 }
 
@@ -58,14 +53,14 @@ TEST_F(ScriptedDeviceTest, BreakInAPauseWaitsForThePauseAfterTheKeysBeforeIt) {
     device.type("1").break_in_next_pause().type("2");
 
     device.sleep(microseconds(5));
-    EXPECT_FALSE(take_break_key());
+    EXPECT_FALSE(device.take_break());
     EXPECT_EQ(device.wait_for_key(), Key::character('1'));
     EXPECT_EQ(device.wait_for_key(), Key::character('2'));
-    EXPECT_FALSE(take_break_key());
+    EXPECT_FALSE(device.take_break());
     device.sleep(microseconds(7));
-    EXPECT_TRUE(take_break_key());
+    EXPECT_TRUE(device.take_break());
     device.sleep(microseconds(9));
-    EXPECT_FALSE(take_break_key());
+    EXPECT_FALSE(device.take_break());
 
     EXPECT_EQ(device.pauses(), (std::vector<microseconds>{microseconds(5), microseconds(7), microseconds(9)}));
 }

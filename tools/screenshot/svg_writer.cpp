@@ -1,17 +1,26 @@
 #include "tools/screenshot/svg_writer.h"
 
 #include <array>
+#include <cstdio>
+#include <string>
 
-#include "platform/pc_glyphs.h"
+#include "console/colors.h"
+#include "console/pc_glyphs.h"
 
 namespace korvanex::svg {
 
 namespace {
 
-constexpr std::array<std::string_view, 16> palette{
-    "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
-    "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF",
-};
+// "#RRGGBB" of each PC colour.
+const std::array<std::string, 16> palette = [] {
+    std::array<std::string, 16> names;
+    for (std::size_t colour = 0; colour < names.size(); ++colour) {
+        std::array<char, 8> name{};
+        std::snprintf(name.data(), name.size(), "#%06X", pc_color_rgb[colour]);
+        names[colour] = name.data();
+    }
+    return names;
+}();
 
 // The baseline sits low enough in the cell for descenders to stay inside it.
 constexpr int baseline_offset = 15;

@@ -1,4 +1,4 @@
-#include "platform/pc_glyphs.h"
+#include "console/pc_glyphs.h"
 
 #include <algorithm>
 #include <array>

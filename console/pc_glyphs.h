@@ -1,7 +1,7 @@
 #pragma once
-// The PC character set on a terminal: the Unicode glyph of each of the 256
-// 8-bit codes, the way back from a typed Unicode character to its PC code,
-// and the UTF-8 bytes of a glyph.
+// The PC character set, for every front end: the Unicode glyph of each of
+// the 256 8-bit codes, the way back from a typed Unicode character to its PC
+// code, and the UTF-8 bytes of a glyph.
 
 #include <cstdint>
 #include <optional>
