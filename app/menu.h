@@ -3,8 +3,8 @@
 // formulas, the selection and the dispatch. Returns when the answer is "END"
 // or "end", with the screen cleared.
 
-#include "app/working_values.h"
 #include "console/console.h"
+#include "screens/working_values.h"
 
 namespace korvanex {
 

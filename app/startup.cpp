@@ -1,12 +1,11 @@
 #include "app/startup.h"
 
-#include <algorithm>
 #include <array>
-#include <chrono>
 #include <string_view>
 
 #include "app/menu.h"
 #include "numbers/errors.h"
+#include "screens/flow.h"
 
 namespace korvanex {
 
@@ -31,7 +30,6 @@ constexpr std::string_view notice_second_line =
     "Check every result by hand before it goes into a report.";
 
 constexpr int title_pause_count = 5000;
-constexpr std::chrono::microseconds one_count{500};
 
 void end_program(Console& console) {
     console.new_line();
@@ -80,19 +78,11 @@ int run_program(Device& device) {
 void title_screen(Console& console, WorkingValues& values) {
     for (const TitleText& title : placed_title_texts) {
         console.locate(title.row, title.column);
-        console.print_text(title.text, end_line);
+        console.print_text(title.text, Then::end_line);
     }
-    console.print_text(notice_second_line, end_line);
+    console.print_text(notice_second_line, Then::end_line);
     delay_count(console, values, title_pause_count);
     console.clear_screen();
-}
-
-void delay_count(Console& console, WorkingValues& values, int n) {
-    const int counts = std::max(n, 0);
-    // The counting loop leaves its counter one past the last count.
-    values.delay_counter = Real::rounded(counts + 1);
-    console.device().present(console);
-    console.device().sleep(counts * one_count);
 }
 
 }  // namespace korvanex

@@ -3,9 +3,9 @@
 // main menu, and the three endings (END, the break key, a fatal run-time
 // error with its report).
 
-#include "app/working_values.h"
 #include "console/console.h"
 #include "console/device.h"
+#include "screens/working_values.h"
 
 namespace korvanex {
 
@@ -16,8 +16,5 @@ inline constexpr int exit_fatal_error = 1;
 int run_program(Device& device);
 
 void title_screen(Console& console, WorkingValues& values);
-
-// A pause of n counts, 0.5 ms each; no key is read meanwhile.
-void delay_count(Console& console, WorkingValues& values, int n);
 
 }  // namespace korvanex

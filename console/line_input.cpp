@@ -11,6 +11,9 @@ namespace korvanex {
 
 namespace {
 
+// This unit's fault addresses are 0004:PPPP.
+constexpr ErrorUnit at{0x0004};
+
 // The character codes of the editing keys; the extended keys arrive as these.
 namespace code {
 constexpr std::uint8_t ctrl_page_down = 1;
@@ -245,16 +248,17 @@ auto ask_until_accepted(LineInput& input, Screen& screen, std::string_view promp
 }  // namespace
 
 Real LineInput::ask_number(std::string_view prompt) {
-    return ask_until_accepted(*this, screen_, prompt, convert_number_answer);
+    return ask_until_accepted(*this, screen_, prompt,
+                              [](std::string_view line) { return convert_number_answer(line, at(0x0001)); });
 }
 
 std::string LineInput::ask_text(std::string_view prompt) {
     return ask_until_accepted(*this, screen_, prompt, convert_text_answer);
 }
 
-void LineInput::define_soft_key(int number, std::string_view text, CallSite site) {
+void LineInput::define_soft_key(int number, std::string_view text) {
     if (number < 1 || number > static_cast<int>(soft_key_texts_.size())) {
-        raise_error(ErrorCode::illegal_function_call, site);
+        raise_error(ErrorCode::illegal_function_call, at(0x0002));
     }
     soft_key_texts_[static_cast<std::size_t>(number - 1)] = std::string(text.substr(0, max_soft_key_length));
     screen_.blank_soft_key_line();

@@ -31,7 +31,8 @@ public:
 
     Real ask_number(std::string_view prompt);
     std::string ask_text(std::string_view prompt);
-    void define_soft_key(int number, std::string_view text, CallSite site = {});
+    // A number outside 1..10 raises "Illegal function call".
+    void define_soft_key(int number, std::string_view text);
 
     std::string read_line();
     Key next_key();

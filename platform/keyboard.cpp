@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
-#include <curses.h>
-
 #include "console/pc_glyphs.h"
+
+// Last, and without its function-like macros (border, erase, ...): its names
+// must not meet the program's.
+#define NCURSES_NOMACROS
+#include <curses.h>
 
 namespace korvanex {
 

@@ -1,3 +1,4 @@
+#include "numbers/checked.h"
 #include "platform/palette.h"
 
 #include <array>
@@ -11,7 +12,7 @@ constexpr int bright = 8;
 
 bool has_bright_colors(int terminal_colors) { return terminal_colors >= 16; }
 
-int dark_form(int pc_color) { return terminal_color_of_pc[pc_color % bright]; }
+int dark_form(int pc_color) { return terminal_color_of_pc[to_index(pc_color % bright)]; }
 
 }  // namespace
 

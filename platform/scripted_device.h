@@ -32,7 +32,7 @@ struct Snapshot {
     std::string row_text(int row) const;
     // The 25 rows, trailing blanks removed, each followed by '\n'.
     std::string text() const;
-    const Cell& cell(int row, int column) const { return cells[row - 1][column - 1]; }
+    const Cell& cell(int row, int column) const { return cells[to_index(row - 1)][to_index(column - 1)]; }
 };
 
 // Thrown by wait_for_key when the script has no more keys: a test's run ends

@@ -16,11 +16,12 @@
 #include <unistd.h>
 
 #include "console/colors.h"
+#include "console/pc_glyphs.h"
 #include "console/screen.h"
+#include "numbers/checked.h"
 #include "platform/keyboard.h"
 #include "platform/layout.h"
 #include "platform/palette.h"
-#include "console/pc_glyphs.h"
 #include "platform/plain_screen.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_type.h"
@@ -289,7 +290,7 @@ void CursesTerminal::draw_notice() {
 
 void CursesTerminal::paint_surround() {
     const int border = background_color(last_.border(), colors_);
-    wbkgdset(stdscr, ' ' | (colors_ > 0 ? COLOR_PAIR(color_pair(border, border)) : 0));
+    wbkgdset(stdscr, ' ' | (colors_ > 0 ? checked_cast<chtype>(COLOR_PAIR(color_pair(border, border))) : 0));
     werase(stdscr);
     wbkgdset(stdscr, ' ');
 }
@@ -338,11 +339,11 @@ void CursesTerminal::use_usual_colors_as_default() {
     for (auto& by_background : pairs_) by_background.fill(unallocated_pair);
     const int foreground = foreground_color(usual_foreground, colors_).color;
     const int background = background_color(usual_background, colors_);
-    if (assume_default_colors(foreground, background) == OK) pairs_[foreground][background] = 0;
+    if (assume_default_colors(foreground, background) == OK) pairs_[to_index(foreground)][to_index(background)] = 0;
 }
 
 short CursesTerminal::color_pair(int foreground, int background) {
-    short& pair = pairs_[foreground % palette_size][background % palette_size];
+    short& pair = pairs_[to_index(foreground % palette_size)][to_index(background % palette_size)];
     if (pair == unallocated_pair && next_pair_ < COLOR_PAIRS) {
         init_pair(next_pair_, static_cast<short>(foreground), static_cast<short>(background));
         pair = next_pair_++;

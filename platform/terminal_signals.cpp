@@ -1,9 +1,11 @@
+#include "numbers/checked.h"
 #include "platform/terminal_signals.h"
 
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <span>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -80,9 +82,9 @@ SignalEventsPending SignalEvents::take() {
     std::array<char, 64> events{};
     ssize_t count = 0;
     while ((count = read(event_pipe[0], events.data(), events.size())) > 0) {
-        for (ssize_t i = 0; i < count; ++i) {
-            pending.break_key |= events[i] == break_event;
-            pending.resized |= events[i] == resize_event;
+        for (const char event : std::span(events).first(checked_cast<std::size_t>(count))) {
+            pending.break_key |= event == break_event;
+            pending.resized |= event == resize_event;
         }
     }
     pending.terminating_signal = terminating_signal.load();

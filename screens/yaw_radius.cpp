@@ -1,15 +1,18 @@
 #include "screens/yaw_radius.h"
 
-#include "screens/steps.h"
-
 namespace korvanex {
 
 using namespace literals;
 
-BackToMenu yaw_speed_screen(Console& console, WorkingValues& values) {
-    show_title(console, 2);
+namespace {
+// This unit's fault addresses are 0009:PPPP.
+constexpr ErrorUnit at{0x0009};
+}  // namespace
+
+ScreenEnding yaw_speed_screen(Console& console, WorkingValues& values, const Title& title) {
+    show_title(console, title);
     blank_lines(console, 2);
-    console.print_text("NOTE --- IF FIGURING SPEED FROM YAW MEASURE WHEEL NEAREST C OF GRAVITY.", end_line);
+    console.print_text("NOTE --- IF FIGURING SPEED FROM YAW MEASURE WHEEL NEAREST C OF GRAVITY.", Then::end_line);
     // A refused answer is asked again below it; nothing is redrawn.
     do {
         console.blank_line();
@@ -19,34 +22,34 @@ BackToMenu yaw_speed_screen(Console& console, WorkingValues& values) {
     return radius_question_steps(console, values);
 }
 
-BackToMenu curve_radius_steps(Console& console, WorkingValues& values) {
+ScreenEnding curve_radius_steps(Console& console, WorkingValues& values) {
     blank_lines(console, 4);
     values.chord = console.ask_number("WHAT IS THE CHORD");
     values.middle_ordinate = console.ask_number("WHAT IS THE MIDDLE ORDINATE");
-    if (is_zero(values.chord) || is_zero(values.middle_ordinate)) return abort_to_menu(values);
-    Real arc_part = power(values.chord, 2_r);
-    arc_part = arc_part * 0.125_r;
-    arc_part = arc_part / values.middle_ordinate;
-    const Real ordinate_part = values.middle_ordinate * 0.5_r;
-    values.radius = arc_part + ordinate_part;
-    console.print_text("THE RADIUS OF THE CURVE IS ------->", stay_on_line);
-    console.print_number(values.radius, end_line);
+    if (is_zero(values.chord) || is_zero(values.middle_ordinate)) return abort_to_menu();
+    Real arc_part = at(0x0001, power(values.chord, 2_r));
+    arc_part = at(0x0002, arc_part * 0.125_r);
+    arc_part = at(0x0003, arc_part / values.middle_ordinate);
+    const Real ordinate_part = at(0x0004, values.middle_ordinate * 0.5_r);
+    values.radius = at(0x0005, arc_part + ordinate_part);
+    console.print_text("THE RADIUS OF THE CURVE IS ------->", Then::stay_on_line);
+    console.print_number(values.radius, Then::end_line);
     return radius_question_steps(console, values);
 }
 
-BackToMenu radius_question_steps(Console& console, WorkingValues& values) {
+ScreenEnding radius_question_steps(Console& console, WorkingValues& values) {
     blank_lines(console, 4);
     values.saved_radius = values.radius;
     // The offered radius is printed, not prompted: a redo shows only "? ".
-    console.print_text("WHAT IS THE RADIUS (PRESS <ENTER> IF", stay_on_line);
-    console.print_number(values.radius, stay_on_line);
-    console.print_text(")", stay_on_line);
+    console.print_text("WHAT IS THE RADIUS (PRESS <ENTER> IF", Then::stay_on_line);
+    console.print_number(values.radius, Then::stay_on_line);
+    console.print_text(")", Then::stay_on_line);
     values.radius = console.ask_number("");
     if (is_zero(values.radius)) values.radius = values.saved_radius;
     values.drag_factor = console.ask_number("WHAT IS THE DRAG FACTOR");
-    const Real product = values.radius * values.drag_factor;
-    const Real root = square_root(product);
-    values.speed = root * 3.87_r;
+    const Real product = at(0x0006, values.radius * values.drag_factor);
+    const Real root = at(0x0007, square_root(product));
+    values.speed = at(0x0008, root * 3.87_r);
     blank_lines(console, 4);
     return show_car_speed(console, values);
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -399,19 +398,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"SigintDuringTheTitle", {}, SIGINT, true, 20, "*Break*"}),
     [](const ::testing::TestParamInfo<Ending>& info) { return info.param.name; });
 
-// The message, " at address " and the place as XXXX:XXXX in upper-case hexadecimal.
-bool is_error_report(const std::string& row, const std::string& message) {
-    const std::string lead = message + " at address ";
-    if (row.size() != lead.size() + 9 || row.rfind(lead, 0) != 0) return false;
-    const std::string address = row.substr(lead.size());
-    for (std::size_t i = 0; i < address.size(); ++i) {
-        const char c = address[i];
-        const bool hexadecimal = std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F');
-        if (i == 4 ? c != ':' : !hexadecimal) return false;
-    }
-    return true;
-}
-
 TEST_F(ProgramInTerminal, FatalErrorReportEndsWithStatus1) {
     start_at_menu();
     for (const char* answer : {"1", "N", "-.7", "100"}) {
@@ -425,7 +411,7 @@ TEST_F(ProgramInTerminal, FatalErrorReportEndsWithStatus1) {
     const std::vector<std::string> rows = session().rows();
     EXPECT_EQ(rows.at(10), "WHAT WAS THE LENGTH OF THE ACCIDENT SKID? 100");
     EXPECT_EQ(rows.at(11), "");
-    EXPECT_TRUE(is_error_report(rows.at(12), "Illegal function call")) << rows.at(12);
+    EXPECT_EQ(rows.at(12), "Illegal function call at address 0008:0005");
     EXPECT_EQ(rows.at(13), "");
 }
 

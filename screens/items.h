@@ -1,0 +1,42 @@
+#pragma once
+// The twelve items of the main menu, each described once: its menu line, the
+// title its screen shows (items 6 and 7 enter other screens part-way, and 11
+// and 12 begin with text of their own, so these four have none) and its
+// screen.
+
+#include <array>
+#include <string_view>
+
+#include "screens/flow.h"
+
+namespace korvanex {
+
+class Item {
+public:
+    using TitledScreen = ScreenEnding (*)(Console&, WorkingValues&, const Title&);
+    using Screen = ScreenEnding (*)(Console&, WorkingValues&);
+
+    constexpr Item(std::string_view menu_line, Title title, TitledScreen screen)
+        : menu_line_(menu_line), title_(title), titled_screen_(screen) {}
+    constexpr Item(std::string_view menu_line, Screen screen) : menu_line_(menu_line), screen_(screen) {}
+
+    constexpr std::string_view menu_line() const { return menu_line_; }
+    constexpr bool has_title() const { return titled_screen_ != nullptr; }
+    constexpr const Title& title() const { return title_; }
+    constexpr bool has_screen() const { return titled_screen_ != nullptr || screen_ != nullptr; }
+
+    ScreenEnding run(Console& console, WorkingValues& values) const;
+
+private:
+    std::string_view menu_line_;
+    Title title_{0, {}};
+    TitledScreen titled_screen_ = nullptr;
+    Screen screen_ = nullptr;
+};
+
+inline constexpr int item_count = 12;
+
+// Item n is menu_items()[n - 1].
+const std::array<Item, item_count>& menu_items();
+
+}  // namespace korvanex
