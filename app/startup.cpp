@@ -58,7 +58,7 @@ void start_up(Console& console, WorkingValues& values) {
 
 }  // namespace
 
-int run_program(Device& device) {
+int run_program(Device& device, [[maybe_unused]] const RecordSettings& record) {
     Console console(device);
     WorkingValues values;
     try {
