@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "numbers/checked.h"
 #include "numbers/conversion.h"
 #include "screens/items.h"
 
@@ -53,7 +54,7 @@ void clear_to_screen_start(Console& console) {
     blank_lines(console, lines_above_screen);
 }
 
-PassOutcome menu_pass(Console& console, WorkingValues& values) {
+PassOutcome menu_pass(Console& console, WorkingValues& values, CaseRecord& record) {
     draw_menu(console);
     console.locate(19, 10);
     values.menu_text = console.ask_text("       ENTER NUMBER CORRESPONDING FORMULA DESIRED");
@@ -70,16 +71,19 @@ PassOutcome menu_pass(Console& console, WorkingValues& values) {
         return PassOutcome::next_pass;
     }
     const int item = round_to_integer(values.menu_choice, at(0x0002));
+    const Item& chosen = menu_items()[to_index(item - 1)];
+    record.begin(item, chosen.name());
     // However the screen ended, the next pass starts from zero.
-    menu_items()[static_cast<std::size_t>(item - 1)].run(console, values);
+    chosen.run(console, values, record);
+    record.end_run();
     return PassOutcome::next_pass;
 }
 
 }  // namespace
 
-void main_menu(Console& console, WorkingValues& values) {
+void main_menu(Console& console, WorkingValues& values, CaseRecord& record) {
     console.define_soft_key(end_soft_key, end_soft_key_text);
-    while (menu_pass(console, values) == PassOutcome::next_pass) reset_values(values);
+    while (menu_pass(console, values, record) == PassOutcome::next_pass) reset_values(values);
 }
 
 }  // namespace korvanex

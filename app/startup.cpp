@@ -49,25 +49,29 @@ void break_program(Console& console) {
     end_program(console);
 }
 
-void start_up(Console& console, WorkingValues& values) {
+void start_up(Console& console, WorkingValues& values, CaseRecord& record) {
     console.soft_key_line_off();
     console.set_color(colors::screen);
     title_screen(console, values);
-    main_menu(console, values);
+    main_menu(console, values, record);
 }
 
 }  // namespace
 
-int run_program(Device& device, [[maybe_unused]] const RecordSettings& record) {
+int run_program(Device& device, const RecordSettings& settings) {
     Console console(device);
     WorkingValues values;
+    CaseRecord record(settings.sink, settings.case_reference);
+    console.observe_answers(&record);
     try {
-        start_up(console, values);
+        start_up(console, values, record);
     } catch (const RuntimeError& error) {
+        record.end_program(error.report());
         report_fatal_error(console, error);
         // A run that ends on a failed operation must not look like a success.
         return exit_fatal_error;
     } catch (const BreakKeyPressed&) {
+        record.end_program("broken off by the break key");
         break_program(console);
         return exit_normal;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "numbers/answer.h"
+#include "numbers/display.h"
 
 namespace korvanex {
 
@@ -245,15 +246,47 @@ auto ask_until_accepted(LineInput& input, Screen& screen, std::string_view promp
     }
 }
 
+std::string_view without_surrounding_blanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace
 
 Real LineInput::ask_number(std::string_view prompt) {
-    return ask_until_accepted(*this, screen_, prompt,
-                              [](std::string_view line) { return convert_number_answer(line, at(0x0001)); });
+    const std::string question = question_of(prompt);
+    const Real value = ask_until_accepted(
+        *this, screen_, prompt, [](std::string_view line) { return convert_number_answer(line, at(0x0001)); });
+    if (observer_ != nullptr) tell_observer(question, without_surrounding_blanks(real_to_text(value)));
+    return value;
 }
 
 std::string LineInput::ask_text(std::string_view prompt) {
-    return ask_until_accepted(*this, screen_, prompt, convert_text_answer);
+    const std::string question = question_of(prompt);
+    std::string answer = ask_until_accepted(*this, screen_, prompt, convert_text_answer);
+    tell_observer(question, answer);
+    return answer;
+}
+
+// A question printed before its prompt ("... IF 120.5 )" and an empty
+// prompt) stands on the answer's row left of the cursor.
+std::string LineInput::question_of(std::string_view prompt) const {
+    if (observer_ == nullptr) return {};
+    const Position cursor = screen_.cursor();
+    std::string row;
+    for (int column = 1; column < cursor.column; ++column) {
+        row += static_cast<char>(screen_.cell(cursor.row, column).character);
+    }
+    const std::string_view before = without_surrounding_blanks(row);
+    const std::string_view asked = without_surrounding_blanks(prompt);
+    if (before.empty()) return std::string(asked);
+    if (asked.empty()) return std::string(before);
+    return std::string(before).append(" ").append(asked);
+}
+
+void LineInput::tell_observer(std::string_view question, std::string_view answer) {
+    if (observer_ != nullptr) observer_->answered(question, answer);
 }
 
 void LineInput::define_soft_key(int number, std::string_view text) {

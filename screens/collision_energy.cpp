@@ -36,6 +36,35 @@ void ask_push_and_climb(Console& console, WorkingValues& values) {
     if (values.incline_height < 3_r) values.incline_height = Real();
 }
 
+// The formulas in the order they are worked out.
+void record_speed(CaseRecord& record, const WorkingValues& values) {
+    const Symbol w1 = {"W1", "weight of veh. #1", "LBS.", values.weight_1};
+    const Symbol w2 = {"W2", "weight of veh. #2", "LBS.", values.weight_2};
+    const Symbol f = {"f", "drag factor", "", values.drag_factor};
+    const Symbol wf = {"WF", "weight on a front wheel", "LBS.", values.front_wheel_weight};
+    const Symbol wr = {"WR", "weight on a rear wheel", "LBS.", values.rear_wheel_weight};
+    const Symbol elf = {"ELF", "energy of the left front skid", "FT.-LBS.", values.left_front_energy};
+    const Symbol erf = {"ERF", "energy of the right front skid", "FT.-LBS.", values.right_front_energy};
+    const Symbol err = {"ERR", "energy of the right rear skid", "FT.-LBS.", values.right_rear_energy};
+    const Symbol elr = {"ELR", "energy of the left rear skid", "FT.-LBS.", values.left_rear_energy};
+    const Symbol ei = {"EI", "energy of the incline", "FT.-LBS.", values.incline_energy};
+    const Symbol es = {"ES", "energy of pushing veh. #2 sideways", "FT.-LBS.", values.sideways_energy};
+    const Symbol ek = {"EK", "energy of the skids", "FT.-LBS.", values.skid_energy};
+    const Symbol et = {"ET", "total energy", "FT.-LBS.", values.total_energy};
+    record.formula("WF = W1 × .3", {wf, w1});
+    record.formula("WR = W1 × .2", {wr, w1});
+    record.formula("ELF = LF × f × WF", {elf, {"LF", "left front skid", "FEET", values.left_front_skid}, f, wf});
+    record.formula("ERF = RF × f × WF", {erf, {"RF", "right front skid", "FEET", values.right_front_skid}, f, wf});
+    record.formula("ERR = RR × f × WR", {err, {"RR", "right rear skid", "FEET", values.right_rear_skid}, f, wr});
+    record.formula("ELR = LR × f × WR", {elr, {"LR", "left rear skid", "FEET", values.left_rear_skid}, f, wr});
+    record.formula("EI = I × W1", {ei, {"I", "height of the incline (0 below 3)", "FEET", values.incline_height}, w1});
+    record.formula("ES = P × W2 × f", {es, {"P", "distance #2 moved sideways", "FEET", values.sideways_distance}, w2, f});
+    record.formula("EK = ELF + ERF + ERR + ELR", {ek, elf, erf, err, elr});
+    record.formula("ET = EK + ES + EI", {et, ek, es, ei});
+    record.formula("S = √(ET / W1) × 5.5", {{"S", "speed of the suspect veh. (#1)", "MPH", values.speed}, et, w1});
+    record.result("speed of the suspect veh. (#1)", values.speed, "MPH");
+}
+
 void compute_speed(WorkingValues& values) {
     // Each front wheel carries 0.3 of the weight, each rear wheel 0.2.
     values.front_wheel_weight = at(0x0001, values.weight_1 * 0.3_r);
@@ -63,7 +92,7 @@ void compute_speed(WorkingValues& values) {
 
 }  // namespace
 
-ScreenEnding collision_energy_screen(Console& console, WorkingValues& values) {
+ScreenEnding collision_energy_screen(Console& console, WorkingValues& values, CaseRecord& record) {
     console.clear_screen();
     console.print_text("*** NOTE ***", Then::end_line);
     console.print_text(estimate_note, Then::end_line);
@@ -81,6 +110,8 @@ ScreenEnding collision_energy_screen(Console& console, WorkingValues& values) {
     console.print_text("THE SPEED OF THE SUSPECT VEH. (#1) IS ", Then::stay_on_line);
     console.print_number(values.speed, Then::stay_on_line);
     console.print_text("MPH.", Then::end_line);
+    record_speed(record, values);
+    record.write_entry();
     console.blank_line();
     console.print_text("HIT <ENTER> TO RETURN TO MENU ", Then::end_line);
     values.pause_answer = console.ask_number("");

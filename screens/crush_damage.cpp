@@ -93,23 +93,36 @@ void show_light_auto_factors(Console& console, WorkingValues& values) {
 
 // A rear or side collision takes the factor reduced by a quarter; it stands
 // in for the factor the weight page would otherwise ask for.
-void rear_or_side_step(Console& console, WorkingValues& values) {
+void rear_or_side_step(Console& console, WorkingValues& values, CaseRecord& record) {
     console.blank_line();
     values.energy_factor = console.ask_number("ENTER 'ENERGY FACTOR' ");
+    const Real table_factor = values.energy_factor;
     const Real quarter = at(0x0001, values.energy_factor * 0.25_r);
     values.energy_factor = at(0x0002, values.energy_factor - quarter);
+    record.formula("E = F - F × .25", {{"E", "energy factor reduced by a quarter", "FT.-LBS.", values.energy_factor},
+                                       {"F", "energy factor from the table", "FT.-LBS.", table_factor}});
 }
 
 // True when the rear-or-side step has given the energy factor.
-bool ask_kind_of_collision(Console& console, WorkingValues& values) {
+bool ask_kind_of_collision(Console& console, WorkingValues& values, CaseRecord& record) {
     console.clear_screen();
     console.locate(5, 10);
     console.print_text("WAS COLLISION REAR OR SIDE COLLISION? ", Then::stay_on_line);
     // The prompt is not moved to a new row: it wraps, "(YES) OR (NO)" on row 6.
     values.rear_side_answer = console.ask_text(indented(52, "(YES) OR (NO)  "));
     if (values.rear_side_answer != "YES") return false;
-    rear_or_side_step(console, values);
+    rear_or_side_step(console, values, record);
     return true;
+}
+
+void record_speed_range(CaseRecord& record, const WorkingValues& values) {
+    record.formula("S = √(E × 64.4 / W)", {{"S", "speed", "M.P.H.", values.speed},
+                                           {"E", "energy factor", "FT.-LBS.", values.energy_factor},
+                                           {"W", "weight of the vehicle", "LBS.", values.vehicle_weight}});
+    record.formula("L = S - S / 5", {{"L", "lowest speed", "M.P.H.", values.low_speed}, {"S", "speed", "M.P.H.", values.speed}});
+    record.formula("H = S / 5 + S", {{"H", "highest speed", "M.P.H.", values.high_speed}, {"S", "speed", "M.P.H.", values.speed}});
+    record.result("lowest speed of the vehicle", values.low_speed, "MPH");
+    record.result("highest speed of the vehicle", values.high_speed, "MPH");
 }
 
 void compute_speed_range(WorkingValues& values) {
@@ -133,13 +146,15 @@ void show_speed_range(Console& console, const WorkingValues& values) {
 
 }  // namespace
 
-ScreenEnding crush_damage_screen(Console& console, WorkingValues& values) {
-    // Runs again, without a reset, until the answer is exactly 1.
-    do {
+ScreenEnding crush_damage_screen(Console& console, WorkingValues& values, CaseRecord& record) {
+    // Runs again, without a reset, until the answer is exactly 1; each pass
+    // is a calculation of its own in the record.
+    for (bool first_pass = true;; first_pass = false) {
+        if (!first_pass) record.begin_again();
         show_introduction(console, values);
         show_heavy_auto_factors(console, values);
         show_light_auto_factors(console, values);
-        const bool factor_given = ask_kind_of_collision(console, values);
+        const bool factor_given = ask_kind_of_collision(console, values, record);
         console.clear_screen();
         console.locate(5, 10);
         values.vehicle_weight = console.ask_number("WHAT IS THE WEIGHT OF THE VEHICLE ");
@@ -154,11 +169,13 @@ ScreenEnding crush_damage_screen(Console& console, WorkingValues& values) {
         if (is_zero(values.energy_factor)) values.energy_factor = 1_r;
         compute_speed_range(values);
         show_speed_range(console, values);
+        record_speed_range(record, values);
+        record.write_entry();
         blank_lines(console, 2);
         console.print_text("TO RUN AGAIN HIT <ENTER>", Then::end_line);
         values.run_again_answer = console.ask_number("TO RETURN TO MENU, TYPE '1' ");
-    } while (values.run_again_answer != 1_r);
-    return ScreenEnding::after_result;
+        if (values.run_again_answer == 1_r) return ScreenEnding::after_result;
+    }
 }
 
 }  // namespace korvanex

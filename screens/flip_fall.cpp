@@ -9,7 +9,7 @@ namespace {
 constexpr ErrorUnit at{0x000A};
 }  // namespace
 
-ScreenEnding flip_vault_screen(Console& console, WorkingValues& values, const Title& title) {
+ScreenEnding flip_vault_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title) {
     console.clear_screen();
     show_title(console, title);
     blank_lines(console, 3);
@@ -20,10 +20,13 @@ ScreenEnding flip_vault_screen(Console& console, WorkingValues& values, const Ti
     const Real root = at(0x0002, square_root(drop));
     const Real quotient = at(0x0003, values.distance / root);
     values.speed = at(0x0004, quotient * 3.87_r);
-    return show_car_speed(console, values);
+    record.formula("S = D / √(D - V) × 3.87", {{"S", "speed of the car", "M.P.H.", values.speed},
+                                               {"D", "horizontal distance from POI to POR", "FEET", values.distance},
+                                               {"V", "vertical distance from POI to POR", "FEET", values.vertical_distance}});
+    return show_car_speed(console, values, record);
 }
 
-ScreenEnding fall_screen(Console& console, WorkingValues& values, const Title& title) {
+ScreenEnding fall_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title) {
     show_title(console, title);
     blank_lines(console, 3);
     console.print_text("POI = POINT VEHICLE LEFT GROUND.", Then::end_line);
@@ -38,7 +41,11 @@ ScreenEnding fall_screen(Console& console, WorkingValues& values, const Title& t
     if (is_zero(root)) return abort_to_menu();
     const Real quotient = at(0x0008, values.distance / root);
     values.speed = at(0x0009, quotient * 2.74_r);
-    return show_car_speed(console, values);
+    record.formula("S = D / √(G × D - V) × 2.74", {{"S", "speed of the car", "M.P.H.", values.speed},
+                                                   {"D", "horizontal distance from POI to POR", "FEET", values.distance},
+                                                   {"V", "vertical distance", "FEET", values.vertical_distance},
+                                                   {"G", "grade of the road", "%", values.grade}});
+    return show_car_speed(console, values, record);
 }
 
 }  // namespace korvanex

@@ -5,7 +5,7 @@
 
 namespace korvanex {
 
-ScreenEnding flip_vault_screen(Console& console, WorkingValues& values, const Title& title);
-ScreenEnding fall_screen(Console& console, WorkingValues& values, const Title& title);
+ScreenEnding flip_vault_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
+ScreenEnding fall_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
 
 }  // namespace korvanex

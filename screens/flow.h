@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "screens/record.h"
 #include "screens/working_values.h"
 
 namespace korvanex {
@@ -29,9 +30,11 @@ void show_title(Console& console, const Title& title);
 void blank_lines(Console& console, int count);
 
 // "THE SPEED OF THE CAR WAS --------->", the speed, "M.P.H.", then the prompt.
-ScreenEnding show_car_speed(Console& console, WorkingValues& values);
-// Three empty lines and "TO RETURN TO MENU HIT <ENTER> ".
-ScreenEnding return_to_menu_prompt(Console& console, WorkingValues& values);
+// The speed is the calculation's result: the record's entry is written.
+ScreenEnding show_car_speed(Console& console, WorkingValues& values, CaseRecord& record);
+// Writes the record's entry, then three empty lines and
+// "TO RETURN TO MENU HIT <ENTER> ".
+ScreenEnding return_to_menu_prompt(Console& console, WorkingValues& values, CaseRecord& record);
 // The zero-input guard's way out: no message, no pause.
 ScreenEnding abort_to_menu();
 

@@ -45,6 +45,7 @@ constexpr bool title_fits(const Title& title) {
 constexpr bool is_complete(const Item& item, int number) {
     constexpr std::size_t menu_line_length = 36;
     return item.menu_line().size() == menu_line_length && ends_with_number(item.menu_line(), number) &&
+           item.name().size() < menu_line_length &&
            item.has_screen() && (!item.has_title() || title_fits(item.title()));
 }
 
@@ -58,9 +59,9 @@ static_assert(all_complete(), "every menu item needs its line, its screen and a 
 
 }  // namespace
 
-ScreenEnding Item::run(Console& console, WorkingValues& values) const {
-    if (titled_screen_ != nullptr) return titled_screen_(console, values, title_);
-    return screen_(console, values);
+ScreenEnding Item::run(Console& console, WorkingValues& values, CaseRecord& record) const {
+    if (titled_screen_ != nullptr) return titled_screen_(console, values, record, title_);
+    return screen_(console, values, record);
 }
 
 const std::array<Item, item_count>& menu_items() { return items; }

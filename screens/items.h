@@ -13,19 +13,21 @@ namespace korvanex {
 
 class Item {
 public:
-    using TitledScreen = ScreenEnding (*)(Console&, WorkingValues&, const Title&);
-    using Screen = ScreenEnding (*)(Console&, WorkingValues&);
+    using TitledScreen = ScreenEnding (*)(Console&, WorkingValues&, CaseRecord&, const Title&);
+    using Screen = ScreenEnding (*)(Console&, WorkingValues&, CaseRecord&);
 
     constexpr Item(std::string_view menu_line, Title title, TitledScreen screen)
         : menu_line_(menu_line), title_(title), titled_screen_(screen) {}
     constexpr Item(std::string_view menu_line, Screen screen) : menu_line_(menu_line), screen_(screen) {}
 
     constexpr std::string_view menu_line() const { return menu_line_; }
+    // The menu line without its dashes and number: "SPEED FROM SKIDS".
+    constexpr std::string_view name() const { return menu_line_.substr(0, menu_line_.find(" -")); }
     constexpr bool has_title() const { return titled_screen_ != nullptr; }
     constexpr const Title& title() const { return title_; }
     constexpr bool has_screen() const { return titled_screen_ != nullptr || screen_ != nullptr; }
 
-    ScreenEnding run(Console& console, WorkingValues& values) const;
+    ScreenEnding run(Console& console, WorkingValues& values, CaseRecord& record) const;
 
 private:
     std::string_view menu_line_;

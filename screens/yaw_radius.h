@@ -6,8 +6,8 @@
 
 namespace korvanex {
 
-ScreenEnding yaw_speed_screen(Console& console, WorkingValues& values, const Title& title);
-ScreenEnding curve_radius_steps(Console& console, WorkingValues& values);
-ScreenEnding radius_question_steps(Console& console, WorkingValues& values);
+ScreenEnding yaw_speed_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
+ScreenEnding curve_radius_steps(Console& console, WorkingValues& values, CaseRecord& record);
+ScreenEnding radius_question_steps(Console& console, WorkingValues& values, CaseRecord& record);
 
 }  // namespace korvanex

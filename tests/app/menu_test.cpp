@@ -41,7 +41,7 @@ class MenuPass : public ProgramRun, public ::testing::WithParamInterface<const c
 protected:
     void run_menu() {
         try {
-            main_menu(console, values);
+            main_menu(console, values, record);
             FAIL() << "the menu ended";
         } catch (const ScriptEnded&) {
         }
@@ -49,6 +49,7 @@ protected:
 
     Console console{device};
     WorkingValues values;
+    CaseRecord record;
 };
 
 using IllegalEntry = MenuPass;

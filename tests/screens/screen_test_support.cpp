@@ -36,7 +36,7 @@ ScreenTest::ScreenTest() {
 bool ScreenTest::run(int item, std::string_view keys) {
     device.type(keys);
     try {
-        ending = menu_items()[static_cast<std::size_t>(item - 1)].run(console, values);
+        ending = menu_items()[static_cast<std::size_t>(item - 1)].run(console, values, record);
         return true;
     } catch (const ScriptEnded&) {
         return false;

@@ -60,6 +60,7 @@ protected:
     ScriptedDevice device;
     Console console{device};
     WorkingValues values;
+    CaseRecord record;
     // How the last run() ended, once it has.
     std::optional<ScreenEnding> ending;
 };
