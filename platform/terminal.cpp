@@ -14,10 +14,12 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "console/colors.h"
 #include "console/screen.h"
+#include "platform/crash_restore.h"
 #include "platform/keyboard.h"
 #include "platform/layout.h"
 #include "platform/palette.h"
@@ -137,7 +139,10 @@ private:
 
     std::string plain_screen() const;
 
+    void arm_crash_restore(const termios& shell_modes);
+
     SignalEvents signals_;
+    CrashRestore crash_restore_;
     SCREEN* curses_ = nullptr;
     bool restored_ = false;
     bool utf8_ = false;
@@ -176,6 +181,8 @@ CursesTerminal::CursesTerminal() {
     require_terminal(STDIN_FILENO, "standard input");
     require_terminal(STDOUT_FILENO, "standard output");
     if (const auto problem = terminal_type_problem(STDOUT_FILENO)) throw TerminalUnavailable(*problem);
+    termios shell_modes{};
+    tcgetattr(STDOUT_FILENO, &shell_modes);
     curses_ = newterm(nullptr, stdout, stdin);
     if (curses_ == nullptr) throw TerminalUnavailable("the terminal cannot be set up");
     utf8_ = locale_is_utf8();
@@ -183,6 +190,7 @@ CursesTerminal::CursesTerminal() {
     cursor_style_ = string_capability("Ss");
     set_modes();
     type_ahead_.emplace(keyboard_settings());
+    arm_crash_restore(shell_modes);
     active_terminal = this;
     std::set_terminate(restore_and_abort);
 }
@@ -211,9 +219,21 @@ TypeAhead::Settings CursesTerminal::keyboard_settings() const {
     return {key_sequences([](const char* name) { return string_capability(name); }), utf8_, escape_delay};
 }
 
+// What a crash can still undo without curses: keypad mode, the alternate
+// screen, the cursor's visibility and style, and the terminal modes.
+void CursesTerminal::arm_crash_restore(const termios& shell_modes) {
+    const std::string cursor_style = cursor_style_ == nullptr ? std::string()
+                                                              : parameterised(cursor_style_, default_cursor_style);
+    const std::string sequences = plain(string_capability("rmkx")) + plain(string_capability("sgr0")) +
+                                  plain(string_capability("rmcup")) + plain(string_capability("cnorm")) +
+                                  cursor_style;
+    crash_restore_.arm(STDOUT_FILENO, sequences, shell_modes);
+}
+
 void CursesTerminal::restore() noexcept {
     if (restored_ || curses_ == nullptr) return;
     restored_ = true;
+    crash_restore_.disarm();
     active_terminal = nullptr;
     // Leaving the alternate screen takes the grid away; it is written again on
     // the normal screen, whose cursor may still be hidden from before the switch.
@@ -280,7 +300,8 @@ void CursesTerminal::draw() {
 void CursesTerminal::draw_notice() {
     wbkgdset(stdscr, ' ');
     werase(stdscr);
-    mvwaddstr(stdscr, 0, 0, too_small_notice(LINES, COLS).c_str());
+    int row = 0;
+    for (const std::string& text : too_small_notice(LINES, COLS)) mvwaddstr(stdscr, row++, 0, text.c_str());
     curs_set(0);
     wnoutrefresh(stdscr);
     doupdate();
