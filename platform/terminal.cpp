@@ -126,6 +126,7 @@ private:
     void set_cursor_style(int style);
     void use_usual_colors_as_default();
     short color_pair(int foreground, int background);
+    short& pair_of(int foreground, int background);  // the slot of a colour pair, allocated or not
     bool window_fits() const { return place_grid(LINES, COLS).fits; }
 
     // Handles the signals that came; true if the break key was among them.
@@ -310,7 +311,7 @@ void CursesTerminal::draw_notice() {
 
 void CursesTerminal::paint_surround() {
     const int border = background_color(last_.border(), colors_);
-    wbkgdset(stdscr, ' ' | (colors_ > 0 ? COLOR_PAIR(color_pair(border, border)) : 0));
+    wbkgdset(stdscr, ' ' | (colors_ > 0 ? static_cast<chtype>(COLOR_PAIR(color_pair(border, border))) : 0U));
     werase(stdscr);
     wbkgdset(stdscr, ' ');
 }
@@ -359,11 +360,16 @@ void CursesTerminal::use_usual_colors_as_default() {
     for (auto& by_background : pairs_) by_background.fill(unallocated_pair);
     const int foreground = foreground_color(usual_foreground, colors_).color;
     const int background = background_color(usual_background, colors_);
-    if (assume_default_colors(foreground, background) == OK) pairs_[foreground][background] = 0;
+    if (assume_default_colors(foreground, background) == OK) pair_of(foreground, background) = 0;
+}
+
+short& CursesTerminal::pair_of(int foreground, int background) {
+    const auto index = [](int color) { return static_cast<std::size_t>(color % palette_size); };
+    return pairs_[index(foreground)][index(background)];
 }
 
 short CursesTerminal::color_pair(int foreground, int background) {
-    short& pair = pairs_[foreground % palette_size][background % palette_size];
+    short& pair = pair_of(foreground, background);
     if (pair == unallocated_pair && next_pair_ < COLOR_PAIRS) {
         init_pair(next_pair_, static_cast<short>(foreground), static_cast<short>(background));
         pair = next_pair_++;

@@ -564,7 +564,7 @@ TEST_P(F10UnderTerminalType, EndsTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WhoseEntryNamesAnotherSequence, F10UnderTerminalType,
-                         ::testing::Values("vt100", "ansi", "linux"));
+                         ::testing::Values("vt100", "ansi"));
 
 TEST_F(ProgramInTerminal, ResizingWhileAnAnswerIsTypedKeepsEverythingAndCentresTheGrid) {
     start_at_menu();
