@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <span>
 #include <string>
 #include <vector>
-
-#include <span>
 
 #include <langinfo.h>
 #include <poll.h>
