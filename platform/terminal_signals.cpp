@@ -24,9 +24,10 @@ struct Handled {
     char event;
 };
 
-// Every signal whose default action ends the process, but for the crash
-// signals, which cannot wait for the next event (see crash_restore.h). The
-// real-time signals follow at run time; SIGRTMIN is not a constant.
+// The break key, the window size, and every signal whose default action ends
+// the process except the crash signals, which cannot wait for the next event
+// (see crash_restore.h). The real-time signals follow at run time: SIGRTMIN
+// is no constant.
 constexpr std::array<Handled, 18> fixed_signals = {{
     {SIGINT, break_event},
     {SIGWINCH, resize_event},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,23 @@ struct Case {
     std::vector<Key> keys;
 };
 
+std::ostream& operator<<(std::ostream& out, const Case& test) { return out << test.what; }
+
+// "Esc typed and a digit" as EscTypedAndADigit.
+std::string test_name(const std::string& what) {
+    std::string name;
+    bool word_start = true;
+    for (const char c : what) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+            word_start = true;
+            continue;
+        }
+        name += word_start ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        word_start = false;
+    }
+    return name;
+}
+
 class KeysByArrival : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeysByArrival, AreToldApartByWhenTheyCame) {
@@ -82,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
              {character(0x82), character('B')}},
         Case{"a byte that makes no character in a UTF-8 locale", {{0ms, "\xff" "B"}}, true,
              {extended(ExtendedKey::other), character('B')}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Case>& info) { return test_name(info.param.what); });
 
 TEST(TypeAhead, ALoneEscIsDecidedOnlyOnceTheDelayHasPassed) {
     TypeAhead type_ahead(settings());
