@@ -2,6 +2,7 @@
 # builds and runs every test. The other targets are for developers.
 BUILD_DIR ?= build
 FUZZ_DIR ?= build-fuzz
+PACKAGE_DIR ?= build-package
 FUZZ_SECONDS ?= 60
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -56,8 +57,13 @@ docs: configure
 	$(BUILD) --target korvanex-screenshot
 	./$(BUILD_DIR)/tools/screenshot/korvanex-screenshot doc
 
-package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+# The package's program is built hardened and stripped, apart from the test
+# builds; only what the package installs is built.
+package:
+	cmake -S . -B $(PACKAGE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DKORVANEX_HARDENING=ON \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+	cmake --build $(PACKAGE_DIR) --parallel $(JOBS) --target korvanex korvanex-manual korvanex-changelog
+	cd $(PACKAGE_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)

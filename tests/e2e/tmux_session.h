@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,11 @@ public:
 
     // Waits for the program to end; the pane stays open with what it left.
     std::optional<ProgramEnd> wait_for_end() const;
+    // The words of `stty -a` on the pane once the program has ended
+    // ("icanon", "-echo", ...).
+    std::set<std::string> terminal_modes() const;
+    // Everything a session with log_output_to = `log` has written so far.
+    static std::string written_to(const std::string& log);
 
 private:
     std::string tmux(const std::vector<std::string>& arguments) const;
@@ -104,6 +110,7 @@ private:
     std::string socket_;
     std::string socket_path_;
     std::string status_file_;
+    std::string modes_file_;
     int columns_;
     int rows_;
 };
