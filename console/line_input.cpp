@@ -269,16 +269,11 @@ std::string LineInput::ask_text(std::string_view prompt) {
     return answer;
 }
 
-// A question printed before its prompt ("... IF 120.5 )" and an empty
-// prompt) stands on the answer's row left of the cursor.
+// A question may be printed before its prompt ("... IF 120.5 )" and an
+// empty prompt).
 std::string LineInput::question_of(std::string_view prompt) const {
     if (observer_ == nullptr) return {};
-    const Position cursor = screen_.cursor();
-    std::string row;
-    for (int column = 1; column < cursor.column; ++column) {
-        row += static_cast<char>(screen_.cell(cursor.row, column).character);
-    }
-    const std::string_view before = without_surrounding_blanks(row);
+    const std::string_view before = without_surrounding_blanks(screen_.line_so_far());
     const std::string_view asked = without_surrounding_blanks(prompt);
     if (before.empty()) return std::string(asked);
     if (asked.empty()) return std::string(before);

@@ -22,6 +22,7 @@ bool within(int value, int first, int last) { return value >= first && value <= 
 void Screen::clear_screen() {
     for (auto& row : cells_) row.fill(Cell{' ', colors_});
     cursor_ = Position{};
+    line_so_far_.clear();
 }
 
 void Screen::locate(int row, int column) {
@@ -29,6 +30,7 @@ void Screen::locate(int row, int column) {
         raise_error(ErrorCode::illegal_function_call, at(0x0001));
     }
     cursor_ = Position{row, column};
+    line_so_far_.clear();
 }
 
 void Screen::set_color(int foreground, int background, int border) {
@@ -64,7 +66,8 @@ void Screen::blank_soft_key_line() { cells_[rows - 1].fill(Cell{' ', colors_}); 
 
 void Screen::write_character(std::uint8_t character) {
     cells_[to_index(cursor_.row - 1)][to_index(cursor_.column - 1)] = Cell{character, colors_};
-    if (++cursor_.column > columns) new_line();
+    line_so_far_ += static_cast<char>(character);
+    if (++cursor_.column > columns) next_row();
 }
 
 void Screen::write_text(std::string_view text) {
@@ -72,6 +75,11 @@ void Screen::write_text(std::string_view text) {
 }
 
 void Screen::new_line() {
+    line_so_far_.clear();
+    next_row();
+}
+
+void Screen::next_row() {
     cursor_.column = 1;
     if (cursor_.row < text_rows) {
         ++cursor_.row;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/colors.h"
@@ -77,8 +78,12 @@ public:
     Colors colors() const { return colors_; }
     // How many times the text area has scrolled so far.
     std::uint64_t scrolls() const { return scrolls_; }
+    // What was written since the line was ended or the cursor placed: the
+    // start of a question that a prompt completes.
+    std::string_view line_so_far() const { return line_so_far_; }
 
 private:
+    void next_row();
     void scroll_text_area();
 
     std::array<std::array<Cell, columns>, rows> cells_{};
@@ -88,6 +93,7 @@ private:
     bool cursor_visible_ = false;
     CursorShape cursor_shape_ = CursorShape::underline;
     std::uint64_t scrolls_ = 0;
+    std::string line_so_far_;
 };
 
 }  // namespace korvanex

@@ -40,13 +40,13 @@ constexpr bool title_fits(const Title& title) {
            title.column + static_cast<int>(title.text.size()) - 1 <= columns;
 }
 
-// Every line 36 characters ending in its item's number, every item with its
-// screen, every title present and on its row.
+// Every line 36 characters ending in its item's number, every title present
+// and on its row.
 constexpr bool is_complete(const Item& item, int number) {
     constexpr std::size_t menu_line_length = 36;
     return item.menu_line().size() == menu_line_length && ends_with_number(item.menu_line(), number) &&
            item.name().size() < menu_line_length &&
-           item.has_screen() && (!item.has_title() || title_fits(item.title()));
+           (!item.has_title() || title_fits(item.title()));
 }
 
 constexpr bool all_complete() {
@@ -55,12 +55,12 @@ constexpr bool all_complete() {
     }
     return true;
 }
-static_assert(all_complete(), "every menu item needs its line, its screen and a title that fits");
+static_assert(all_complete(), "every menu item needs its line and, where it has one, a title that fits");
 
 }  // namespace
 
 ScreenEnding Item::run(Console& console, WorkingValues& values, CaseRecord& record) const {
-    if (titled_screen_ != nullptr) return titled_screen_(console, values, record, title_);
+    if (has_title_) return titled_screen_(console, values, record, title_);
     return screen_(console, values, record);
 }
 

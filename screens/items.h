@@ -11,29 +11,31 @@
 
 namespace korvanex {
 
+// The screens come as function references, so an item cannot lack one, and
+// the table has no default item to fill a missing entry with.
 class Item {
 public:
-    using TitledScreen = ScreenEnding (*)(Console&, WorkingValues&, CaseRecord&, const Title&);
-    using Screen = ScreenEnding (*)(Console&, WorkingValues&, CaseRecord&);
+    using TitledScreen = ScreenEnding(Console&, WorkingValues&, CaseRecord&, const Title&);
+    using Screen = ScreenEnding(Console&, WorkingValues&, CaseRecord&);
 
-    constexpr Item(std::string_view menu_line, Title title, TitledScreen screen)
-        : menu_line_(menu_line), title_(title), titled_screen_(screen) {}
-    constexpr Item(std::string_view menu_line, Screen screen) : menu_line_(menu_line), screen_(screen) {}
+    constexpr Item(std::string_view menu_line, Title title, TitledScreen& screen)
+        : menu_line_(menu_line), title_(title), has_title_(true), titled_screen_(&screen) {}
+    constexpr Item(std::string_view menu_line, Screen& screen) : menu_line_(menu_line), screen_(&screen) {}
 
     constexpr std::string_view menu_line() const { return menu_line_; }
     // The menu line without its dashes and number: "SPEED FROM SKIDS".
     constexpr std::string_view name() const { return menu_line_.substr(0, menu_line_.find(" -")); }
-    constexpr bool has_title() const { return titled_screen_ != nullptr; }
+    constexpr bool has_title() const { return has_title_; }
     constexpr const Title& title() const { return title_; }
-    constexpr bool has_screen() const { return titled_screen_ != nullptr || screen_ != nullptr; }
 
     ScreenEnding run(Console& console, WorkingValues& values, CaseRecord& record) const;
 
 private:
     std::string_view menu_line_;
     Title title_{0, {}};
-    TitledScreen titled_screen_ = nullptr;
-    Screen screen_ = nullptr;
+    bool has_title_ = false;
+    TitledScreen* titled_screen_ = nullptr;
+    Screen* screen_ = nullptr;
 };
 
 inline constexpr int item_count = 12;

@@ -31,8 +31,8 @@ const Symbol* symbol_named(std::string_view name, std::initializer_list<Symbol> 
     return nullptr;
 }
 
-// The expression with each symbol's name replaced by its value; numbers and
-// other words stay as they are.
+// The expression with each symbol's name replaced by its value; numbers
+// ("5.5") and other words stay as they are.
 std::string with_values(std::string_view expression, std::initializer_list<Symbol> symbols) {
     std::string out;
     std::size_t i = 0;
@@ -45,7 +45,13 @@ std::string with_values(std::string_view expression, std::initializer_list<Symbo
         while (end < expression.size() && (is_name_character(expression[end]) || expression[end] == '.')) ++end;
         const std::string_view word = expression.substr(i, end - i);
         const Symbol* symbol = symbol_named(word, symbols);
-        out += symbol != nullptr ? shown_number(symbol->value) : std::string(word);
+        if (symbol == nullptr) {
+            out += word;
+        } else {
+            // A negative value in brackets: "- (-8)", not "- -8".
+            const std::string number = shown_number(symbol->value);
+            out += symbol->value < Real() ? "(" + number + ")" : number;
+        }
         i = end;
     }
     return out;
@@ -95,7 +101,9 @@ void CaseRecord::add(std::string_view label, std::string_view text) {
 
 void CaseRecord::answered(std::string_view question, std::string_view answer) {
     if (!keeping() || is_pause(question)) return;
-    add("Asked", std::string(question).append("? ").append(answer));
+    std::string line = std::string(question).append("?");
+    if (!answer.empty()) line.append(" ").append(answer);
+    add("Asked", line);
 }
 
 void CaseRecord::formula(std::string_view text, std::initializer_list<Symbol> symbols) {
