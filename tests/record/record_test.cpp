@@ -2,6 +2,8 @@
 // a result, exactly as a person reads it back.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "record_test_support.h"
@@ -235,6 +237,22 @@ TEST(Record, KeepsABreakAfterAResultAsBrokenOff) {
 TEST(Record, GetsNothingFromAFatalErrorOrABreakBeforeAResult) {
     EXPECT_TRUE(run_recorded("1\rN\r-.7\r100\r").entries.empty());
     EXPECT_TRUE(run_recorded("9\r\x03").entries.empty());
+}
+
+// The README's sample is what the program writes for the keys it names.
+TEST(Record, SampleInTheReadmeIsWhatTheProgramWrites) {
+    std::ifstream readme(std::string(KORVANEX_SOURCE_DIR) + "/README.md");
+    std::stringstream text;
+    text << readme.rdbuf();
+    const std::string all = text.str();
+    const std::size_t sample = all.find("```text\n", all.find("## The case record"));
+    ASSERT_NE(sample, std::string::npos);
+    const std::size_t start = sample + 8;
+    const std::string shown = all.substr(start, all.find("```", start) - start);
+
+    const RecordedRun run = run_recorded("1\rY\r30\r40\r.75\r100\r\r", "CR 2026/118");
+    ASSERT_EQ(run.entries.size(), 1u);
+    EXPECT_EQ(shown, run.entries.front());
 }
 
 }  // namespace
