@@ -61,7 +61,7 @@ void start_up(Console& console, WorkingValues& values, CaseRecord& record) {
 int run_program(Device& device, const RecordSettings& settings) {
     Console console(device);
     WorkingValues values;
-    CaseRecord record(settings.sink, settings.case_reference);
+    CaseRecord record(settings);
     console.observe_answers(&record);
     try {
         start_up(console, values, record);

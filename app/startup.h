@@ -3,24 +3,15 @@
 // main menu, and the three endings (END, the break key, a fatal run-time
 // error with its report).
 
-#include <string>
-
 #include "console/console.h"
 #include "console/device.h"
-#include "console/record_sink.h"
+#include "screens/record.h"
 #include "screens/working_values.h"
 
 namespace korvanex {
 
 inline constexpr int exit_normal = 0;
 inline constexpr int exit_fatal_error = 1;
-
-// The case record of a run: where its entries go (none: no record is kept)
-// and the case reference each entry's head names (empty: none was given).
-struct RecordSettings {
-    RecordSink* sink = nullptr;
-    std::string case_reference;
-};
 
 // Runs the whole program on a device and returns the exit status.
 int run_program(Device& device, const RecordSettings& record = {});

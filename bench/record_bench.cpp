@@ -43,7 +43,8 @@ void write_an_entry_like_item_12(CaseRecord& record) {
 
 void record_entry_of_item_12_size(benchmark::State& state) {
     DiscardingSink sink;
-    CaseRecord record(&sink, "CR 2026/118");
+    const RecordSettings settings{&sink, "CR 2026/118"};
+    CaseRecord record(settings);
     for (auto _ : state) write_an_entry_like_item_12(record);
     state.counters["bytes"] = static_cast<double>(sink.bytes);
 }

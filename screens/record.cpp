@@ -80,9 +80,6 @@ std::string shown_number(Real value) {
     return text;
 }
 
-CaseRecord::CaseRecord(RecordSink* sink, std::string case_reference)
-    : sink_(sink), case_reference_(std::move(case_reference)) {}
-
 void CaseRecord::begin(int item, std::string_view item_name) {
     item_ = item;
     item_name_ = item_name;
@@ -142,13 +139,14 @@ void CaseRecord::end_program(std::string_view how) {
 void CaseRecord::finish_and_write(std::optional<std::string_view> ending) {
     if (!keeping() || !has_result_) return;
     std::string entry(entry_start);
-    entry.append("Date: ").append(sink_->local_time()).append("\n");
-    entry.append("Case: ").append(case_reference_.empty() ? "none given" : case_reference_).append("\n");
+    const std::string& case_reference = settings_->case_reference;
+    entry.append("Date: ").append(settings_->sink->local_time()).append("\n");
+    entry.append("Case: ").append(case_reference.empty() ? "none given" : case_reference).append("\n");
     entry.append("Item: ").append(std::to_string(item_)).append(" ").append(item_name_).append("\n");
     entry += lines_;
     if (ending) entry.append("Ended: ").append(*ending).append("\n");
     entry += entry_end;
-    sink_->write_entry(entry);
+    settings_->sink->write_entry(entry);
     open_ = false;
 }
 

@@ -25,10 +25,18 @@ struct Symbol {
     Real value;
 };
 
+// Where the entries go (none: no record is kept) and the case reference
+// each entry's head names (empty: none was given). Both are read as each
+// entry is written, so a page may change the reference between entries.
+struct RecordSettings {
+    RecordSink* sink = nullptr;
+    std::string case_reference;
+};
+
 class CaseRecord : public AnswerObserver {
 public:
     CaseRecord() = default;
-    CaseRecord(RecordSink* sink, std::string case_reference);
+    explicit CaseRecord(const RecordSettings& settings) : settings_(&settings) {}
 
     // A screen run starts; its item's number and name head the entry.
     void begin(int item, std::string_view item_name);
@@ -51,12 +59,11 @@ public:
     void end_program(std::string_view how);
 
 private:
-    bool keeping() const { return sink_ != nullptr && open_; }
+    bool keeping() const { return settings_ != nullptr && settings_->sink != nullptr && open_; }
     void add(std::string_view label, std::string_view text);
     void finish_and_write(std::optional<std::string_view> ending);
 
-    RecordSink* sink_ = nullptr;
-    std::string case_reference_;
+    const RecordSettings* settings_ = nullptr;
     int item_ = 0;
     std::string item_name_;
     std::string lines_;
