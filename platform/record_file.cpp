@@ -140,7 +140,8 @@ bool RecordFile::write_whole(std::string_view entry) {
         const ssize_t written = write(descriptor_, entry.data(), entry.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
-            keep_failure("writing an entry to", written < 0 ? errno : EIO);
+            const int error = written < 0 ? errno : EIO;
+            keep_failure("cannot write an entry to \"" + path_ + "\"", error);
             return false;
         }
         // Short only at a full disk or the file-size limit; the next write
@@ -152,12 +153,13 @@ bool RecordFile::write_whole(std::string_view entry) {
 
 // A character device has no disk to flush to.
 void RecordFile::flush_to_disk() {
-    if (regular_file_ && fsync(descriptor_) != 0) keep_failure("flushing an entry to the disk in", errno);
+    if (!regular_file_ || fsync(descriptor_) == 0) return;
+    const int error = errno;
+    keep_failure("cannot flush an entry of \"" + path_ + "\" to the disk", error);
 }
 
-void RecordFile::keep_failure(std::string_view action, int error) {
-    if (failure_) return;
-    failure_ = std::string(action) + " the record \"" + path_ + "\" failed: " + std::strerror(error);
+void RecordFile::keep_failure(const std::string& what_failed, int error) {
+    if (!failure_) failure_ = what_failed + ": " + std::strerror(error);
 }
 
 std::string iso8601_local_time(std::time_t moment) {

@@ -39,7 +39,7 @@ public:
 private:
     bool write_whole(std::string_view entry);
     void flush_to_disk();
-    void keep_failure(std::string_view what, int error);
+    void keep_failure(const std::string& what_failed, int error);
 
     std::string path_;
     int descriptor_ = -1;

@@ -199,7 +199,7 @@ TEST(RecordInTerminal, AnEntryThatCouldNotBeWrittenIsReportedAtTheEndWithItsStat
         {"normal end", end_at_the_menu, 3},
         {"a fatal run-time error keeps its status", root_of_a_negative, 1},
     };
-    const std::string report = "korvanex: writing an entry to the record \"/dev/full\" failed: No space left on device";
+    const std::string report = "korvanex: cannot write an entry to \"/dev/full\": No space left on device";
     for (const FailedRecord& failed : cases) {
         std::string screen;
         const auto end = run_in_terminal({"--record", "/dev/full"}, {speed_conversion, failed.ending}, &screen);

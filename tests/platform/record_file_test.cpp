@@ -94,7 +94,7 @@ TEST_F(RecordFileTest, AFullDeviceIsKeptAsAFailureAndNotThrown) {
     record.write_entry("one\n");
     record.write_entry("two\n");
     EXPECT_EQ(record.failure(),
-              "writing an entry to the record \"/dev/full\" failed: No space left on device");
+              "cannot write an entry to \"/dev/full\": No space left on device");
 }
 
 // Tells on standard error what the record kept, and exits.
@@ -113,7 +113,7 @@ TEST_F(RecordFileTest, AFullDeviceIsKeptAsAFailureAndNotThrown) {
 TEST_F(RecordFileTest, PassingTheFileSizeLimitIsAFailureAndDoesNotEndTheProgram) {
     const std::string file = path("limited.txt");
     EXPECT_EXIT(write_past_a_limit_of_100_bytes(file), ::testing::ExitedWithCode(0),
-                "writing an entry to the record \".*\" failed: File too large");
+                "cannot write an entry to \".*\": File too large");
 }
 
 constexpr int entries_per_writer = 300;
