@@ -1,6 +1,7 @@
 // The program on a real terminal: read the command line, open the record
 // file, take the terminal over, run, give it back.
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -53,7 +54,8 @@ int refuse(const korvanex::CommandLine& command) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    // argv[0] is the program's name, when it is there at all.
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const korvanex::CommandLine command = korvanex::read_command_line(arguments);
     try {
         switch (command.action) {
