@@ -197,6 +197,7 @@ TmuxSession::TmuxSession(SessionOptions options)
     if (!options.environment.empty()) command.push_back("env");
     command.insert(command.end(), options.environment.begin(), options.environment.end());
     command.push_back(program_path());
+    command.insert(command.end(), options.arguments.begin(), options.arguments.end());
     tmux(command);
     socket_path_ = pane_flag("#{socket_path}");
     if (!options.log_output_to.empty())
@@ -325,9 +326,22 @@ std::optional<ProgramEnd> TmuxSession::wait_for_end() const {
     return end;
 }
 
-DirectRun run_without_terminal() {
-    const Output output = run({program_path()}, "C.UTF-8");
-    return {output.status, output.err};
+namespace {
+
+DirectRun run_directly(std::vector<std::string> command, const std::vector<std::string>& arguments) {
+    command.push_back(program_path());
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const Output output = run(command, "C.UTF-8");
+    return {output.status, output.out, output.err};
+}
+
+}  // namespace
+
+DirectRun run_without_terminal(const std::vector<std::string>& arguments) { return run_directly({}, arguments); }
+
+DirectRun run_unprivileged_without_terminal(const std::vector<std::string>& arguments) {
+    if (geteuid() != 0) return run_directly({}, arguments);
+    return run_directly({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, arguments);
 }
 
 }  // namespace korvanex::e2e

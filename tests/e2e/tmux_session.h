@@ -62,6 +62,7 @@ struct SessionOptions {
     int rows = 25;
     std::string locale = "C.UTF-8";
     std::vector<std::string> environment;  // NAME=value for the program, TERM included
+    std::vector<std::string> arguments;    // the program's command line
     std::string log_output_to;             // a file that gets everything the program writes
 };
 
@@ -115,13 +116,17 @@ private:
     int rows_;
 };
 
-// Runs the program outside tmux with standard input from a file; for the
-// refusals of a missing terminal.
+// Runs the program outside tmux with standard input from /dev/null; for what
+// it does before it needs a terminal, and its refusals of a missing one.
 struct DirectRun {
     int status = -1;
+    std::string standard_output;
     std::string standard_error;
 };
-DirectRun run_without_terminal();
+DirectRun run_without_terminal(const std::vector<std::string>& arguments = {});
+// The same as a user without privileges (nobody, when the tests run as root),
+// for whom file permissions count.
+DirectRun run_unprivileged_without_terminal(const std::vector<std::string>& arguments);
 
 std::string program_path();
 
