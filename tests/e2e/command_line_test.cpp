@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -188,13 +190,35 @@ struct FailedRecord {
     int status;
 };
 
-TEST(RecordInTerminal, AnEntryThatCouldNotBeWrittenIsReportedAtTheEndWithItsStatus) {
-    const std::string probe = ::testing::TempDir() + "korvanex-probe-" + std::to_string(getpid()) + ".txt";
-    ASSERT_TRUE(run_in_terminal({"--record", probe}, {speed_conversion, end_at_the_menu}));
-    const bool entry_written = std::filesystem::file_size(probe) > 0;
-    std::filesystem::remove(probe);
-    if (!entry_written) GTEST_SKIP() << "the screens write no entries yet";
+// Two calculations in two runs, appended to one file and read back; the
+// date is the local time of each run.
+TEST(RecordInTerminal, EntriesOfTwoRunsAreAppendedToTheFileAndReadBack) {
+    const std::string file = ::testing::TempDir() + "korvanex-record-" + std::to_string(getpid()) + ".txt";
+    for (const char* reference : {"K-2026/117", "K-2026/118"}) {
+        const auto end = run_in_terminal({"--record", file, "--case", reference}, {speed_conversion, end_at_the_menu});
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->status, 0);
+    }
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(file);
+    const std::string body =
+        "Item: 9 CHANGE MPH TO F.P.S.\n"
+        "Asked: WHAT IS THE SPEED IN M.P.H.? 100\n"
+        "Formula: V = S \u00d7 1.47, where V = speed (F.P.S.), S = speed (M.P.H.)\n"
+        "With values: V = 100 \u00d7 1.47 = 147 F.P.S.\n"
+        "Result: speed = 147 F.P.S.\n"
+        "==== end of entry ====\n";
+    // Any local time in the ISO 8601 form with its UTC offset.
+    const std::regex date(R"(Date: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d\n)");
+    const auto entry = [&](const std::string& reference) {
+        return "==== KORVANEX record entry ====\nDate: <local time>\nCase: " + reference + "\n" + body;
+    };
+    EXPECT_EQ(std::regex_replace(text.str(), date, "Date: <local time>\n"), entry("K-2026/117") + entry("K-2026/118"));
+}
 
+TEST(RecordInTerminal, AnEntryThatCouldNotBeWrittenIsReportedAtTheEndWithItsStatus) {
     const std::vector<FailedRecord> cases = {
         {"normal end", end_at_the_menu, 3},
         {"a fatal run-time error keeps its status", root_of_a_negative, 1},

@@ -245,7 +245,7 @@ TEST(Record, SampleInTheReadmeIsWhatTheProgramWrites) {
     std::stringstream text;
     text << readme.rdbuf();
     const std::string all = text.str();
-    const std::size_t sample = all.find("```text\n", all.find("## The case record"));
+    const std::size_t sample = all.find("```text\n", all.find("### The entries"));
     ASSERT_NE(sample, std::string::npos);
     const std::size_t start = sample + 8;
     const std::string shown = all.substr(start, all.find("```", start) - start);
