@@ -139,14 +139,15 @@ void CaseRecord::end_program(std::string_view how) {
 void CaseRecord::finish_and_write(std::optional<std::string_view> ending) {
     if (!keeping() || !has_result_) return;
     std::string entry(entry_start);
-    const std::string& case_reference = settings_->case_reference;
-    entry.append("Date: ").append(settings_->sink->local_time()).append("\n");
+    RecordSink& sink = *settings_->sink;
+    const std::string case_reference = sink.case_reference(settings_->case_reference);
+    entry.append("Date: ").append(sink.local_time()).append("\n");
     entry.append("Case: ").append(case_reference.empty() ? "none given" : case_reference).append("\n");
     entry.append("Item: ").append(std::to_string(item_)).append(" ").append(item_name_).append("\n");
     entry += lines_;
     if (ending) entry.append("Ended: ").append(*ending).append("\n");
     entry += entry_end;
-    settings_->sink->write_entry(entry);
+    sink.write_entry(entry);
     open_ = false;
 }
 

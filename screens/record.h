@@ -26,8 +26,7 @@ struct Symbol {
 };
 
 // Where the entries go (none: no record is kept) and the case reference
-// each entry's head names (empty: none was given). Both are read as each
-// entry is written, so a page may change the reference between entries.
+// each entry's head names (empty: none was given).
 struct RecordSettings {
     RecordSink* sink = nullptr;
     std::string case_reference;
