@@ -38,7 +38,8 @@ void blank_lines(Console& console, int count) {
 }
 
 void show_title(Console& console, int item) {
-    const auto title = std::ranges::find(title_lines, item, &TitleLine::item);
+    const auto title = std::find_if(title_lines.begin(), title_lines.end(),
+                                    [item](const TitleLine& line) { return line.item == item; });
     if (title == title_lines.end()) throw std::invalid_argument("menu item without a title line");
     console.locate(title_row, title->column);
     console.print_text(title->text, end_line);

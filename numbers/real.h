@@ -105,7 +105,7 @@ consteval Real operator""_r(const char* decimal);
 // Read from the binary64 fields: its 52-bit fraction holds the 23 bits below
 // the leading one in its top bits, and its biased exponent is E + 1022.
 constexpr Real::Parts Real::parts() const {
-    const auto bits = std::bit_cast<std::uint64_t>(value_);
+    const auto bits = __builtin_bit_cast(std::uint64_t, value_);
     constexpr int fraction_bits = 52;
     constexpr int unused_fraction_bits = fraction_bits - 23;
     const auto fraction = bits & ((std::uint64_t(1) << fraction_bits) - 1);
