@@ -122,11 +122,14 @@
     return selection !== null && selection.toString() !== '';
   }
 
+  function isCtrlC(event) {
+    return event.ctrlKey && !event.altKey && (event.key === 'c' || event.key === 'C' || event.code === 'KeyC');
+  }
+
   function isBreak(event) {
     if (event.key === 'Cancel') return true;
-    if (!event.ctrlKey || event.altKey) return false;
-    if (event.key === 'Pause') return true;
-    return (event.key === 'c' || event.key === 'C' || event.code === 'KeyC') && !textSelected();
+    if (event.ctrlKey && !event.altKey && event.key === 'Pause') return true;
+    return isCtrlC(event) && !textSelected();
   }
 
   function isSingleCharacter(key) {
@@ -146,6 +149,8 @@
 
   function onKeyDown(event) {
     if (runEnded || event.isComposing) return;
+    // With text selected, Ctrl+C copies it, so that a result can go into a report.
+    if (isCtrlC(event) && textSelected()) return;
     if (isBreak(event)) {
       event.preventDefault();
       pressBreak();
@@ -195,7 +200,7 @@
     document.addEventListener('paste', onPaste);
     typing.addEventListener('input', onTypingInput);
     // A touch on the grid brings up the system keyboard; a mouse may select text to copy.
-    grid.addEventListener('pointerup', (event) => {
+    grid.addEventListener('click', (event) => {
       if (event.pointerType !== 'mouse') typing.focus({ preventScroll: true });
     });
     for (const button of document.querySelectorAll('#keys button')) {
