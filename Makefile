@@ -75,10 +75,12 @@ fuzz:
 	  "$$target" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1; \
 	done
 
-# The README's screenshots, made from real screen snapshots.
-docs: configure
+# The README's screenshots, made from real screen snapshots and, for the web
+# edition, from the page in headless chromium.
+docs: configure web
 	$(BUILD) --target korvanex-screenshot
 	./$(BUILD_DIR)/tools/screenshot/korvanex-screenshot doc
+	node web/screenshot.mjs $(WEB_DIR)/site doc/web-edition.png
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB

@@ -7,7 +7,8 @@
 (() => {
   const rows = 25;
   const columns = 80;
-  const blinkMilliseconds = 267;
+  // The blink of a browser's own text caret, so the grid's cursor looks at home.
+  const blinkMilliseconds = 530;
   const foregroundShift = 21;
   const backgroundShift = 25;
   const glyphMask = (1 << foregroundShift) - 1;
@@ -71,13 +72,13 @@
   function stopBlinking() {
     clearInterval(blinkTimer);
     blinkTimer = 0;
-    grid.classList.remove('blink-off');
+    cursor.classList.remove('blink-off');
   }
 
   // The blink starts afresh with the cursor shown, as after every key.
   function startBlinking() {
     stopBlinking();
-    blinkTimer = setInterval(() => grid.classList.toggle('blink-off'), blinkMilliseconds);
+    blinkTimer = setInterval(() => cursor.classList.toggle('blink-off'), blinkMilliseconds);
   }
 
   function placeCursor(row, column, shape) {
