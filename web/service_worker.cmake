@@ -1,7 +1,7 @@
-# Writes the site's service worker: the list of every file of the site, and a
-# cache version that changes whenever any of them changes.
-file(GLOB files RELATIVE ${SITE} ${SITE}/*)
-list(REMOVE_ITEM files sw.js)
+# Writes the site's service worker: the list of every file of the site (FILES,
+# in the folder SITE), and a cache version that changes whenever any of them
+# changes.
+set(files ${FILES})
 list(SORT files)
 set(contents "")
 foreach(name IN LISTS files)

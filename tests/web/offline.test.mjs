@@ -8,7 +8,8 @@ const shared = useBrowser();
 
 it('reloads and runs with the server stopped', async () => {
   const page = await openPage(shared);
-  await page.evaluate(() => navigator.serviceWorker.ready);
+  // Polled, so that a worker that fails to install fails the test in time.
+  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated');
   await waitForMenu(page);
   await new Promise((resolve) => {
     shared.server.close(resolve);
