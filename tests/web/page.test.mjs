@@ -25,7 +25,7 @@ async function closePage(page) {
   await page.context().close();
 }
 
-describe('the screen', () => {
+describe('the screen', { concurrency: 3 }, () => {
   it('shows the title white on blue on a black screen in a blue border, then the menu all blue', async () => {
     const page = await openPage(shared);
     await waitForText(page, 'KORVANEX');
@@ -53,6 +53,20 @@ describe('the screen', () => {
     await closePage(page);
   });
 
+  it('loads every file from its own origin under a policy that allows nothing else', async () => {
+    const context = await shared.browser.newContext();
+    const page = await context.newPage();
+    const requested = [];
+    page.on('request', (request) => requested.push(request.url()));
+    await page.goto(shared.url);
+    await waitForMenu(page);
+    assert.ok(requested.length >= 5);
+    assert.deepEqual(requested.filter((url) => !url.startsWith(shared.url)), []);
+    const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content);
+    assert.equal(policy, "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'");
+    await context.close();
+  });
+
   it('scales the grid with the window and keeps its proportions', async () => {
     const page = await openPage(shared, { viewport: { width: 1280, height: 800 } });
     await waitForMenu(page);
@@ -71,7 +85,7 @@ describe('the screen', () => {
   });
 });
 
-describe('the keys', () => {
+describe('the keys', { concurrency: 4 }, () => {
   it('keeps the browser\'s own use of the program\'s keys from happening', async () => {
     const page = await openPage(shared);
     await waitForMenu(page);
@@ -135,7 +149,7 @@ describe('the keys', () => {
   });
 });
 
-describe('the break key', () => {
+describe('the break key', { concurrency: 3 }, () => {
   it('ends the run before keys typed ahead of it are read', async () => {
     const page = await openPage(shared);
     await waitForText(page, 'KORVANEX');
@@ -186,7 +200,7 @@ const endings = [
   },
 ];
 
-describe('the end of a run', () => {
+describe('the end of a run', { concurrency: 4 }, () => {
   for (const ending of endings) {
     it(`after ${ending.name} the screen stays, the status is ${ending.status}, and a new run starts`, async () => {
       const page = await openPage(shared);

@@ -35,7 +35,11 @@ export async function openPage(shared, options = {}) {
   const context = await shared.browser.newContext(options);
   const page = await context.newPage();
   const errors = [];
+  // A script error, or anything the page's security policy refused.
   page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
   page.errors = errors;
   await page.goto(shared.url);
   return page;
