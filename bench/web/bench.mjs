@@ -66,7 +66,7 @@ async function loadTimes(browser, url) {
     first.push(await titleTime(context, url));
     const warm = await context.newPage();
     await warm.goto(url);
-    await warm.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated');
+    await warm.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated');
     await warm.close();
     cached.push(await titleTime(context, url));
     await context.close();
