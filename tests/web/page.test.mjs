@@ -97,7 +97,7 @@ describe('the keys', { concurrency: 4 }, () => {
         if (event.key !== 'Control') window.seen.push([event.key, event.defaultPrevented]);
       });
     });
-    const keys = ['F1', 'F3', 'F5', 'F7', 'Backspace', 'Tab', 'Control+h', 'Control+r', 'Escape'];
+    const keys = ['F1', 'F3', 'F5', 'F7', 'Backspace', 'Tab', 'Control+h', 'Control+r', 'Escape', 'F10'];
     for (const key of keys) await page.keyboard.press(key);
     const seen = await page.evaluate(() => window.seen);
     assert.deepEqual(seen.filter(([, prevented]) => !prevented), []);
