@@ -4,6 +4,7 @@ BUILD_DIR ?= build
 WEB_DIR ?= build-web
 PORT ?= 8080
 FUZZ_DIR ?= build-fuzz
+PACKAGE_DIR ?= build-package
 FUZZ_SECONDS ?= 60
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -82,8 +83,13 @@ docs: configure web
 	./$(BUILD_DIR)/tools/screenshot/korvanex-screenshot doc
 	node web/screenshot.mjs $(WEB_DIR)/site doc/web-edition.png
 
-package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+# The package's program is built hardened and stripped, apart from the test
+# builds; only what the package installs is built.
+package:
+	cmake -S . -B $(PACKAGE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DKORVANEX_HARDENING=ON \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+	cmake --build $(PACKAGE_DIR) --parallel $(JOBS) --target korvanex korvanex-manual korvanex-changelog
+	cd $(PACKAGE_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(WEB_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(PACKAGE_DIR) $(WEB_DIR)

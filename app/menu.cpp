@@ -1,18 +1,11 @@
 #include "app/menu.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
-#include "app/screen_flow.h"
-#include "app/startup.h"
+#include "numbers/checked.h"
 #include "numbers/conversion.h"
-#include "screens/collision_energy.h"
-#include "screens/combined_conversions.h"
-#include "screens/crush_damage.h"
-#include "screens/flip_fall.h"
-#include "screens/skid.h"
-#include "screens/yaw_radius.h"
+#include "screens/items.h"
 
 namespace korvanex {
 
@@ -20,28 +13,10 @@ namespace {
 
 using namespace literals;
 
-struct MenuItem {
-    std::string_view line;
-    ScreenEntry entry;
-};
+// This unit's fault addresses are 0006:PPPP.
+constexpr ErrorUnit at{0x0006};
 
-// One line per item, in item order, each with the step its screen begins at.
-// Items 6 and 7 enter the middle of the yaw-speed and skid-speed screens.
-constexpr std::array<MenuItem, 12> menu_items = {{
-    {"SPEED FROM SKIDS ----------------- 1", skid_speed_screen},
-    {"SPEED FROM YAW ------------------- 2", yaw_speed_screen},
-    {"SPEED/ FLIP-VAULT ---------------- 3", flip_vault_screen},
-    {"SPEED/ FALL ---------------------- 4", fall_screen},
-    {"COMBINED SPEED ------------------- 5", combined_speed_screen},
-    {"RADIUS OF A CURVE ---------------- 6", curve_radius_steps},
-    {"FIND DRAG FACTOR ----------------- 7", test_skid_steps},
-    {"DISTANCE OF SKID ----------------- 8", skid_distance_screen},
-    {"CHANGE MPH TO F.P.S. ------------- 9", mph_to_fps_screen},
-    {"CHANGE FPS TO M.P.H. -------------10", fps_to_mph_screen},
-    {"FIND SPEED FROM DAMAGE -----------11", crush_damage_screen},
-    {"FIND SPEED BY KINETIC ENERGY ---- 12", collision_energy_screen},
-}};
-
+constexpr Title menu_title = {28, "M A I N    M E N U"};
 constexpr int first_item_row = 5;
 constexpr int item_column = 20;
 // The lines after the first are printed from column 1 and reach column 20
@@ -59,17 +34,17 @@ enum class PassOutcome { next_pass, end_of_program };
 
 void draw_menu(Console& console) {
     console.clear_screen();
-    console.locate(2, 28);
-    console.print_text("M A I N    M E N U", end_line);
+    show_title(console, menu_title);
+    const auto& items = menu_items();
     console.locate(first_item_row, item_column);
-    console.print_text(menu_items.front().line, end_line);
-    for (auto item = menu_items.begin() + 1; item != menu_items.end(); ++item) {
-        console.print_text(std::string(item_indent) + std::string(item->line), end_line);
+    console.print_text(items.front().menu_line(), Then::end_line);
+    for (auto item = items.begin() + 1; item != items.end(); ++item) {
+        console.print_text(std::string(item_indent).append(item->menu_line()), Then::end_line);
     }
     console.locate(23, 5);
-    console.print_text("(NOTE - All measurements must be entered in FEET or tenths of feet.)", end_line);
+    console.print_text("(NOTE - All measurements must be entered in FEET or tenths of feet.)", Then::end_line);
     console.locate(20, 28);
-    console.print_text("(Type F10 to quit.)", end_line);
+    console.print_text("(Type F10 to quit.)", Then::end_line);
 }
 
 bool is_end_answer(const std::string& answer) { return answer == "END" || answer == "end"; }
@@ -79,7 +54,7 @@ void clear_to_screen_start(Console& console) {
     blank_lines(console, lines_above_screen);
 }
 
-PassOutcome menu_pass(Console& console, WorkingValues& values) {
+PassOutcome menu_pass(Console& console, WorkingValues& values, CaseRecord& record) {
     draw_menu(console);
     console.locate(19, 10);
     values.menu_text = console.ask_text("       ENTER NUMBER CORRESPONDING FORMULA DESIRED");
@@ -87,26 +62,28 @@ PassOutcome menu_pass(Console& console, WorkingValues& values) {
         console.clear_screen();
         return PassOutcome::end_of_program;
     }
-    values.menu_choice = to_real(values.menu_text, NumberSource::menu).value;
+    values.menu_choice = to_real(values.menu_text, NumberSource::menu, at(0x0001)).value;
     clear_to_screen_start(console);
     // The range is tested before rounding: 12.4 would round to 12.
     if (values.menu_choice < 1_r || values.menu_choice > 12_r) {
-        console.print_text("ILLEGAL ENTRY, TRY AGAIN (1 - 12)", end_line);
+        console.print_text("ILLEGAL ENTRY, TRY AGAIN (1 - 12)", Then::end_line);
         delay_count(console, values, illegal_entry_pause_count);
-        reset_values(values);
         return PassOutcome::next_pass;
     }
-    const int item = round_to_integer(values.menu_choice);
-    [[maybe_unused]] const BackToMenu screen_ended = menu_items[item - 1].entry(console, values);
+    const int item = round_to_integer(values.menu_choice, at(0x0002));
+    const Item& chosen = menu_items()[to_index(item - 1)];
+    record.begin(item, chosen.name());
+    // However the screen ended, the next pass starts from zero.
+    chosen.run(console, values, record);
+    record.end_run();
     return PassOutcome::next_pass;
 }
 
 }  // namespace
 
-void main_menu(Console& console, WorkingValues& values) {
+void main_menu(Console& console, WorkingValues& values, CaseRecord& record) {
     console.define_soft_key(end_soft_key, end_soft_key_text);
-    while (menu_pass(console, values) == PassOutcome::next_pass) {
-    }
+    while (menu_pass(console, values, record) == PassOutcome::next_pass) reset_values(values);
 }
 
 }  // namespace korvanex

@@ -1,12 +1,11 @@
 #include "app/startup.h"
 
-#include <algorithm>
 #include <array>
-#include <chrono>
 #include <string_view>
 
 #include "app/menu.h"
 #include "numbers/errors.h"
+#include "screens/flow.h"
 
 namespace korvanex {
 
@@ -31,7 +30,6 @@ constexpr std::string_view notice_second_line =
     "Check every result by hand before it goes into a report.";
 
 constexpr int title_pause_count = 5000;
-constexpr std::chrono::microseconds one_count{500};
 
 void end_program(Console& console) {
     console.new_line();
@@ -51,25 +49,29 @@ void break_program(Console& console) {
     end_program(console);
 }
 
-void start_up(Console& console, WorkingValues& values) {
+void start_up(Console& console, WorkingValues& values, CaseRecord& record) {
     console.soft_key_line_off();
     console.set_color(colors::screen);
     title_screen(console, values);
-    main_menu(console, values);
+    main_menu(console, values, record);
 }
 
 }  // namespace
 
-int run_program(Device& device) {
+int run_program(Device& device, const RecordSettings& settings) {
     Console console(device);
     WorkingValues values;
+    CaseRecord record(settings);
+    console.observe_answers(&record);
     try {
-        start_up(console, values);
+        start_up(console, values, record);
     } catch (const RuntimeError& error) {
+        record.end_program(error.report());
         report_fatal_error(console, error);
         // A run that ends on a failed operation must not look like a success.
         return exit_fatal_error;
     } catch (const BreakKeyPressed&) {
+        record.end_program("broken off by the break key");
         break_program(console);
         return exit_normal;
     }
@@ -80,19 +82,11 @@ int run_program(Device& device) {
 void title_screen(Console& console, WorkingValues& values) {
     for (const TitleText& title : placed_title_texts) {
         console.locate(title.row, title.column);
-        console.print_text(title.text, end_line);
+        console.print_text(title.text, Then::end_line);
     }
-    console.print_text(notice_second_line, end_line);
+    console.print_text(notice_second_line, Then::end_line);
     delay_count(console, values, title_pause_count);
     console.clear_screen();
-}
-
-void delay_count(Console& console, WorkingValues& values, int n) {
-    const int counts = std::max(n, 0);
-    // The counting loop leaves its counter one past the last count.
-    values.delay_counter = Real::rounded(counts + 1);
-    console.device().present(console);
-    console.device().sleep(counts * one_count);
 }
 
 }  // namespace korvanex

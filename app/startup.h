@@ -3,9 +3,10 @@
 // main menu, and the three endings (END, the break key, a fatal run-time
 // error with its report).
 
-#include "app/working_values.h"
 #include "console/console.h"
 #include "console/device.h"
+#include "screens/record.h"
+#include "screens/working_values.h"
 
 namespace korvanex {
 
@@ -13,11 +14,8 @@ inline constexpr int exit_normal = 0;
 inline constexpr int exit_fatal_error = 1;
 
 // Runs the whole program on a device and returns the exit status.
-int run_program(Device& device);
+int run_program(Device& device, const RecordSettings& record = {});
 
 void title_screen(Console& console, WorkingValues& values);
-
-// A pause of n counts, 0.5 ms each; no key is read meanwhile.
-void delay_count(Console& console, WorkingValues& values, int n);
 
 }  // namespace korvanex

@@ -37,25 +37,25 @@ void run_binary(benchmark::State& state, const std::vector<Number>& values, Oper
 }
 
 void real_add(benchmark::State& state) {
-    run_binary(state, operands().reals, [](Real a, Real b) { return a + b; });
+    run_binary(state, operands().reals, [](Real a, Real b) { return (a + b).at({}); });
 }
 void float_add(benchmark::State& state) {
     run_binary(state, operands().floats, [](float a, float b) { return a + b; });
 }
 void real_multiply(benchmark::State& state) {
-    run_binary(state, operands().reals, [](Real a, Real b) { return a * b; });
+    run_binary(state, operands().reals, [](Real a, Real b) { return (a * b).at({}); });
 }
 void float_multiply(benchmark::State& state) {
     run_binary(state, operands().floats, [](float a, float b) { return a * b; });
 }
 void real_divide(benchmark::State& state) {
-    run_binary(state, operands().reals, [](Real a, Real b) { return a / b; });
+    run_binary(state, operands().reals, [](Real a, Real b) { return (a / b).at({}); });
 }
 void float_divide(benchmark::State& state) {
     run_binary(state, operands().floats, [](float a, float b) { return a / b; });
 }
 void real_square_root(benchmark::State& state) {
-    over_inputs(state, operands().reals, [](Real a) { return square_root(a); });
+    over_inputs(state, operands().reals, [](Real a) { return square_root(a).at({}); });
 }
 void float_square_root(benchmark::State& state) {
     over_inputs(state, operands().floats, [](float a) { return std::sqrt(a); });

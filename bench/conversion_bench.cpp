@@ -26,7 +26,7 @@ struct Reading {
 };
 
 void to_real_answer(benchmark::State& state) {
-    over_inputs(state, typed_texts(), [](const std::string& text) { return to_real(text, NumberSource::answer); });
+    over_inputs(state, typed_texts(), [](const std::string& text) { return to_real(text, NumberSource::answer, {}); });
 }
 BENCHMARK(to_real_answer);
 

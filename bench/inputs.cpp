@@ -24,7 +24,7 @@ std::vector<Real> reals_between(std::size_t count, double lowest_power, double h
     std::bernoulli_distribution negative(signed_values ? 0.5 : 0.0);
     for (std::size_t i = 0; i < count; ++i) {
         const double magnitude = log_uniform(lowest_power, highest_power);
-        values.push_back(Real::rounded(negative(engine()) ? -magnitude : magnitude));
+        values.push_back(Real::rounded(negative(engine()) ? -magnitude : magnitude).at({}));
     }
     return values;
 }

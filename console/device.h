@@ -24,15 +24,20 @@ public:
     // key (the break key, for example); the caller tests take_break again.
     virtual std::optional<Key> wait_for_key() = 0;
 
-    // The break key is not a key. A front end notes it the moment it arrives,
-    // whatever the program is doing (waiting for a key, pausing, drawing) and
-    // however many keys were typed ahead of it, and a wait for a key ends at
-    // once. The console asks before it takes each key, so a break pressed
-    // behind typed-ahead keys ends the program before they are read.
-    // True once for a press, or for several before the console asked.
+    // The break key is not a key. A front end reads its input as it arrives,
+    // whatever the program is doing (waiting for a key, pausing, drawing),
+    // into a type-ahead of its own, and notes a break the moment it arrives,
+    // however many keys were typed ahead of it. The break is never queued as
+    // a key: while one is noted, wait_for_key returns empty at once, with
+    // keys still typed ahead. The console asks before it takes each key, so a
+    // break pressed behind typed-ahead keys ends the program before any of
+    // them is read. True once for a press, or for several before the console
+    // asked.
     virtual bool take_break() = 0;
 
-    // Waits without reading keys: keys typed meanwhile stay typed ahead.
+    // Waits without taking keys: keys typed meanwhile stay typed ahead (a
+    // front end still reads them in as they arrive, so that a break among
+    // them is noted and each key is told apart by when it came).
     virtual void sleep(std::chrono::microseconds duration) = 0;
 
     virtual void beep() = 0;

@@ -6,10 +6,14 @@
 #include <string>
 
 #include "numbers/answer.h"
+#include "numbers/display.h"
 
 namespace korvanex {
 
 namespace {
+
+// This unit's fault addresses are 0004:PPPP.
+constexpr ErrorUnit at{0x0004};
 
 // The character codes of the editing keys; the extended keys arrive as these.
 namespace code {
@@ -242,19 +246,47 @@ auto ask_until_accepted(LineInput& input, Screen& screen, std::string_view promp
     }
 }
 
+std::string_view without_surrounding_blanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace
 
 Real LineInput::ask_number(std::string_view prompt) {
-    return ask_until_accepted(*this, screen_, prompt, convert_number_answer);
+    const std::string question = question_of(prompt);
+    const Real value = ask_until_accepted(
+        *this, screen_, prompt, [](std::string_view line) { return convert_number_answer(line, at(0x0001)); });
+    if (observer_ != nullptr) tell_observer(question, without_surrounding_blanks(real_to_text(value)));
+    return value;
 }
 
 std::string LineInput::ask_text(std::string_view prompt) {
-    return ask_until_accepted(*this, screen_, prompt, convert_text_answer);
+    const std::string question = question_of(prompt);
+    std::string answer = ask_until_accepted(*this, screen_, prompt, convert_text_answer);
+    tell_observer(question, answer);
+    return answer;
 }
 
-void LineInput::define_soft_key(int number, std::string_view text, CallSite site) {
+// A question may be printed before its prompt ("... IF 120.5 )" and an
+// empty prompt).
+std::string LineInput::question_of(std::string_view prompt) const {
+    if (observer_ == nullptr) return {};
+    const std::string_view before = without_surrounding_blanks(screen_.line_so_far());
+    const std::string_view asked = without_surrounding_blanks(prompt);
+    if (before.empty()) return std::string(asked);
+    if (asked.empty()) return std::string(before);
+    return std::string(before).append(" ").append(asked);
+}
+
+void LineInput::tell_observer(std::string_view question, std::string_view answer) {
+    if (observer_ != nullptr) observer_->answered(question, answer);
+}
+
+void LineInput::define_soft_key(int number, std::string_view text) {
     if (number < 1 || number > static_cast<int>(soft_key_texts_.size())) {
-        raise_error(ErrorCode::illegal_function_call, site);
+        raise_error(ErrorCode::illegal_function_call, at(0x0002));
     }
     soft_key_texts_[static_cast<std::size_t>(number - 1)] = std::string(text.substr(0, max_soft_key_length));
     screen_.blank_soft_key_line();

@@ -22,6 +22,15 @@ struct BreakKeyPressed : std::exception {
     const char* what() const noexcept override { return "*Break*"; }
 };
 
+// Told of each answer the line input hands over, with its question as the
+// screen showed it: the text already on the answer's row, then the prompt.
+class AnswerObserver {
+public:
+    virtual ~AnswerObserver() = default;
+    // A number answer comes as the screen would show the value taken.
+    virtual void answered(std::string_view question, std::string_view answer) = 0;
+};
+
 class LineInput {
 public:
     static constexpr std::size_t max_line_length = 255;
@@ -31,21 +40,27 @@ public:
 
     Real ask_number(std::string_view prompt);
     std::string ask_text(std::string_view prompt);
-    void define_soft_key(int number, std::string_view text, CallSite site = {});
+    // A number outside 1..10 raises "Illegal function call".
+    void define_soft_key(int number, std::string_view text);
 
     std::string read_line();
     Key next_key();
     void beep();
 
     Device& device() const { return device_; }
+    // One observer at most; none by default.
+    void observe_answers(AnswerObserver* observer) { observer_ = observer; }
 
 private:
     Key take_pending_character();
+    std::string question_of(std::string_view prompt) const;
+    void tell_observer(std::string_view question, std::string_view answer);
 
     Screen& screen_;
     Device& device_;
     std::array<std::string, 10> soft_key_texts_{};
     std::string pending_soft_key_text_;
+    AnswerObserver* observer_ = nullptr;
 };
 
 }  // namespace korvanex

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/colors.h"
+#include "numbers/checked.h"
 #include "numbers/errors.h"
 #include "numbers/real.h"
 
@@ -34,9 +36,8 @@ struct Position {
 
 enum class CursorShape { underline, half_block };
 
-// The second argument of print_text and print_number.
-inline constexpr bool end_line = true;
-inline constexpr bool stay_on_line = false;
+// The second argument of print_text and print_number: what follows the item.
+enum class Then : bool { stay_on_line, end_line };
 
 class Screen {
 public:
@@ -46,11 +47,12 @@ public:
 
     // The operations of the screens.
     void clear_screen();
-    void locate(int row, int column, CallSite site = {});
-    void set_color(int foreground, int background, int border, CallSite site = {});
+    // Out-of-range arguments raise "Illegal function call".
+    void locate(int row, int column);
+    void set_color(int foreground, int background, int border);
     void set_color(ColorSetting setting);
-    void print_text(std::string_view text, bool end_line);
-    void print_number(Real value, bool end_line);
+    void print_text(std::string_view text, Then end_line);
+    void print_number(Real value, Then end_line);
     void blank_line();
     void soft_key_line_off();
     // Row 25 written blank in the fill colours, as defining a soft key does.
@@ -71,13 +73,17 @@ public:
     void show_cursor(CursorShape shape);
     void hide_cursor();
 
-    const Cell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+    const Cell& cell(int row, int column) const { return cells_[to_index(row - 1)][to_index(column - 1)]; }
     int border() const { return border_; }
     Colors colors() const { return colors_; }
     // How many times the text area has scrolled so far.
     std::uint64_t scrolls() const { return scrolls_; }
+    // What was written since the line was ended or the cursor placed: the
+    // start of a question that a prompt completes.
+    std::string_view line_so_far() const { return line_so_far_; }
 
 private:
+    void next_row();
     void scroll_text_area();
 
     std::array<std::array<Cell, columns>, rows> cells_{};
@@ -87,6 +93,7 @@ private:
     bool cursor_visible_ = false;
     CursorShape cursor_shape_ = CursorShape::underline;
     std::uint64_t scrolls_ = 0;
+    std::string line_so_far_;
 };
 
 }  // namespace korvanex

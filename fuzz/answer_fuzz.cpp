@@ -5,7 +5,7 @@
 
 #include "fuzz_input.h"
 #include "numbers/answer.h"
-#include "reference_conversion.h"
+#include "tests/reference/reference_conversion.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ void expect_number_agreement(const std::string& line) {
     bool overflow = false;
     std::optional<korvanex::Real> actual;
     try {
-        actual = korvanex::convert_number_answer(line);
+        actual = korvanex::convert_number_answer(line, {});
     } catch (const korvanex::RuntimeError&) {
         overflow = true;
     }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fuzz_input.h"
-#include "reference_conversion.h"
+#include "tests/reference/reference_conversion.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ void expect_agreement(const std::string& text, korvanex::NumberSource source) {
     bool overflow = false;
     korvanex::Conversion actual{};
     try {
-        actual = korvanex::to_real(text, source);
+        actual = korvanex::to_real(text, source, {});
     } catch (const korvanex::RuntimeError& error) {
         overflow = error.code() == korvanex::ErrorCode::overflow;
         if (!overflow) std::abort();

@@ -34,8 +34,8 @@ std::optional<std::string> plain_text(std::string_view line, std::size_t start) 
 
 }  // namespace
 
-std::optional<Real> convert_number_answer(std::string_view line) {
-    const Conversion conversion = to_real(line, NumberSource::answer);
+std::optional<Real> convert_number_answer(std::string_view line, ErrorLocation location) {
+    const Conversion conversion = to_real(line, NumberSource::answer, location);
     if (skip_blanks(line, conversion.end) != line.size()) return std::nullopt;
     return conversion.value;
 }

@@ -11,8 +11,9 @@
 
 namespace korvanex {
 
-// Raises the run-time error of to_real (the line input shows "Overflow").
-std::optional<Real> convert_number_answer(std::string_view line);
+// Raises the run-time error of to_real at `location` (the line input shows
+// "Overflow").
+std::optional<Real> convert_number_answer(std::string_view line, ErrorLocation location);
 
 std::optional<std::string> convert_text_answer(std::string_view line);
 

@@ -1,3 +1,4 @@
+#include "numbers/checked.h"
 #include "numbers/conversion.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ int digit_value(char c, int base) {
 Real exact_integer(int value) { return *Real::exactly(value); }
 
 // "&H" hexadecimal, "&O" or "&" octal: a 16-bit pattern read as signed.
-Real read_based_integer(Scanner& scanner, CallSite site) {
+Real read_based_integer(Scanner& scanner, ErrorLocation location) {
     int base = 8;
     if (scanner.peek() == 'H') {
         base = 16;
@@ -65,7 +66,7 @@ Real read_based_integer(Scanner& scanner, CallSite site) {
     std::uint32_t pattern = 0;
     for (int digit; (digit = digit_value(scanner.peek(), base)) >= 0; scanner.take()) {
         pattern = pattern * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
-        if (pattern > 0xFFFF) raise_error(ErrorCode::overflow, site);
+        if (pattern > 0xFFFF) raise_error(ErrorCode::overflow, location);
     }
     return exact_integer(pattern >= 0x8000 ? static_cast<int>(pattern) - 0x10000 : static_cast<int>(pattern));
 }
@@ -136,7 +137,7 @@ constexpr std::uint64_t exact_mantissa_limit = std::uint64_t(1) << 24;
 // underflow rule like any other.
 constexpr std::array<double, 1 - min_scale> powers_of_ten = [] {
     std::array<double, 1 - min_scale> powers{};
-    for (int n = 0; n < static_cast<int>(powers.size()); ++n) powers[n] = literals::detail::nearest_24_bits(1, n);
+    for (int n = 0; n < static_cast<int>(powers.size()); ++n) powers[to_index(n)] = literals::detail::nearest_24_bits(1, n);
     return powers;
 }();
 
@@ -144,43 +145,43 @@ constexpr std::array<double, 1 - min_scale> powers_of_ten = [] {
 // or divided by the rounded power of ten. The double holds the product
 // exactly and the quotient rounded to 53 bits, which rounds to the same Real
 // as the exact quotient.
-Real scaled_once(std::uint64_t mantissa, int scale, CallSite site) {
+Real scaled_once(std::uint64_t mantissa, int scale, ErrorLocation location) {
     const double power = powers_of_ten[static_cast<std::size_t>(std::abs(scale))];
     const auto m = static_cast<double>(mantissa);
-    return Real::rounded(scale >= 0 ? m * power : m / power, site);
+    return Real::rounded(scale >= 0 ? m * power : m / power).at(location);
 }
 
 // A long mantissa, or a menu text: the exact value rounded to nearest (ties
 // to even) with a 56-bit significand, and that rounded again to 24 bits. The
 // 56-bit value is the one the underflow rule judges.
-Real scaled_extended(std::uint64_t mantissa, int scale, CallSite site) {
+Real scaled_extended(std::uint64_t mantissa, int scale, ErrorLocation location) {
     using namespace literals::detail;
     const Binary formed = round_to_bits(decimal_to_binary(mantissa, scale, 56), 56);
     if (is_below_smallest(formed)) return Real();
     const Binary rounded = round_to_bits(formed, 24);
-    if (reaches_largest(rounded)) raise_error(ErrorCode::overflow, site);
+    if (reaches_largest(rounded)) raise_error(ErrorCode::overflow, location);
     return *Real::exactly(std::ldexp(static_cast<double>(static_cast<std::uint64_t>(rounded.significand)),
                                      rounded.exponent));
 }
 
-Real decimal_value(Decimal decimal, NumberSource source, CallSite site) {
+Real decimal_value(Decimal decimal, NumberSource source, ErrorLocation location) {
     if (decimal.mantissa == 0) return Real();
-    if (decimal.scale > max_scale) raise_error(ErrorCode::overflow, site);
+    if (decimal.scale > max_scale) raise_error(ErrorCode::overflow, location);
     if (decimal.scale < min_scale) return Real();
     const int scale = static_cast<int>(decimal.scale);
     if (source == NumberSource::answer && decimal.mantissa < exact_mantissa_limit) {
-        return scaled_once(decimal.mantissa, scale, site);
+        return scaled_once(decimal.mantissa, scale, location);
     }
-    return scaled_extended(decimal.mantissa, scale, site);
+    return scaled_extended(decimal.mantissa, scale, location);
 }
 
 }  // namespace
 
-Conversion to_real(std::string_view text, NumberSource source, CallSite site) {
+Conversion to_real(std::string_view text, NumberSource source, ErrorLocation location) {
     Scanner scanner(text);
     if (scanner.peek() == '&') {
         scanner.take();
-        const Real value = read_based_integer(scanner, site);
+        const Real value = read_based_integer(scanner, location);
         return {value, scanner.position()};
     }
     const char sign = scanner.peek();
@@ -188,7 +189,7 @@ Conversion to_real(std::string_view text, NumberSource source, CallSite site) {
     Decimal decimal;
     read_mantissa(scanner, decimal);
     read_number_end(scanner, decimal);
-    const Real magnitude = decimal_value(decimal, source, site);
+    const Real magnitude = decimal_value(decimal, source, location);
     return {sign == '-' ? -magnitude : magnitude, scanner.position()};
 }
 

@@ -19,7 +19,8 @@ struct Conversion {
     std::size_t end;
 };
 
-// Raises "Overflow" for a number too large for a Real (or a 16-bit & value).
-Conversion to_real(std::string_view text, NumberSource source, CallSite site = {});
+// Raises "Overflow" at `location` for a number too large for a Real (or a
+// 16-bit & value).
+Conversion to_real(std::string_view text, NumberSource source, ErrorLocation location);
 
 }  // namespace korvanex

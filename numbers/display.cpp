@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "numbers/checked.h"
+#include "numbers/wide.h"
+
 namespace korvanex {
 
 namespace {
@@ -27,7 +30,7 @@ constexpr int scale_of(int exponent) {
 constexpr auto scale_table = [] {
     std::array<std::int8_t, highest_exponent - lowest_exponent + 1> table{};
     for (int exponent = lowest_exponent; exponent <= highest_exponent; ++exponent) {
-        table[exponent - lowest_exponent] = static_cast<std::int8_t>(scale_of(exponent));
+        table[to_index(exponent - lowest_exponent)] = checked_cast<std::int8_t>(scale_of(exponent));
     }
     return table;
 }();
@@ -37,20 +40,6 @@ struct PowerOfTen {
     std::uint32_t truncated;
     int binary_exponent;
 };
-
-using Wide = unsigned __int128;
-
-constexpr int bit_length(Wide n) {
-    int bits = 0;
-    for (; n != 0; n >>= 1) ++bits;
-    return bits;
-}
-
-constexpr Wide power_of_five(int exponent) {
-    Wide result = 1;
-    for (int i = 0; i < exponent; ++i) result *= 5;
-    return result;
-}
 
 // 10^k = 5^k * 2^k, and 5^46 and 5^30 fit in 128 bits, so the first 32 bits
 // come out exactly: cut from 5^k for k >= 0, and from 2^n / 5^-k for k < 0
@@ -69,7 +58,7 @@ constexpr PowerOfTen power_of_ten(int k) {
 
 constexpr auto power_table = [] {
     std::array<PowerOfTen, highest_scale - lowest_scale + 1> table{};
-    for (int k = lowest_scale; k <= highest_scale; ++k) table[k - lowest_scale] = power_of_ten(k);
+    for (int k = lowest_scale; k <= highest_scale; ++k) table[to_index(k - lowest_scale)] = power_of_ten(k);
     return table;
 }();
 
@@ -81,7 +70,7 @@ static_assert(power_table[1 - lowest_scale].truncated == 0xa0000000u);
 // The alignment shift s = (E + F) mod 8 relies on E + F staying in 26..29.
 constexpr bool alignment_in_range() {
     for (int exponent = lowest_exponent; exponent <= highest_exponent; ++exponent) {
-        const int sum = exponent + power_table[scale_of(exponent) - lowest_scale].binary_exponent;
+        const int sum = exponent + power_table[to_index(scale_of(exponent) - lowest_scale)].binary_exponent;
         if (sum < 26 || sum > 29) return false;
     }
     return true;
@@ -114,7 +103,7 @@ std::uint32_t scaled_integer(std::uint32_t significand, int exponent, PowerOfTen
 // kept ones form a number from 10^6 to 10^7 - 1.
 constexpr bool scaled_integer_has_eight_or_nine_digits() {
     for (int exponent = lowest_exponent; exponent <= highest_exponent; ++exponent) {
-        const PowerOfTen power = power_table[scale_of(exponent) - lowest_scale];
+        const PowerOfTen power = power_table[to_index(scale_of(exponent) - lowest_scale)];
         const int shift = 56 - exponent - power.binary_exponent;
         const std::uint64_t smallest = ((std::uint64_t(1) << 23) * power.truncated) >> shift;
         const std::uint64_t largest = ((std::uint64_t(1) << 24) * power.truncated) >> shift;
@@ -145,8 +134,8 @@ SevenDigits round_to_seven_digits(std::uint32_t n, int exponent) {
 constexpr auto digit_pairs = [] {
     std::array<char, 200> pairs{};
     for (int i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+        pairs[to_index(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[to_index(2 * i + 1)] = static_cast<char>('0' + i % 10);
     }
     return pairs;
 }();
@@ -171,7 +160,7 @@ Digits significant_digits(SevenDigits seven) {
     put_pair(&d.chars[5], low % 100);
     d.count = 7;
     d.exponent = seven.exponent;
-    while (d.chars[d.count - 1] == '0') {
+    while (d.chars[to_index(d.count - 1)] == '0') {
         --d.count;
         ++d.exponent;
     }
@@ -245,8 +234,8 @@ std::string real_to_text(Real x) {
     const Real::Parts parts = x.parts();
     TextWriter out;
     out.put(parts.negative ? '-' : ' ');
-    const int k = scale_table[parts.exponent - lowest_exponent];
-    const std::uint32_t n = scaled_integer(parts.significand, parts.exponent, power_table[k - lowest_scale]);
+    const int k = scale_table[to_index(parts.exponent - lowest_exponent)];
+    const std::uint32_t n = scaled_integer(parts.significand, parts.exponent, power_table[to_index(k - lowest_scale)]);
     lay_out(out, significant_digits(round_to_seven_digits(n, -k)));
     return out.text();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Run-time errors: the three failures a number or screen operation can raise,
-// carried as an exception with the code and the place of the failing call.
-// The line input catches them while it converts an answer; the program's top
-// level catches every other one and ends the run with the report.
+// carried as an exception with the code and the address of the failing
+// operation. The line input catches them while it converts an answer; the
+// program's top level catches every other one and ends the run with the
+// report.
 
 #include <cstdint>
 #include <exception>
@@ -19,23 +20,18 @@ enum class ErrorCode : std::uint8_t {
 
 std::string_view error_message(ErrorCode code);
 
-// The place of a call, taken from the caller's source position through default
-// arguments: `void f(CallSite site = {})` records where f was called.
-struct CallSite {
-    const char* file;
-    unsigned line;
-    constexpr CallSite(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
-        : file(file), line(line) {}
-};
-
-// The two halves of the address in an error report: the unit is the number of
-// the program's source file (see errors.cpp), the place is the line in it.
-// Each failing operation of the screens stands on its own line, so one address
-// names one operation.
+// The address of a failing operation, "UUUU:PPPP" in the report: the number
+// of the unit it stands in and the place it was given there. Each operation
+// that can fail gets its address where it is written, so that an edit
+// elsewhere moves no address.
 struct ErrorLocation {
-    std::uint16_t unit;
-    std::uint16_t place;
-    static ErrorLocation of(CallSite site);
+    std::uint16_t unit = 0;
+    std::uint16_t place = 0;
+
+    constexpr std::uint32_t packed() const { return std::uint32_t{unit} << 16 | place; }
+    static constexpr ErrorLocation unpacked(std::uint32_t address) {
+        return {static_cast<std::uint16_t>(address >> 16), static_cast<std::uint16_t>(address & 0xFFFF)};
+    }
     friend bool operator==(ErrorLocation, ErrorLocation) = default;
 };
 
@@ -54,6 +50,6 @@ private:
     ErrorLocation location_;
 };
 
-[[noreturn]] void raise_error(ErrorCode code, CallSite site = {});
+[[noreturn]] void raise_error(ErrorCode code, ErrorLocation location);
 
 }  // namespace korvanex

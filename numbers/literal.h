@@ -4,31 +4,15 @@
 // powers of ten and the long numbers of `to_real`, and let the numbers tool
 // find the Real nearest to a decimal. Included by real.h.
 
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "numbers/wide.h"
+
 namespace korvanex::literals {
 
 namespace detail {
-
-using Wide = unsigned __int128;
-
-constexpr int bit_length(Wide n) {
-    const auto high = static_cast<std::uint64_t>(n >> 64);
-    if (high != 0) return 64 + std::bit_width(high);
-    return std::bit_width(static_cast<std::uint64_t>(n));
-}
-
-// 5^55 is the largest power of five below 2^128; 10^n is 5^n * 2^n.
-constexpr int max_power_of_five = 55;
-
-constexpr Wide power_of_five(int exponent) {
-    Wide result = 1;
-    for (int i = 0; i < exponent; ++i) result *= 5;
-    return result;
-}
 
 // significand * 2^exponent. When `inexact` is set, the value it stands for
 // lies above that by less than one unit of the significand's last bit.

@@ -9,34 +9,36 @@ using namespace literals;
 const Real Real::max = *Real::exactly(0x1.fffffep126);
 const Real Real::min = *Real::exactly(0x1p-128);
 
-void Real::fail(ErrorCode code, const char* file, unsigned line) { raise_error(code, CallSite(file, line)); }
+void RealResult::fail(ErrorCode code, std::uint32_t address) {
+    raise_error(code, ErrorLocation::unpacked(address));
+}
 
-Real Real::rounded_at_range_ends(double value, const char* file, unsigned line) {
+Real RealResult::rounded_at_range_ends(double value, std::uint32_t address) {
     const double magnitude = std::fabs(value);
-    if (magnitude >= overflow_threshold) fail(ErrorCode::overflow, file, line);
+    if (magnitude >= overflow_threshold) fail(ErrorCode::overflow, address);
     if (magnitude < 0x1p-128) return Real();
     // Below the normal range of float: round at a scale where it is normal.
     return Real(static_cast<double>(static_cast<float>(value * 0x1p64)) * 0x1p-64);
 }
 
-Real power(Real x, Real y, CallSite site) {
-    if (is_zero(y)) return 1_r;
-    if (y == 2_r) return x * Operand(x, site);
+RealResult power(Real x, Real y) {
+    if (is_zero(y)) return RealResult::of(1.0);
+    if (y == 2_r) return x * x;
     if (is_zero(x)) {
-        if (y < Real()) raise_error(ErrorCode::division_by_zero, site);
-        return Real();
+        if (y < Real()) return RealResult::failure(ErrorCode::division_by_zero);
+        return RealResult::of(0.0);
     }
     const double base = x.to_double();
     const double exponent = y.to_double();
-    if (base < 0 && exponent != std::floor(exponent)) raise_error(ErrorCode::illegal_function_call, site);
-    return Real::rounded(std::pow(base, exponent), site);
+    if (base < 0 && exponent != std::floor(exponent)) return RealResult::failure(ErrorCode::illegal_function_call);
+    return RealResult::of(std::pow(base, exponent));
 }
 
-int round_to_integer(Real x, CallSite site) {
+int round_to_integer(Real x, ErrorLocation location) {
     const double value = x.to_double();
     if (std::fabs(value) < 0.5) return 0;
     const double nearest = std::round(value);  // halves away from zero
-    if (nearest < -32768 || nearest > 32767) raise_error(ErrorCode::overflow, site);
+    if (nearest < -32768 || nearest > 32767) raise_error(ErrorCode::overflow, location);
     return static_cast<int>(nearest);
 }
 

@@ -5,11 +5,11 @@
 // nearest Real (ties to even); results below 2^-128 become zero, a rounded
 // magnitude of 2^127 or more raises "Overflow".
 //
-// Formulas are written as formulas: `power(speed, 2_r) / (distance * 30_r)`.
-// The right operand of an operator records the caller's source line, so a
-// failing operation reports the line it stands on.
+// An operation gives a RealResult, which becomes a Real only together with
+// the address that its failure reports. A unit of the program numbers its
+// operations itself: with `constexpr ErrorUnit at{0x0008};` a formula reads
+// `values.drag_factor = at(0x0003, speed_squared / skid_times_30);`.
 
-#include <bit>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -19,10 +19,7 @@
 
 namespace korvanex {
 
-class Real;
-
-// The right-hand operand of an arithmetic operator, with the place of the call.
-struct Operand;
+class RealResult;
 
 class Real {
 public:
@@ -31,8 +28,8 @@ public:
     // The Real that holds exactly this double, if there is one.
     static constexpr std::optional<Real> exactly(double value);
     // The exact result `value` of an operation (or a result that is within half
-    // an ulp of binary64 of it), rounded once to a Real.
-    static inline Real rounded(double value, CallSite site = {});
+    // an ulp of binary64 of it), to be rounded once to a Real.
+    static constexpr RealResult rounded(double value);
 
     constexpr double to_double() const { return value_; }
 
@@ -47,12 +44,6 @@ public:
 
     constexpr Real operator-() const { return Real(value_ == 0 ? 0.0 : -value_); }
 
-    friend inline Real operator+(Real a, Operand b);
-    friend inline Real operator-(Real a, Operand b);
-    friend inline Real operator*(Real a, Operand b);
-    friend inline Real operator/(Real a, Operand b);
-    friend inline Real square_root(Real x, CallSite site);
-
     friend constexpr bool operator==(Real a, Real b) { return a.value_ == b.value_; }
     friend constexpr std::strong_ordering operator<=>(Real a, Real b) {
         if (a.value_ < b.value_) return std::strong_ordering::less;
@@ -65,33 +56,56 @@ public:
     static const Real min;
 
 private:
+    friend class RealResult;
     explicit constexpr Real(double exact) : value_(exact) {}
+
+    double value_ = 0.0;  // always a Real value exactly; zero is +0.0
+};
+
+// What an operation gave: its exact result (rounded to binary64 at most), or
+// the error it raises. `at` makes it a Real or raises the error there.
+class [[nodiscard]] RealResult {
+public:
+    static constexpr RealResult of(double exact) { return RealResult(exact, std::nullopt); }
+    static constexpr RealResult failure(ErrorCode code) { return RealResult(0.0, code); }
+
+    inline Real at(ErrorLocation location) const;
+
+private:
+    constexpr RealResult(double exact, std::optional<ErrorCode> failure) : exact_(exact), failure_(failure) {}
     // Rounding where float's own range ends: below 2^-126 and near 2^127.
-    // The rare paths take the call site as two scalars, which the compiler
-    // then sets up on those paths alone instead of storing a CallSite on
-    // every operation.
-    [[gnu::cold]] static Real rounded_at_range_ends(double value, const char* file, unsigned line);
-    [[noreturn, gnu::cold]] static void fail(ErrorCode code, const char* file, unsigned line);
+    // The rare paths take the address as one scalar, which the compiler then
+    // sets up on those paths alone.
+    [[gnu::cold]] static Real rounded_at_range_ends(double value, std::uint32_t address);
+    [[noreturn, gnu::cold]] static void fail(ErrorCode code, std::uint32_t address);
 
     // Halfway between the largest Real and 2^127 already rounds (to even) up
     // to 2^127, so from there on a result overflows.
     static constexpr double overflow_threshold = 0x1.ffffffp126;
 
-    double value_ = 0.0;  // always a Real value exactly; zero is +0.0
+    double exact_;
+    std::optional<ErrorCode> failure_;
 };
 
-struct Operand {
-    Real value;
-    CallSite site;
-    constexpr Operand(Real value, CallSite site = {}) : value(value), site(site) {}
+// The numbering of one unit's failing operations (see the top of this file).
+struct ErrorUnit {
+    std::uint16_t number;
+
+    constexpr ErrorLocation operator()(std::uint16_t place) const { return {number, place}; }
+    Real operator()(std::uint16_t place, RealResult result) const { return result.at({number, place}); }
 };
 
-Real power(Real x, Real y, CallSite site = {});
-inline Real square_root(Real x, CallSite site = {});
-constexpr std::strong_ordering compare(Real a, Real b) { return a <=> b; }
+inline RealResult operator+(Real a, Real b) { return RealResult::of(a.to_double() + b.to_double()); }
+inline RealResult operator-(Real a, Real b) { return RealResult::of(a.to_double() - b.to_double()); }
+// Products of two 24-bit significands are exact in binary64.
+inline RealResult operator*(Real a, Real b) { return RealResult::of(a.to_double() * b.to_double()); }
+inline RealResult operator/(Real a, Real b);
+inline RealResult square_root(Real x);
+RealResult power(Real x, Real y);
+
 constexpr bool is_zero(Real x) { return x == Real(); }
 // Nearest integer, halves away from zero; "Overflow" outside -32768..32767.
-int round_to_integer(Real x, CallSite site = {});
+int round_to_integer(Real x, ErrorLocation location);
 
 // Decimal constants written as `3.87_r` or `30_r` stand for the nearest Real,
 // worked out at compile time; a constant that is no Real does not compile.
@@ -116,35 +130,32 @@ constexpr Real::Parts Real::parts() const {
     };
 }
 
-inline Real Real::rounded(double value, CallSite site) {
-    const double magnitude = std::fabs(value);
+constexpr RealResult Real::rounded(double value) { return RealResult::of(value); }
+
+inline Real RealResult::at(ErrorLocation location) const {
+    if (failure_) [[unlikely]] fail(*failure_, location.packed());
+    const double magnitude = std::fabs(exact_);
     if (magnitude < 0x1p-126 || magnitude >= overflow_threshold) [[unlikely]] {
-        return rounded_at_range_ends(value, site.file, site.line);
+        return rounded_at_range_ends(exact_, location.packed());
     }
     // binary64 holds more than twice the 24 bits plus two, so rounding its
     // correctly rounded result again to float gives the correctly rounded Real.
-    return Real(static_cast<float>(value));
+    return Real(static_cast<float>(exact_));
 }
 
-inline Real operator+(Real a, Operand b) { return Real::rounded(a.value_ + b.value.value_, b.site); }
-inline Real operator-(Real a, Operand b) { return Real::rounded(a.value_ - b.value.value_, b.site); }
-// Products of two 24-bit significands are exact in binary64.
-inline Real operator*(Real a, Operand b) { return Real::rounded(a.value_ * b.value.value_, b.site); }
-
-inline Real operator/(Real a, Operand b) {
-    if (is_zero(b.value)) [[unlikely]] Real::fail(ErrorCode::division_by_zero, b.site.file, b.site.line);
-    return Real::rounded(a.value_ / b.value.value_, b.site);
+inline RealResult operator/(Real a, Real b) {
+    if (is_zero(b)) [[unlikely]] return RealResult::failure(ErrorCode::division_by_zero);
+    return RealResult::of(a.to_double() / b.to_double());
 }
 
-inline Real square_root(Real x, CallSite site) {
-    if (x.value_ < 0x1p-126) [[unlikely]] {
-        if (x.value_ < 0) Real::fail(ErrorCode::illegal_function_call, site.file, site.line);
-        // No float holds x here; binary64's root rounded again to 24 bits is
-        // correctly rounded, and roots of Reals lie between 2^-64 and 2^64.
-        return Real(static_cast<float>(std::sqrt(x.value_)));
-    }
-    // x is a normal float, whose root the hardware rounds correctly.
-    return Real(std::sqrt(static_cast<float>(x.value_)));
+inline RealResult square_root(Real x) {
+    const double value = x.to_double();
+    if (value < 0) [[unlikely]] return RealResult::failure(ErrorCode::illegal_function_call);
+    // A normal float's root the hardware rounds correctly as a float. Below
+    // that, binary64's root rounded again to 24 bits is correctly rounded, and
+    // roots of Reals lie between 2^-64 and 2^64, so rounding it changes nothing.
+    if (value >= 0x1p-126) return RealResult::of(std::sqrt(static_cast<float>(value)));
+    return RealResult::of(static_cast<float>(std::sqrt(value)));
 }
 
 constexpr std::optional<Real> Real::exactly(double value) {

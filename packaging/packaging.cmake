@@ -1,5 +1,6 @@
-# The manual page and the Debian package (`make package`, which runs
-# `cpack -G DEB` in the build directory).
+# The manual page, the package's documents and the Debian package (`make
+# package`, which builds the program hardened in a directory of its own and
+# runs `cpack -G DEB` there).
 
 set(KORVANEX_MANUAL_PAGE ${PROJECT_SOURCE_DIR}/doc/korvanex.1)
 set(KORVANEX_MANUAL_GZ ${PROJECT_BINARY_DIR}/korvanex.1.gz)
@@ -19,6 +20,26 @@ if(GZIP_PROGRAM)
 else()
   install(FILES ${KORVANEX_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+
+# Debian's copyright file, and the changelog that a native package keeps
+# compressed, as the manual page.
+set(KORVANEX_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/changelog.gz)
+if(GZIP_PROGRAM)
+  add_custom_command(
+    OUTPUT ${KORVANEX_CHANGELOG_GZ}
+    COMMAND ${GZIP_PROGRAM} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${KORVANEX_CHANGELOG_GZ}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+    COMMENT "Compressing the package's changelog"
+    VERBATIM)
+  add_custom_target(korvanex-changelog ALL DEPENDS ${KORVANEX_CHANGELOG_GZ})
+  install(FILES ${KORVANEX_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Installed stripped as Debian strips: also the sections a program never
+# needs at run time.
+install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+  --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/korvanex\")")
 
 set(CPACK_PACKAGE_NAME korvanex)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

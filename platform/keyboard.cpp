@@ -1,8 +1,7 @@
 #include "platform/keyboard.h"
 
 #include <algorithm>
-
-#include <curses.h>
+#include <array>
 
 #include "console/pc_glyphs.h"
 
@@ -10,58 +9,88 @@ namespace korvanex {
 
 namespace {
 
-struct CursesKey {
-    int code;
+constexpr std::uint8_t backspace = 8;
+constexpr std::uint8_t enter = 13;
+constexpr char32_t delete_character = 127;  // what most terminals send for Backspace
+constexpr char32_t escape = 27;
+
+struct NamedKey {
+    const char* terminfo_name;
     Key key;
 };
 
 constexpr Key extended(ExtendedKey key) { return Key::of(key); }
 
-constexpr std::uint8_t backspace = 8;
-constexpr std::uint8_t enter = 13;
-constexpr char32_t delete_character = 127;  // what most terminals send for Backspace
-
-const std::array<CursesKey, 28> curses_keys = {{
-    {KEY_UP, extended(ExtendedKey::up)},
-    {KEY_DOWN, extended(ExtendedKey::down)},
-    {KEY_LEFT, extended(ExtendedKey::left)},
-    {KEY_RIGHT, extended(ExtendedKey::right)},
-    {KEY_HOME, extended(ExtendedKey::home)},
-    {KEY_FIND, extended(ExtendedKey::home)},
-    {KEY_A1, extended(ExtendedKey::home)},
-    {KEY_END, extended(ExtendedKey::end)},
-    {KEY_SELECT, extended(ExtendedKey::end)},
-    {KEY_C1, extended(ExtendedKey::end)},
-    {KEY_IC, extended(ExtendedKey::insert)},
-    {KEY_DC, extended(ExtendedKey::del)},
-    {KEY_PPAGE, extended(ExtendedKey::page_up)},
-    {KEY_A3, extended(ExtendedKey::page_up)},
-    {KEY_NPAGE, extended(ExtendedKey::page_down)},
-    {KEY_C3, extended(ExtendedKey::page_down)},
-    {KEY_BACKSPACE, Key::character(backspace)},
-    {KEY_ENTER, Key::character(enter)},
-    {KEY_F(1), extended(ExtendedKey::f1)},
-    {KEY_F(2), extended(ExtendedKey::f2)},
-    {KEY_F(3), extended(ExtendedKey::f3)},
-    {KEY_F(4), extended(ExtendedKey::f4)},
-    {KEY_F(5), extended(ExtendedKey::f5)},
-    {KEY_F(6), extended(ExtendedKey::f6)},
-    {KEY_F(7), extended(ExtendedKey::f7)},
-    {KEY_F(8), extended(ExtendedKey::f8)},
-    {KEY_F(9), extended(ExtendedKey::f9)},
-    {KEY_F(10), extended(ExtendedKey::f10)},
+const std::array<NamedKey, 33> named_keys = {{
+    {"kcuu1", extended(ExtendedKey::up)},
+    {"kcud1", extended(ExtendedKey::down)},
+    {"kcub1", extended(ExtendedKey::left)},
+    {"kcuf1", extended(ExtendedKey::right)},
+    {"khome", extended(ExtendedKey::home)},
+    {"kfnd", extended(ExtendedKey::home)},
+    {"ka1", extended(ExtendedKey::home)},
+    {"kend", extended(ExtendedKey::end)},
+    {"kslt", extended(ExtendedKey::end)},
+    {"kc1", extended(ExtendedKey::end)},
+    {"kich1", extended(ExtendedKey::insert)},
+    {"kdch1", extended(ExtendedKey::del)},
+    {"kpp", extended(ExtendedKey::page_up)},
+    {"ka3", extended(ExtendedKey::page_up)},
+    {"knp", extended(ExtendedKey::page_down)},
+    {"kc3", extended(ExtendedKey::page_down)},
+    {"kbs", Key::character(backspace)},
+    {"kent", Key::character(enter)},
+    {"kf1", extended(ExtendedKey::f1)},
+    {"kf2", extended(ExtendedKey::f2)},
+    {"kf3", extended(ExtendedKey::f3)},
+    {"kf4", extended(ExtendedKey::f4)},
+    {"kf5", extended(ExtendedKey::f5)},
+    {"kf6", extended(ExtendedKey::f6)},
+    {"kf7", extended(ExtendedKey::f7)},
+    {"kf8", extended(ExtendedKey::f8)},
+    {"kf9", extended(ExtendedKey::f9)},
+    {"kf10", extended(ExtendedKey::f10)},
+    // The Ctrl-modified keys, by their extended names.
+    {"kLFT5", extended(ExtendedKey::ctrl_left)},
+    {"kRIT5", extended(ExtendedKey::ctrl_right)},
+    {"kHOM5", extended(ExtendedKey::ctrl_home)},
+    {"kEND5", extended(ExtendedKey::ctrl_end)},
+    {"kNXT5", extended(ExtendedKey::ctrl_page_down)},
 }};
 
-bool is_event(int code) { return code == KEY_RESIZE || code == KEY_MOUSE; }
+struct CommonSequence {
+    const char* bytes;
+    ExtendedKey key;
+};
 
-Key map_key_code(int code, std::span<const KeyBinding> terminal_keys) {
-    const auto* fixed = std::find_if(curses_keys.begin(), curses_keys.end(),
-                                     [code](const CursesKey& entry) { return entry.code == code; });
-    if (fixed != curses_keys.end()) return fixed->key;
-    const auto bound = std::find_if(terminal_keys.begin(), terminal_keys.end(),
-                                    [code](const KeyBinding& binding) { return binding.code == code; });
-    if (bound != terminal_keys.end()) return Key::of(bound->key);
-    return Key::of(ExtendedKey::other);
+const std::array<CommonSequence, 19> common_function_keys = {{
+    // xterm and the terminals that follow it
+    {"\x1bOP", ExtendedKey::f1},
+    {"\x1bOQ", ExtendedKey::f2},
+    {"\x1bOR", ExtendedKey::f3},
+    {"\x1bOS", ExtendedKey::f4},
+    {"\x1b[15~", ExtendedKey::f5},
+    {"\x1b[17~", ExtendedKey::f6},
+    {"\x1b[18~", ExtendedKey::f7},
+    {"\x1b[19~", ExtendedKey::f8},
+    {"\x1b[20~", ExtendedKey::f9},
+    {"\x1b[21~", ExtendedKey::f10},
+    // the VT220's and rxvt's first five
+    {"\x1b[11~", ExtendedKey::f1},
+    {"\x1b[12~", ExtendedKey::f2},
+    {"\x1b[13~", ExtendedKey::f3},
+    {"\x1b[14~", ExtendedKey::f4},
+    // the linux console's first five; from F6 on it sends xterm's
+    {"\x1b[[A", ExtendedKey::f1},
+    {"\x1b[[B", ExtendedKey::f2},
+    {"\x1b[[C", ExtendedKey::f3},
+    {"\x1b[[D", ExtendedKey::f4},
+    {"\x1b[[E", ExtendedKey::f5},
+}};
+
+bool collides(const std::vector<KeySequence>& sequences, const std::string& bytes) {
+    return std::any_of(sequences.begin(), sequences.end(),
+                       [&bytes](const KeySequence& known) { return known.bytes == bytes; });
 }
 
 Key map_character(char32_t c) {
@@ -72,13 +101,11 @@ Key map_character(char32_t c) {
     return Key::of(ExtendedKey::other);
 }
 
-constexpr char32_t control_sequence_introducer = U'[';
-constexpr char32_t single_shift_three = U'O';
+constexpr std::uint8_t control_sequence_introducer = '[';
+constexpr std::uint8_t single_shift_three = 'O';
 constexpr std::size_t longest_sequence = 16;
 
-bool is_final_byte(const KeyInput& input) {
-    return !input.key_code && input.value >= 0x40 && input.value <= 0x7E;
-}
+bool is_final_byte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
 struct Utf8Form {
     std::uint8_t lead_mask;
@@ -103,6 +130,27 @@ bool is_character(char32_t c, const Utf8Form& form) {
 
 }  // namespace
 
+std::vector<KeySequence> key_sequences(const std::function<const char*(const char*)>& capability) {
+    std::vector<KeySequence> sequences;
+    for (const NamedKey& named : named_keys) {
+        const char* bytes = capability(named.terminfo_name);
+        // Keys that send one control character are read as that character.
+        if (bytes == nullptr || bytes[0] != static_cast<char>(escape) || bytes[1] == '\0') continue;
+        if (!collides(sequences, bytes)) sequences.push_back({bytes, named.key});
+    }
+    for (const CommonSequence& common : common_function_keys) {
+        if (!collides(sequences, common.bytes)) sequences.push_back({common.bytes, Key::of(common.key)});
+    }
+    return sequences;
+}
+
+Key character_key(char32_t character, bool utf8_locale) {
+    const Key key = map_character(character);
+    if (!utf8_locale && character >= 0x80 && key == Key::of(ExtendedKey::other))
+        return Key::character(static_cast<std::uint8_t>(glyph_placeholder));
+    return key;
+}
+
 std::optional<Utf8Character> decode_utf8(std::span<const std::uint8_t> bytes) {
     const Utf8Character invalid = {replacement_character, 1};
     if (bytes.empty()) return std::nullopt;
@@ -121,22 +169,20 @@ std::optional<Utf8Character> decode_utf8(std::span<const std::uint8_t> bytes) {
     return Utf8Character{c, form->length};
 }
 
-std::optional<Key> map_key(KeyInput input, std::span<const KeyBinding> terminal_keys) {
-    if (!input.key_code) return map_character(static_cast<char32_t>(input.value));
-    const int code = static_cast<int>(input.value);
-    if (is_event(code)) return std::nullopt;
-    return map_key_code(code, terminal_keys);
-}
-
-bool escape_sequence_complete(std::span<const KeyInput> after_escape) {
-    if (after_escape.empty()) return false;
-    const KeyInput& first = after_escape.front();
-    if (first.key_code || after_escape.back().key_code) return true;
-    if (after_escape.size() >= longest_sequence) return true;
-    if (first.value == single_shift_three) return after_escape.size() >= 2;
-    if (first.value == control_sequence_introducer)
-        return after_escape.size() >= 2 && is_final_byte(after_escape.back());
-    return true;
+std::optional<std::size_t> unnamed_sequence_length(std::span<const std::uint8_t> after_escape) {
+    if (after_escape.empty()) return std::nullopt;
+    const std::uint8_t first = after_escape.front();
+    if (first == single_shift_three) return after_escape.size() >= 2 ? std::optional<std::size_t>(2) : std::nullopt;
+    if (first == control_sequence_introducer) {
+        for (std::size_t i = 1; i < after_escape.size() && i < longest_sequence; ++i)
+            if (is_final_byte(after_escape[i])) return i + 1;
+        if (after_escape.size() >= longest_sequence) return longest_sequence;
+        return std::nullopt;
+    }
+    // Alt and one character, which may take several bytes.
+    const auto character = decode_utf8(after_escape);
+    if (!character) return std::nullopt;
+    return character->length;
 }
 
 }  // namespace korvanex

@@ -1,54 +1,41 @@
 #pragma once
-// The terminal's keyboard as the PC keyboard: what each input that curses
-// reads means as a key of the console. Pure functions, so that every key can
-// be checked without a terminal.
+// The terminal's keyboard as the PC keyboard: which byte sequences are which
+// keys, and what a typed character is as a key of the console. Pure
+// functions, so that every key can be checked without a terminal.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "console/key.h"
 
 namespace korvanex {
 
-// One input from curses' wide-character reader.
-struct KeyInput {
-    bool key_code = false;    // a curses key code (KEY_LEFT, ...), not a character
-    std::uint32_t value = 0;  // the key code, or the Unicode character
-
-    static constexpr KeyInput character(char32_t c) { return {false, static_cast<std::uint32_t>(c)}; }
-    static constexpr KeyInput code(int c) { return {true, static_cast<std::uint32_t>(c)}; }
+// The bytes a terminal sends for one key.
+struct KeySequence {
+    std::string bytes;
+    Key key;
 };
 
-// A key code that depends on the terminal, found at run time.
-struct KeyBinding {
-    int code = 0;
-    ExtendedKey key = ExtendedKey::other;
-};
+// The key sequences of a terminal. `capability` gives the string of a
+// terminfo key name, or null where the description has none. The keys the
+// description names come first; then the F1 to F10 sequences of xterm-like
+// terminals, of the VT220 and of the linux console, for terminals whose
+// description names other ones, wherever they do not collide with a sequence
+// of the description.
+std::vector<KeySequence> key_sequences(const std::function<const char*(const char*)>& capability);
 
-// The Ctrl-modified keys that curses knows by their extended terminfo names.
-struct NamedKey {
-    const char* terminfo_name;
-    ExtendedKey key;
-};
-inline constexpr std::array<NamedKey, 5> ctrl_keys = {{
-    {"kLFT5", ExtendedKey::ctrl_left},
-    {"kRIT5", ExtendedKey::ctrl_right},
-    {"kHOM5", ExtendedKey::ctrl_home},
-    {"kEND5", ExtendedKey::ctrl_end},
-    {"kNXT5", ExtendedKey::ctrl_page_down},
-}};
+// A typed character as the key of the PC's set. In a UTF-8 locale a
+// character the set lacks is a key without meaning (it beeps); in any other
+// locale it is typed as '?', as the terminal would show it.
+Key character_key(char32_t character, bool utf8_locale);
 
-// The key an input stands for. No key for inputs that are not keys (a window
-// resize, a mouse event); ExtendedKey::other for every key without a meaning
-// here, so that it beeps. An Esc that starts a sequence is handled apart, see
-// below.
-std::optional<Key> map_key(KeyInput input, std::span<const KeyBinding> terminal_keys);
-
-// A character from the bytes of a UTF-8 terminal, decoded here rather than by
-// curses, which drops good bytes that follow a bad one.
+// A character from the bytes of the terminal. Most terminals send UTF-8
+// whatever the locale, so the bytes are decoded here.
 struct Utf8Character {
     char32_t character;  // replacement_character for bytes that make none
     std::size_t length;  // bytes it takes; the rest are read afresh
@@ -58,10 +45,10 @@ inline constexpr char32_t replacement_character = U'\uFFFD';
 // None while the bytes are the start of a character that needs more of them.
 std::optional<Utf8Character> decode_utf8(std::span<const std::uint8_t> bytes);
 
-// An Esc followed at once by more input is a key that curses did not know
-// (an Alt combination, or a terminal's sequence missing from its description).
-// Tells whether the inputs read after the Esc so far make up the whole
-// sequence, so that all of it is swallowed as one key.
-bool escape_sequence_complete(std::span<const KeyInput> after_escape);
+// An Esc followed at once by bytes that no key sequence names is still one
+// key (an Alt combination, or a terminal's key missing from its
+// description). Its length in bytes after the Esc, so that all of it is
+// swallowed; none while the bytes so far leave it unfinished.
+std::optional<std::size_t> unnamed_sequence_length(std::span<const std::uint8_t> after_escape);
 
 }  // namespace korvanex

@@ -2,9 +2,10 @@
 // Where the 25 by 80 grid stands in a terminal window: at the top left of a
 // window of exactly that size, centred in a larger one (the cells around it
 // show the border colour), and not at all in a smaller one, which shows a
-// one-line notice instead.
+// notice instead.
 
 #include <string>
+#include <vector>
 
 namespace korvanex {
 
@@ -18,7 +19,9 @@ struct GridPlacement {
 
 GridPlacement place_grid(int window_rows, int window_columns);
 
-// The notice of a window that is too small, cut to the window's width.
-std::string too_small_notice(int window_rows, int window_columns);
+// The notice of a window that is too small, as the rows it shows: wrapped to
+// the window's width, in a shorter form where the whole does not fit, and cut
+// to what fits in the tiniest windows.
+std::vector<std::string> too_small_notice(int window_rows, int window_columns);
 
 }  // namespace korvanex

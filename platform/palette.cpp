@@ -11,7 +11,7 @@ constexpr int bright = 8;
 
 bool has_bright_colors(int terminal_colors) { return terminal_colors >= 16; }
 
-int dark_form(int pc_color) { return terminal_color_of_pc[pc_color % bright]; }
+int dark_form(int pc_color) { return terminal_color_of_pc[static_cast<std::size_t>(pc_color % bright)]; }
 
 }  // namespace
 

@@ -8,7 +8,7 @@ Snapshot Snapshot::of(const Screen& screen) {
     Snapshot snapshot;
     for (int row = 1; row <= Screen::rows; ++row) {
         for (int column = 1; column <= Screen::columns; ++column) {
-            snapshot.cells[row - 1][column - 1] = screen.cell(row, column);
+            snapshot.cell(row, column) = screen.cell(row, column);
         }
     }
     snapshot.border = screen.border();
@@ -21,7 +21,7 @@ Snapshot Snapshot::of(const Screen& screen) {
 std::string Snapshot::row_text(int row) const {
     std::string text;
     text.reserve(Screen::columns);
-    for (const Cell& cell : cells[row - 1]) text += static_cast<char>(cell.character);
+    for (int column = 1; column <= Screen::columns; ++column) text += static_cast<char>(cell(row, column).character);
     return text;
 }
 

@@ -32,7 +32,11 @@ struct Snapshot {
     std::string row_text(int row) const;
     // The 25 rows, trailing blanks removed, each followed by '\n'.
     std::string text() const;
-    const Cell& cell(int row, int column) const { return cells[row - 1][column - 1]; }
+    const Cell& cell(int row, int column) const { return cells[index(row)][index(column)]; }
+    Cell& cell(int row, int column) { return cells[index(row)][index(column)]; }
+
+private:
+    static std::size_t index(int from_one) { return static_cast<std::size_t>(from_one - 1); }
 };
 
 // Thrown by wait_for_key when the script has no more keys: a test's run ends

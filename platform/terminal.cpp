@@ -5,18 +5,20 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <exception>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "console/colors.h"
 #include "console/screen.h"
+#include "platform/crash_restore.h"
 #include "platform/keyboard.h"
 #include "platform/layout.h"
 #include "platform/palette.h"
@@ -24,6 +26,7 @@
 #include "platform/plain_screen.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_type.h"
+#include "platform/type_ahead.h"
 
 // Last, and without its function-like macros (border, erase, ...): its names
 // must not meet the program's.
@@ -37,9 +40,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Long enough for the rest of a key's sequence to arrive, short enough that a
-// lone Esc acts at once.
-constexpr int escape_delay_ms = 25;
-constexpr char32_t escape = 27;
+// lone Esc acts at once and that an Esc typed by hand is never joined to the
+// next key.
+constexpr std::chrono::milliseconds escape_delay{25};
 
 // DECSCUSR cursor styles, for terminals whose description has Ss.
 constexpr int default_cursor_style = 0;
@@ -81,6 +84,12 @@ void write_all(int descriptor, const std::string& bytes) {
     }
 }
 
+timespec timespec_of(Clock::duration duration) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(duration - seconds);
+    return {static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
+}
+
 // A half block is not among the styles a terminal offers; the block stands for it.
 int cursor_style_for(CursorShape shape) {
     return shape == CursorShape::half_block ? block_cursor_style : underline_cursor_style;
@@ -97,7 +106,7 @@ public:
 
     void present(const Screen& screen);
     std::optional<Key> wait_for_key();
-    bool take_break() { return signals_.take_break(); }
+    bool take_break();
     void sleep(std::chrono::microseconds duration);
     void bell() { ::beep(); }
 
@@ -105,10 +114,8 @@ public:
     void restore() noexcept;
 
 private:
-    enum class Wait { input, events_only };
-
     void set_modes();
-    void find_terminal_keys();
+    TypeAhead::Settings keyboard_settings() const;
     void draw();
     void draw_notice();
     void draw_grid(GridPlacement placement, bool everything);
@@ -118,22 +125,24 @@ private:
     void set_cursor_style(int style);
     void use_usual_colors_as_default();
     short color_pair(int foreground, int background);
+    short& pair_of(int foreground, int background);  // the slot of a colour pair, allocated or not
     bool window_fits() const { return place_grid(LINES, COLS).fits; }
 
     // Handles the signals that came; true if the break key was among them.
     bool take_signal_events();
     void resize();
     [[noreturn]] void end_by_signal(int signal);
-    void wait_until_readable(Wait what, const timespec* timeout);
-    static bool input_within(std::chrono::milliseconds limit);
-    std::optional<int> read_byte_or_key();
-    char32_t read_utf8(int lead);
-    std::optional<KeyInput> read_input();
-    Key read_escape_sequence();
+    // Waits for input or a signal event, at most `timeout` (null: no limit).
+    void wait_until_readable(const timespec* timeout);
+    // Moves every byte the terminal has sent into the type-ahead.
+    void take_waiting_input();
 
     std::string plain_screen() const;
 
+    void arm_crash_restore(const termios& shell_modes);
+
     SignalEvents signals_;
+    CrashRestore crash_restore_;
     SCREEN* curses_ = nullptr;
     bool restored_ = false;
     bool utf8_ = false;
@@ -141,8 +150,7 @@ private:
     bool alternate_screen_ = false;
     const char* cursor_style_ = nullptr;
     int current_cursor_style_ = default_cursor_style;
-    std::vector<KeyBinding> terminal_keys_;
-    std::deque<int> read_again_;  // inputs taken out of curses to be read once more
+    std::optional<TypeAhead> type_ahead_;
     std::array<std::array<short, palette_size>, palette_size> pairs_{};
     short next_pair_ = 1;
 
@@ -173,13 +181,16 @@ CursesTerminal::CursesTerminal() {
     require_terminal(STDIN_FILENO, "standard input");
     require_terminal(STDOUT_FILENO, "standard output");
     if (const auto problem = terminal_type_problem(STDOUT_FILENO)) throw TerminalUnavailable(*problem);
+    termios shell_modes{};
+    tcgetattr(STDOUT_FILENO, &shell_modes);
     curses_ = newterm(nullptr, stdout, stdin);
     if (curses_ == nullptr) throw TerminalUnavailable("the terminal cannot be set up");
     utf8_ = locale_is_utf8();
     alternate_screen_ = string_capability("smcup") != nullptr;
     cursor_style_ = string_capability("Ss");
     set_modes();
-    find_terminal_keys();
+    type_ahead_.emplace(keyboard_settings());
+    arm_crash_restore(shell_modes);
     active_terminal = this;
     std::set_terminate(restore_and_abort);
 }
@@ -188,10 +199,11 @@ void CursesTerminal::set_modes() {
     raw();  // Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z come as characters, like the PC's keyboard gives them
     noecho();
     nonl();  // Enter stays 13 and Ctrl+J 10
+    // The keys are read and told apart here, not by curses; keypad mode still
+    // makes the terminal send the sequences its description names.
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
-    nodelay(stdscr, TRUE);  // the waits block in poll, next to the signal events
-    set_escdelay(escape_delay_ms);
+    typeahead(-1);  // typed-ahead keys never hold up the drawing
     idlok(stdscr, TRUE);  // lets curses scroll the terminal when the text area scrolls
     scrollok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
@@ -203,17 +215,25 @@ void CursesTerminal::set_modes() {
     }
 }
 
-void CursesTerminal::find_terminal_keys() {
-    for (const NamedKey& named : ctrl_keys) {
-        const char* sequence = string_capability(named.terminfo_name);
-        const int code = sequence == nullptr ? 0 : key_defined(sequence);
-        if (code > 0) terminal_keys_.push_back({code, named.key});
-    }
+TypeAhead::Settings CursesTerminal::keyboard_settings() const {
+    return {key_sequences([](const char* name) { return string_capability(name); }), utf8_, escape_delay};
+}
+
+// What a crash can still undo without curses: keypad mode, the alternate
+// screen, the cursor's visibility and style, and the terminal modes.
+void CursesTerminal::arm_crash_restore(const termios& shell_modes) {
+    const std::string cursor_style = cursor_style_ == nullptr ? std::string()
+                                                              : parameterised(cursor_style_, default_cursor_style);
+    const std::string sequences = plain(string_capability("rmkx")) + plain(string_capability("sgr0")) +
+                                  plain(string_capability("rmcup")) + plain(string_capability("cnorm")) +
+                                  cursor_style;
+    crash_restore_.arm(STDOUT_FILENO, sequences, shell_modes);
 }
 
 void CursesTerminal::restore() noexcept {
     if (restored_ || curses_ == nullptr) return;
     restored_ = true;
+    crash_restore_.disarm();
     active_terminal = nullptr;
     // Leaving the alternate screen takes the grid away; it is written again on
     // the normal screen, whose cursor may still be hidden from before the switch.
@@ -280,7 +300,8 @@ void CursesTerminal::draw() {
 void CursesTerminal::draw_notice() {
     wbkgdset(stdscr, ' ');
     werase(stdscr);
-    mvwaddstr(stdscr, 0, 0, too_small_notice(LINES, COLS).c_str());
+    int row = 0;
+    for (const std::string& text : too_small_notice(LINES, COLS)) mvwaddstr(stdscr, row++, 0, text.c_str());
     curs_set(0);
     wnoutrefresh(stdscr);
     doupdate();
@@ -289,7 +310,7 @@ void CursesTerminal::draw_notice() {
 
 void CursesTerminal::paint_surround() {
     const int border = background_color(last_.border(), colors_);
-    wbkgdset(stdscr, ' ' | (colors_ > 0 ? COLOR_PAIR(color_pair(border, border)) : 0));
+    wbkgdset(stdscr, ' ' | (colors_ > 0 ? static_cast<chtype>(COLOR_PAIR(color_pair(border, border))) : 0U));
     werase(stdscr);
     wbkgdset(stdscr, ' ');
 }
@@ -338,11 +359,16 @@ void CursesTerminal::use_usual_colors_as_default() {
     for (auto& by_background : pairs_) by_background.fill(unallocated_pair);
     const int foreground = foreground_color(usual_foreground, colors_).color;
     const int background = background_color(usual_background, colors_);
-    if (assume_default_colors(foreground, background) == OK) pairs_[foreground][background] = 0;
+    if (assume_default_colors(foreground, background) == OK) pair_of(foreground, background) = 0;
+}
+
+short& CursesTerminal::pair_of(int foreground, int background) {
+    const auto index = [](int color) { return static_cast<std::size_t>(color % palette_size); };
+    return pairs_[index(foreground)][index(background)];
 }
 
 short CursesTerminal::color_pair(int foreground, int background) {
-    short& pair = pairs_[foreground % palette_size][background % palette_size];
+    short& pair = pair_of(foreground, background);
     if (pair == unallocated_pair && next_pair_ < COLOR_PAIRS) {
         init_pair(next_pair_, static_cast<short>(foreground), static_cast<short>(background));
         pair = next_pair_++;
@@ -372,103 +398,69 @@ void CursesTerminal::end_by_signal(int signal) {
     std::_Exit(128 + signal);
 }
 
-void CursesTerminal::wait_until_readable(Wait what, const timespec* timeout) {
+void CursesTerminal::wait_until_readable(const timespec* timeout) {
     std::array<pollfd, 2> waits = {{{signals_.descriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
-    const nfds_t count = what == Wait::input ? 2 : 1;
-    if (ppoll(waits.data(), count, timeout, nullptr) <= 0) return;
-    if (count == 2 && (waits[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) end_by_signal(SIGHUP);
+    if (ppoll(waits.data(), waits.size(), timeout, nullptr) <= 0) return;
+    if ((waits[1].revents & POLLIN) == 0 && (waits[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        end_by_signal(SIGHUP);
 }
 
-bool CursesTerminal::input_within(std::chrono::milliseconds limit) {
-    pollfd keyboard = {STDIN_FILENO, POLLIN, 0};
-    return poll(&keyboard, 1, static_cast<int>(limit.count())) > 0 && (keyboard.revents & POLLIN) != 0;
-}
-
-std::optional<int> CursesTerminal::read_byte_or_key() {
-    if (!read_again_.empty()) {
-        const int input = read_again_.front();
-        read_again_.pop_front();
-        return input;
-    }
-    const int input = wgetch(stdscr);
-    if (input == ERR) return std::nullopt;
-    return input;
-}
-
-// In a UTF-8 locale the bytes of a character come together; a byte that ends
-// a character early, or a key, is read again for itself.
-char32_t CursesTerminal::read_utf8(int lead) {
-    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(lead)};
+void CursesTerminal::take_waiting_input() {
+    std::array<std::uint8_t, 4096> buffer{};
     for (;;) {
-        if (const auto decoded = decode_utf8(bytes)) {
-            read_again_.insert(read_again_.begin(), bytes.begin() + static_cast<long>(decoded->length), bytes.end());
-            return decoded->character;
-        }
-        auto next = read_byte_or_key();
-        if (!next && input_within(std::chrono::milliseconds(escape_delay_ms))) next = read_byte_or_key();
-        if (!next || *next >= KEY_MIN) {
-            if (next) read_again_.push_front(*next);
-            read_again_.insert(read_again_.begin(), bytes.begin() + 1, bytes.end());
-            return replacement_character;
-        }
-        bytes.push_back(static_cast<std::uint8_t>(*next));
+        pollfd keyboard = {STDIN_FILENO, POLLIN, 0};
+        if (poll(&keyboard, 1, 0) <= 0 || (keyboard.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
+        const ssize_t count = read(STDIN_FILENO, buffer.data(), buffer.size());
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (count <= 0) end_by_signal(SIGHUP);  // the terminal has gone
+        type_ahead_->arrive(std::span(buffer.data(), static_cast<std::size_t>(count)), Clock::now());
     }
 }
 
-std::optional<KeyInput> CursesTerminal::read_input() {
-    const auto input = read_byte_or_key();
-    if (!input) return std::nullopt;
-    if (*input >= KEY_MIN) return KeyInput::code(*input);
-    // Without UTF-8 a byte is taken as the Latin-1 character of that number.
-    if (!utf8_ || *input < 0x80) return KeyInput::character(static_cast<char32_t>(*input));
-    return KeyInput::character(read_utf8(*input));
-}
-
-Key CursesTerminal::read_escape_sequence() {
-    // What follows an Esc at once belongs to it: a key curses does not know.
-    std::vector<KeyInput> sequence;
-    while (!escape_sequence_complete(sequence)) {
-        const auto next = read_input();
-        if (!next) break;
-        sequence.push_back(*next);
-    }
-    return sequence.empty() ? Key::character(escape) : Key::of(ExtendedKey::other);
+bool CursesTerminal::take_break() {
+    take_waiting_input();
+    const bool by_signal = signals_.take_break();
+    const bool by_key = type_ahead_->take_break();
+    return by_signal || by_key;
 }
 
 std::optional<Key> CursesTerminal::wait_for_key() {
     for (;;) {
-        if (take_signal_events()) return std::nullopt;
+        take_waiting_input();
+        if (take_signal_events() || type_ahead_->break_pending()) return std::nullopt;
         if (!window_fits()) {
             // Keys wait typed ahead until the grid can be seen again.
-            wait_until_readable(Wait::events_only, nullptr);
+            wait_until_readable(nullptr);
             continue;
         }
-        if (const auto input = read_input()) {
-            if (!input->key_code && input->value == escape) return read_escape_sequence();
-            if (const auto key = map_key(*input, terminal_keys_)) return key;
+        const auto now = Clock::now();
+        const TypeAhead::Next next = type_ahead_->next(now);
+        if (next.key) return next.key;
+        if (!next.decided_by) {
+            wait_until_readable(nullptr);
             continue;
         }
-        wait_until_readable(Wait::input, nullptr);
+        const timespec until_decided = timespec_of(std::max(*next.decided_by - now, Clock::duration::zero()));
+        wait_until_readable(&until_decided);
     }
 }
 
 void CursesTerminal::sleep(std::chrono::microseconds duration) {
-    // Only the signal events are watched: keys typed meanwhile stay typed ahead,
-    // and the break key has set its flag already. The pause stands still while
-    // the window is too small to show the grid.
-    auto remaining = duration;
+    // Keys typed meanwhile are read into the type-ahead as they come, and a
+    // break among them is noted at once. The pause stands still while the
+    // window is too small to show the grid.
+    auto remaining = std::chrono::duration_cast<Clock::duration>(duration);
     while (remaining.count() > 0) {
+        take_waiting_input();
         take_signal_events();
         if (!window_fits()) {
-            wait_until_readable(Wait::events_only, nullptr);
+            wait_until_readable(nullptr);
             continue;
         }
         const auto started = Clock::now();
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(remaining);
-        const timespec timeout = {static_cast<time_t>(seconds.count()),
-                                  static_cast<long>(std::chrono::nanoseconds(remaining - seconds).count())};
-        wait_until_readable(Wait::events_only, &timeout);
-        remaining -= std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+        const timespec timeout = timespec_of(remaining);
+        wait_until_readable(&timeout);
+        remaining -= Clock::now() - started;
     }
 }
 

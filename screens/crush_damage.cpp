@@ -10,6 +10,9 @@ using namespace literals;
 
 namespace {
 
+// This unit's fault addresses are 000C:PPPP.
+constexpr ErrorUnit at{0x000C};
+
 // A line of a reference table: blanks, a text, blanks, a text.
 struct TableLine {
     int indent;
@@ -36,44 +39,44 @@ constexpr std::array light_auto_factors = {
     TableLine{21, "36", 31, "6000 *"},
 };
 
-std::string indented(int blanks, std::string_view text) { return std::string(blanks, ' ').append(text); }
+std::string indented(int blanks, std::string_view text) { return std::string(to_index(blanks), ' ').append(text); }
 
 void print_table(Console& console, const auto& lines) {
     for (const TableLine& line : lines) {
-        console.print_text(indented(line.indent, line.left) + indented(line.gap, line.right), end_line);
+        console.print_text(indented(line.indent, line.left) + indented(line.gap, line.right), Then::end_line);
     }
 }
 
 // "AUTOS WEIGHING *MORE* THAN ...", with only the middle word in red.
 void print_weight_class(Console& console, std::string_view emphasised, std::string_view rest) {
-    console.print_text("AUTOS WEIGHING ", stay_on_line);
+    console.print_text("AUTOS WEIGHING ", Then::stay_on_line);
     console.set_color(colors::warning);
-    console.print_text(emphasised, stay_on_line);
+    console.print_text(emphasised, Then::stay_on_line);
     console.set_color(colors::screen);
-    console.print_text(rest, end_line);
+    console.print_text(rest, Then::end_line);
 }
 
 void show_introduction(Console& console, WorkingValues& values) {
     console.clear_screen();
-    console.print_text("SPEED BY ENERGY - DETERMINED BY AMOUNT OF DAMAGE", end_line);
+    console.print_text("SPEED BY ENERGY - DETERMINED BY AMOUNT OF DAMAGE", Then::end_line);
     blank_lines(console, 2);
-    console.print_text("AFTER DETERMINING THE AMOUNT OF 'CRUSH' BY MEASUREMENT", end_line);
-    console.print_text("HIT <ENTER> TO CALL 'VEHICLE ENERGY FACTORS'", end_line);
+    console.print_text("AFTER DETERMINING THE AMOUNT OF 'CRUSH' BY MEASUREMENT", Then::end_line);
+    console.print_text("HIT <ENTER> TO CALL 'VEHICLE ENERGY FACTORS'", Then::end_line);
     values.pause_answer = console.ask_number("");
 }
 
 void show_heavy_auto_factors(Console& console, WorkingValues& values) {
     console.clear_screen();
     console.locate(2, 28);
-    console.print_text("VEHICLE ENERGY FACTORS", end_line);
-    console.print_text(indented(24, "(PROBABLE ACCURACY +OR- 20%)"), end_line);
+    console.print_text("VEHICLE ENERGY FACTORS", Then::end_line);
+    console.print_text(indented(24, "(PROBABLE ACCURACY +OR- 20%)"), Then::end_line);
     blank_lines(console, 2);
     console.locate(6, 22);
     print_weight_class(console, "*MORE* ", "THAN 3000 LBS");
     console.blank_line();
     print_table(console, heavy_auto_factors);
     blank_lines(console, 2);
-    console.print_text(indented(6, "(ENERGY FACTORS FOR AUTOS *LESS* THAN 3000 LBS ON NEXT FUNCTION"), end_line);
+    console.print_text(indented(6, "(ENERGY FACTORS FOR AUTOS *LESS* THAN 3000 LBS ON NEXT FUNCTION"), Then::end_line);
     console.blank_line();
     values.pause_answer = console.ask_number(indented(23, "HIT <ENTER> TO CONTINUE "));
 }
@@ -90,57 +93,72 @@ void show_light_auto_factors(Console& console, WorkingValues& values) {
 
 // A rear or side collision takes the factor reduced by a quarter; it stands
 // in for the factor the weight page would otherwise ask for.
-void rear_or_side_step(Console& console, WorkingValues& values) {
+void rear_or_side_step(Console& console, WorkingValues& values, CaseRecord& record) {
     console.blank_line();
     values.energy_factor = console.ask_number("ENTER 'ENERGY FACTOR' ");
-    const Real quarter = values.energy_factor * 0.25_r;
-    values.energy_factor = values.energy_factor - quarter;
+    const Real table_factor = values.energy_factor;
+    const Real quarter = at(0x0001, values.energy_factor * 0.25_r);
+    values.energy_factor = at(0x0002, values.energy_factor - quarter);
+    record.formula("E = F - F × .25", {{"E", "energy factor reduced by a quarter", "FT.-LBS.", values.energy_factor},
+                                       {"F", "energy factor from the table", "FT.-LBS.", table_factor}});
 }
 
 // True when the rear-or-side step has given the energy factor.
-bool ask_kind_of_collision(Console& console, WorkingValues& values) {
+bool ask_kind_of_collision(Console& console, WorkingValues& values, CaseRecord& record) {
     console.clear_screen();
     console.locate(5, 10);
-    console.print_text("WAS COLLISION REAR OR SIDE COLLISION? ", stay_on_line);
+    console.print_text("WAS COLLISION REAR OR SIDE COLLISION? ", Then::stay_on_line);
     // The prompt is not moved to a new row: it wraps, "(YES) OR (NO)" on row 6.
     values.rear_side_answer = console.ask_text(indented(52, "(YES) OR (NO)  "));
     if (values.rear_side_answer != "YES") return false;
-    rear_or_side_step(console, values);
+    rear_or_side_step(console, values, record);
     return true;
 }
 
+void record_speed_range(CaseRecord& record, const WorkingValues& values) {
+    record.formula("S = √(E × 64.4 / W)", {{"S", "speed", "M.P.H.", values.speed},
+                                           {"E", "energy factor", "FT.-LBS.", values.energy_factor},
+                                           {"W", "weight of the vehicle", "LBS.", values.vehicle_weight}});
+    record.formula("L = S - S / 5", {{"L", "lowest speed", "M.P.H.", values.low_speed}, {"S", "speed", "M.P.H.", values.speed}});
+    record.formula("H = S / 5 + S", {{"H", "highest speed", "M.P.H.", values.high_speed}, {"S", "speed", "M.P.H.", values.speed}});
+    record.result("lowest speed of the vehicle", values.low_speed, "MPH");
+    record.result("highest speed of the vehicle", values.high_speed, "MPH");
+}
+
 void compute_speed_range(WorkingValues& values) {
-    const Real energy = values.energy_factor * 64.4_r;
-    values.speed_squared = energy / values.vehicle_weight;
-    values.speed = square_root(values.speed_squared);
+    const Real energy = at(0x0003, values.energy_factor * 64.4_r);
+    values.speed_squared = at(0x0004, energy / values.vehicle_weight);
+    values.speed = at(0x0005, square_root(values.speed_squared));
     // One fifth either side: a division by 5, not a product with 0.2.
-    const Real fifth = values.speed / 5_r;
-    values.low_speed = values.speed - fifth;
-    values.high_speed = fifth + values.speed;
+    const Real fifth = at(0x0006, values.speed / 5_r);
+    values.low_speed = at(0x0007, values.speed - fifth);
+    values.high_speed = at(0x0008, fifth + values.speed);
 }
 
 void show_speed_range(Console& console, const WorkingValues& values) {
     blank_lines(console, 2);
-    console.print_text("THE SPEED OF THE VEHICLE IS BETWEEN ", stay_on_line);
-    console.print_number(values.low_speed, stay_on_line);
-    console.print_text(" MPH AND ", stay_on_line);
-    console.print_number(values.high_speed, stay_on_line);
-    console.print_text(" MPH.", end_line);
+    console.print_text("THE SPEED OF THE VEHICLE IS BETWEEN ", Then::stay_on_line);
+    console.print_number(values.low_speed, Then::stay_on_line);
+    console.print_text(" MPH AND ", Then::stay_on_line);
+    console.print_number(values.high_speed, Then::stay_on_line);
+    console.print_text(" MPH.", Then::end_line);
 }
 
 }  // namespace
 
-BackToMenu crush_damage_screen(Console& console, WorkingValues& values) {
-    // Runs again, without a reset, until the answer is exactly 1.
-    do {
+ScreenEnding crush_damage_screen(Console& console, WorkingValues& values, CaseRecord& record) {
+    // Runs again, without a reset, until the answer is exactly 1; each pass
+    // is a calculation of its own in the record.
+    for (bool first_pass = true;; first_pass = false) {
+        if (!first_pass) record.begin_again();
         show_introduction(console, values);
         show_heavy_auto_factors(console, values);
         show_light_auto_factors(console, values);
-        const bool factor_given = ask_kind_of_collision(console, values);
+        const bool factor_given = ask_kind_of_collision(console, values, record);
         console.clear_screen();
         console.locate(5, 10);
         values.vehicle_weight = console.ask_number("WHAT IS THE WEIGHT OF THE VEHICLE ");
-        if (is_zero(values.vehicle_weight)) return abort_to_menu(values);
+        if (is_zero(values.vehicle_weight)) return abort_to_menu();
         if (factor_given) {
             // The result keeps its rows: go on where the factor's answer would have ended.
             console.locate(8, 1);
@@ -151,11 +169,13 @@ BackToMenu crush_damage_screen(Console& console, WorkingValues& values) {
         if (is_zero(values.energy_factor)) values.energy_factor = 1_r;
         compute_speed_range(values);
         show_speed_range(console, values);
+        record_speed_range(record, values);
+        record.write_entry();
         blank_lines(console, 2);
-        console.print_text("TO RUN AGAIN HIT <ENTER>", end_line);
+        console.print_text("TO RUN AGAIN HIT <ENTER>", Then::end_line);
         values.run_again_answer = console.ask_number("TO RETURN TO MENU, TYPE '1' ");
-    } while (values.run_again_answer != 1_r);
-    return abort_to_menu(values);
+        if (values.run_again_answer == 1_r) return ScreenEnding::after_result;
+    }
 }
 
 }  // namespace korvanex

@@ -2,10 +2,10 @@
 // Item 11: speed from crush damage by energy factors, with its two tables and
 // its run-again loop.
 
-#include "app/screen_flow.h"
+#include "screens/flow.h"
 
 namespace korvanex {
 
-BackToMenu crush_damage_screen(Console& console, WorkingValues& values);
+ScreenEnding crush_damage_screen(Console& console, WorkingValues& values, CaseRecord& record);
 
 }  // namespace korvanex

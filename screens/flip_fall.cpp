@@ -4,36 +4,48 @@ namespace korvanex {
 
 using namespace literals;
 
-BackToMenu flip_vault_screen(Console& console, WorkingValues& values) {
+namespace {
+// This unit's fault addresses are 000A:PPPP.
+constexpr ErrorUnit at{0x000A};
+}  // namespace
+
+ScreenEnding flip_vault_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title) {
     console.clear_screen();
-    show_title(console, 3);
+    show_title(console, title);
     blank_lines(console, 3);
     values.distance = console.ask_number("WHAT IS THE HORIZONTAL DISTANCE FROM  POI TO POR");
     values.vertical_distance = console.ask_number("WHAT IS THE  VERTICAL DISTANCE FROM POI TO POR?(IF -INDICATE)");
-    const Real drop = values.distance - values.vertical_distance;
-    if (is_zero(drop)) return abort_to_menu(values);
-    const Real root = square_root(drop);
-    const Real quotient = values.distance / root;
-    values.speed = quotient * 3.87_r;
-    return show_car_speed(console, values);
+    const Real drop = at(0x0001, values.distance - values.vertical_distance);
+    if (is_zero(drop)) return abort_to_menu();
+    const Real root = at(0x0002, square_root(drop));
+    const Real quotient = at(0x0003, values.distance / root);
+    values.speed = at(0x0004, quotient * 3.87_r);
+    record.formula("S = D / √(D - V) × 3.87", {{"S", "speed of the car", "M.P.H.", values.speed},
+                                               {"D", "horizontal distance from POI to POR", "FEET", values.distance},
+                                               {"V", "vertical distance from POI to POR", "FEET", values.vertical_distance}});
+    return show_car_speed(console, values, record);
 }
 
-BackToMenu fall_screen(Console& console, WorkingValues& values) {
-    show_title(console, 4);
+ScreenEnding fall_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title) {
+    show_title(console, title);
     blank_lines(console, 3);
-    console.print_text("POI = POINT VEHICLE LEFT GROUND.", end_line);
+    console.print_text("POI = POINT VEHICLE LEFT GROUND.", Then::end_line);
     blank_lines(console, 3);
     values.distance = console.ask_number("WHAT IS THE HORIZONTAL  DISTANCE FROM POI TO POR");
     values.vertical_distance = console.ask_number("WHAT IS THE VERTICAL  DISTANCE? (INDICATE IF NEGATIVE)");
     values.grade = console.ask_number("WHAT IS GRADE OF ROAD (IN + OR - %)");
     // The root is taken before the zero test, so a negative drop fails here.
-    Real drop = values.grade * values.distance;
-    drop = drop - values.vertical_distance;
-    const Real root = square_root(drop);
-    if (is_zero(root)) return abort_to_menu(values);
-    const Real quotient = values.distance / root;
-    values.speed = quotient * 2.74_r;
-    return show_car_speed(console, values);
+    Real drop = at(0x0005, values.grade * values.distance);
+    drop = at(0x0006, drop - values.vertical_distance);
+    const Real root = at(0x0007, square_root(drop));
+    if (is_zero(root)) return abort_to_menu();
+    const Real quotient = at(0x0008, values.distance / root);
+    values.speed = at(0x0009, quotient * 2.74_r);
+    record.formula("S = D / √(G × D - V) × 2.74", {{"S", "speed of the car", "M.P.H.", values.speed},
+                                                   {"D", "horizontal distance from POI to POR", "FEET", values.distance},
+                                                   {"V", "vertical distance", "FEET", values.vertical_distance},
+                                                   {"G", "grade of the road", "%", values.grade}});
+    return show_car_speed(console, values, record);
 }
 
 }  // namespace korvanex

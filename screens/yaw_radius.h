@@ -2,12 +2,12 @@
 // Items 2 and 6: speed from yaw, and the radius of a curve from chord and
 // middle ordinate.
 
-#include "app/screen_flow.h"
+#include "screens/flow.h"
 
 namespace korvanex {
 
-BackToMenu yaw_speed_screen(Console& console, WorkingValues& values);
-BackToMenu curve_radius_steps(Console& console, WorkingValues& values);
-BackToMenu radius_question_steps(Console& console, WorkingValues& values);
+ScreenEnding yaw_speed_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
+ScreenEnding curve_radius_steps(Console& console, WorkingValues& values, CaseRecord& record);
+ScreenEnding radius_question_steps(Console& console, WorkingValues& values, CaseRecord& record);
 
 }  // namespace korvanex

@@ -41,7 +41,7 @@ class MenuPass : public ProgramRun, public ::testing::WithParamInterface<const c
 protected:
     void run_menu() {
         try {
-            main_menu(console, values);
+            main_menu(console, values, record);
             FAIL() << "the menu ended";
         } catch (const ScriptEnded&) {
         }
@@ -49,6 +49,7 @@ protected:
 
     Console console{device};
     WorkingValues values;
+    CaseRecord record;
 };
 
 using IllegalEntry = MenuPass;
@@ -68,6 +69,19 @@ TEST_P(IllegalEntry, ShowsTheMessageOnRowEightPausesAndDrawsTheMenuAgainWithEver
 
 INSTANTIATE_TEST_SUITE_P(OutsideOneToTwelve, IllegalEntry,
                          ::testing::Values("End", "eND", "ABC", "0", "13", "-1", "", "0.9", "12.4", "12.25"));
+
+// However a screen ended, the menu loop starts its next pass from zero.
+using ScreenRun = MenuPass;
+
+TEST_P(ScreenRun, LeavesEveryValueResetForTheNextPass) {
+    device.type(GetParam());
+    run_menu();
+
+    EXPECT_EQ(shown().text(), screen_with(menu_texts()));
+    EXPECT_EQ(values, WorkingValues{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ScreenRun, ::testing::Values("9\r100\r\r", "1\rY\r30\r0\r", "5\r7\r"));
 
 struct Selection {
     const char* answer;
@@ -96,9 +110,10 @@ TEST_P(MenuSelection, StartsTheScreenOfTheRoundedItem) {
     device.type(std::string(GetParam().answer) + "\r");
     EXPECT_FALSE(run().has_value());
 
+    // The whole row: the title or question in its place and nothing beside it.
     const Placed& expected = first_sight[GetParam().item - 1];
-    EXPECT_EQ(shown().row_text(expected.row).substr(expected.column - 1, expected.text.size()), expected.text)
-        << shown().text();
+    const std::string row = std::string(static_cast<std::size_t>(expected.column - 1), ' ') + std::string(expected.text);
+    EXPECT_EQ(shown().row_text(expected.row), row + std::string(80 - row.size(), ' ')) << shown().text();
     EXPECT_EQ(device.pauses().size(), 1u) << "no illegal-entry pause";
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 
 #include "app_test_support.h"
 #include "console/console.h"
@@ -113,8 +112,7 @@ TEST_F(ProgramRun, OverflowInTheMenuAnswerIsReportedAndEndsWithStatusOne) {
 
     EXPECT_EQ(run(), exit_fatal_error);
     EXPECT_EQ(shown().row_text(19).substr(58, 7), "? 1E39 ");
-    EXPECT_TRUE(std::regex_match(shown().row_text(21), std::regex("Overflow at address 0006:[0-9A-F]{4} +")))
-        << shown().row_text(21);
+    EXPECT_EQ(shown().row_text(21).substr(0, 34), "Overflow at address 0006:0001     ");
     EXPECT_EQ(shown().row_text(22), std::string(80, ' '));
     EXPECT_EQ(shown().cursor, (Position{23, 1}));
 }
@@ -128,29 +126,8 @@ TEST_F(ProgramRun, FatalErrorInAScreenLeavesOneEmptyRowAroundTheReport) {
     EXPECT_EQ(end.column, 1);
     EXPECT_NE(shown().row_text(end.row - 4).find("? 100"), std::string::npos) << shown().text();
     EXPECT_EQ(shown().row_text(end.row - 3), std::string(80, ' '));
-    EXPECT_TRUE(std::regex_match(shown().row_text(end.row - 2),
-                                 std::regex("Illegal function call at address 0008:[0-9A-F]{4} +")))
-        << shown().text();
+    EXPECT_EQ(shown().row_text(end.row - 2).substr(0, 46), "Illegal function call at address 0008:0005    ");
     EXPECT_EQ(shown().row_text(end.row - 1), std::string(80, ' '));
-}
-
-class DelayCount : public ProgramRun {
-protected:
-    Console console{device};
-    WorkingValues values;
-};
-
-TEST_F(DelayCount, SleepsHalfAMillisecondPerCountWithoutTakingTypedKeys) {
-    device.type("7");
-    console.print_text("SHOWN FIRST", end_line);
-
-    delay_count(console, values, 900);
-
-    EXPECT_EQ(device.pauses(), (std::vector<std::chrono::microseconds>{450ms}));
-    ASSERT_EQ(device.shown_in_pauses().size(), 1u);
-    EXPECT_EQ(device.shown_in_pauses().front().row_text(1).substr(0, 11), "SHOWN FIRST");
-    EXPECT_FALSE(device.script_done());
-    EXPECT_EQ(values.delay_counter, 901_r);
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST_F(LineInputTest, RedoWritesThePromptAgainAtColumn1OfTheNextRow) {
 
 TEST_F(LineInputTest, PromptWrapsWithoutTheLineFitRule) {
     console.locate(5, 10);
-    console.print_text(std::string(38, 'A'), stay_on_line);
+    console.print_text(std::string(38, 'A'), Then::stay_on_line);
     device.type("YES\r");
 
     EXPECT_EQ(console.ask_text(std::string(33, 'B') + std::string(34, 'C')), "YES");
@@ -326,7 +326,7 @@ TEST_F(LineInputTest, DeletingInAWrappedLineMovesTheRestBackAcrossTheBoundary) {
 
 TEST_F(LineInputTest, InsertingAtColumn80OfRow24ScrollsAndKeepsTheLine) {
     console.locate(23, 1);
-    console.print_text("ABOVE", stay_on_line);
+    console.print_text("ABOVE", Then::stay_on_line);
     EXPECT_EQ(read_at({24, 70}, {"0123456789", left, left, ins, "X\r"}), "01234567X89");
     EXPECT_EQ(console.scrolls(), 1u);
     EXPECT_EQ(row(22), "ABOVE");
@@ -335,7 +335,7 @@ TEST_F(LineInputTest, InsertingAtColumn80OfRow24ScrollsAndKeepsTheLine) {
 
 TEST_F(LineInputTest, EscBlanksEveryRowOfTheLineAfterTheTextAreaScrolled) {
     console.locate(24, 1);
-    console.print_text("PROMPT", stay_on_line);
+    console.print_text("PROMPT", Then::stay_on_line);
 
     EXPECT_EQ(cursor_after({24, 70}, {std::string(100, 'Q').c_str(), esc}), (Position{22, 70}));
 
@@ -352,7 +352,7 @@ TEST_F(LineInputTest, EnterInsideATwoRowLineEndsTheLineFromTheCursorRow) {
     device.type("\r");
 
     EXPECT_EQ(console.ask_text(""), "ABCDEFGHIJKLMNO");
-    console.print_text("NEXT", stay_on_line);
+    console.print_text("NEXT", Then::stay_on_line);
 
     EXPECT_EQ(row(6), "NEXTMNO");
 }
@@ -431,7 +431,7 @@ TEST_F(LineInputTest, BreakBeforeTheQuestionComesBeforeTypedAheadAndSoftKeyText)
 TEST_F(LineInputTest, KeysTypedAheadWaitForTheNextQuestion) {
     device.type("1\r2\r");
     EXPECT_EQ(console.ask_number("A"), 1_r);
-    console.print_text("BETWEEN", end_line);
+    console.print_text("BETWEEN", Then::end_line);
     EXPECT_EQ(console.ask_number("B"), 2_r);
 }
 

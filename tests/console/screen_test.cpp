@@ -59,7 +59,7 @@ TEST_P(LineFit, PlacesTheTextAsOneItem) {
     screen.locate(fit.cursor.row, fit.cursor.column);
     const std::string text = numbered_text(fit.length);
 
-    screen.print_text(text, stay_on_line);
+    screen.print_text(text, Then::stay_on_line);
 
     EXPECT_EQ(cells_from(screen, fit.first_cell, fit.length), text);
     EXPECT_EQ(screen.cursor(), fit.cursor_after);
@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScreenOutput, SecondItemThatDoesNotFitStartsTheNextRow) {
     Screen screen;
     screen.locate(5, 10);
-    screen.print_text(numbered_text(38), stay_on_line);
-    screen.print_text(std::string(67, 'B'), stay_on_line);
+    screen.print_text(numbered_text(38), Then::stay_on_line);
+    screen.print_text(std::string(67, 'B'), Then::stay_on_line);
 
     EXPECT_EQ(row_of(screen, 5), std::string(9, ' ') + numbered_text(38) + std::string(33, ' '));
     EXPECT_EQ(row_of(screen, 6), std::string(67, 'B') + std::string(13, ' '));
@@ -89,7 +89,7 @@ TEST(ScreenOutput, SecondItemThatDoesNotFitStartsTheNextRow) {
 TEST(ScreenOutput, WrittenTextIgnoresTheLineFitRule) {
     Screen screen;
     screen.locate(5, 10);
-    screen.print_text(std::string(38, 'A'), stay_on_line);
+    screen.print_text(std::string(38, 'A'), Then::stay_on_line);
     screen.write_text(std::string(33, 'B') + std::string(34, 'C'));
 
     EXPECT_EQ(row_of(screen, 5), std::string(9, ' ') + std::string(38, 'A') + std::string(33, 'B'));
@@ -100,7 +100,7 @@ TEST(ScreenOutput, WrittenTextIgnoresTheLineFitRule) {
 TEST(ScreenOutput, EndingTheLineAfterColumn80LeavesAnEmptyRow) {
     Screen screen;
     screen.locate(5, 11);
-    screen.print_text(numbered_text(70), end_line);
+    screen.print_text(numbered_text(70), Then::end_line);
 
     EXPECT_EQ(screen.cursor(), (Position{7, 1}));
     EXPECT_EQ(row_of(screen, 6), std::string(80, ' '));
@@ -116,12 +116,12 @@ TEST(ScreenOutput, BlankLineMovesDownEvenFromColumn1) {
 TEST(ScreenOutput, NumberIsItsTextAndOneBlankFittedAsOneItem) {
     Screen screen;
     screen.locate(2, 75);
-    screen.print_number(-12.5_r, stay_on_line);
+    screen.print_number(-12.5_r, Then::stay_on_line);
     EXPECT_EQ(row_of(screen, 2).substr(74), "-12.5 ");
     EXPECT_EQ(screen.cursor(), (Position{3, 1}));
 
     screen.locate(4, 76);
-    screen.print_number(12.5_r, end_line);
+    screen.print_number(12.5_r, Then::end_line);
     EXPECT_EQ(row_of(screen, 5).substr(0, 6), " 12.5 ");
     EXPECT_EQ(row_of(screen, 4), std::string(80, ' '));
     EXPECT_EQ(screen.cursor(), (Position{6, 1}));
@@ -183,9 +183,9 @@ TEST(ScreenState, StartsBlankWhiteOnBlackWithTheCursorHiddenHome) {
 
 TEST(ScreenState, NewColoursApplyToLaterOutputAndTheBorderAtOnce) {
     Screen screen;
-    screen.print_text("OLD", stay_on_line);
+    screen.print_text("OLD", Then::stay_on_line);
     screen.set_color(7, 1, 1);
-    screen.print_text("NEW", stay_on_line);
+    screen.print_text("NEW", Then::stay_on_line);
 
     EXPECT_EQ(screen.cell(1, 1).colors, (Colors{7, false, 0}));
     EXPECT_EQ(screen.cell(1, 4).colors, (Colors{7, false, 1}));
@@ -253,10 +253,10 @@ TEST(ScreenErrors, OutOfRangePositionsAreIllegalAndLeaveTheCursor) {
     }
 }
 
-TEST(ScreenErrors, ReportTheLineOfTheCaller) {
+TEST(ScreenErrors, ReportTheAddressesOfLocateAndColor) {
     Screen screen;
-    const RuntimeError error = error_of([&] { screen.locate(26, 1); }); const unsigned line = __LINE__;
-    EXPECT_EQ(error.location().place, line);
+    EXPECT_EQ(error_of([&] { screen.locate(26, 1); }).report(), "Illegal function call at address 0003:0001");
+    EXPECT_EQ(error_of([&] { screen.set_color(-1, 0, 0); }).report(), "Illegal function call at address 0003:0002");
 }
 
 TEST(ScreenErrors, LastRowAndLastColumnAreLegal) {

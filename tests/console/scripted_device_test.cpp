@@ -17,7 +17,7 @@ protected:
 TEST_F(ScriptedDeviceTest, SnapshotTextIs25RowsWithoutTrailingBlanks) {
     Screen screen;
     screen.locate(2, 3);
-    screen.print_text("AB  ", stay_on_line);
+    screen.print_text("AB  ", Then::stay_on_line);
     screen.locate(25, 79);
     screen.write_character('Z');
     screen.show_cursor(CursorShape::half_block);

@@ -34,8 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"twelve_and_a_half", 12.5_r, " 12.5"},
         Shown{"nearest_47_634", 47.634_r, " 47.634"},
         Shown{"hundred", 100_r, " 100"},
-        Shown{"one_third", 1_r / 3_r, " .3333333"},
-        Shown{"two_thirds", 2_r / 3_r, " .6666667"},
+        Shown{"one_third", (1_r / 3_r).at({}), " .3333333"},
+        Shown{"two_thirds", (2_r / 3_r).at({}), " .6666667"},
         Shown{"hundredth", 0.01_r, " .01"},
         Shown{"thousandth", 0.001_r, " .001"},
         Shown{"six_places", 0.000123_r, " .000123"},
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"nearest_8_02_rounds_twice", 8.02_r, " 8.020001"},
         Shown{"nearest_9_52_rounds_twice", 9.52_r, " 9.520001"},
         Shown{"nearest_26_523", 26.523_r, " 26.523"},
-        Shown{"root_of_70_loses_its_zeros", square_root(70_r), " 8.3666"},
+        Shown{"root_of_70_loses_its_zeros", square_root(70_r).at({}), " 8.3666"},
         Shown{"feet_per_second_factor", 0.68027210235595703125_r, " .6802721"},
         Shown{"below_a_million", 999999.9375_r, " 999999.9"},
         Shown{"million", 1000000_r, " 1000000"},
@@ -91,7 +91,7 @@ TEST(DisplaySign, NegativeValuesShowMinusWhereThePositiveOnesShowABlank) {
 }
 
 TEST(DisplaySign, ZeroFromASubtractionShowsWithoutSign) {
-    EXPECT_EQ(real_to_text(-(5_r - 5_r)), " 0");
+    EXPECT_EQ(real_to_text(-(5_r - 5_r).at({})), " 0");
 }
 
 }  // namespace

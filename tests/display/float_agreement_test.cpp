@@ -85,19 +85,19 @@ void expect_agreement(const FloatOperation& with_floats, const RealOperation& wi
 }
 
 TEST(FloatAgreement, Addition) {
-    expect_agreement(std::plus<float>(), [](Real a, Real b) { return a + b; }, true);
+    expect_agreement(std::plus<float>(), [](Real a, Real b) { return (a + b).at({}); }, true);
 }
 
 TEST(FloatAgreement, Subtraction) {
-    expect_agreement(std::minus<float>(), [](Real a, Real b) { return a - b; }, true);
+    expect_agreement(std::minus<float>(), [](Real a, Real b) { return (a - b).at({}); }, true);
 }
 
 TEST(FloatAgreement, Multiplication) {
-    expect_agreement(std::multiplies<float>(), [](Real a, Real b) { return a * b; }, false);
+    expect_agreement(std::multiplies<float>(), [](Real a, Real b) { return (a * b).at({}); }, false);
 }
 
 TEST(FloatAgreement, Division) {
-    expect_agreement(std::divides<float>(), [](Real a, Real b) { return a / b; }, false);
+    expect_agreement(std::divides<float>(), [](Real a, Real b) { return (a / b).at({}); }, false);
 }
 
 TEST(FloatAgreement, SquareRoot) {
@@ -105,7 +105,7 @@ TEST(FloatAgreement, SquareRoot) {
     int differing = 0;
     for (int i = 0; i < samples_per_operation; ++i) {
         const float a = std::fabs(random.any());
-        if (square_root(as_real(a)).to_double() != static_cast<double>(std::sqrt(a))) {
+        if (square_root(as_real(a)).at({}).to_double() != static_cast<double>(std::sqrt(a))) {
             ++differing;
             if (differing <= 5) ADD_FAILURE() << std::hexfloat << a;
         }

@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -399,19 +400,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"SigintDuringTheTitle", {}, SIGINT, true, 20, "*Break*"}),
     [](const ::testing::TestParamInfo<Ending>& info) { return info.param.name; });
 
-// The message, " at address " and the place as XXXX:XXXX in upper-case hexadecimal.
-bool is_error_report(const std::string& row, const std::string& message) {
-    const std::string lead = message + " at address ";
-    if (row.size() != lead.size() + 9 || row.rfind(lead, 0) != 0) return false;
-    const std::string address = row.substr(lead.size());
-    for (std::size_t i = 0; i < address.size(); ++i) {
-        const char c = address[i];
-        const bool hexadecimal = std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F');
-        if (i == 4 ? c != ':' : !hexadecimal) return false;
-    }
-    return true;
-}
-
 TEST_F(ProgramInTerminal, FatalErrorReportEndsWithStatus1) {
     start_at_menu();
     for (const char* answer : {"1", "N", "-.7", "100"}) {
@@ -425,27 +413,144 @@ TEST_F(ProgramInTerminal, FatalErrorReportEndsWithStatus1) {
     const std::vector<std::string> rows = session().rows();
     EXPECT_EQ(rows.at(10), "WHAT WAS THE LENGTH OF THE ACCIDENT SKID? 100");
     EXPECT_EQ(rows.at(11), "");
-    EXPECT_TRUE(is_error_report(rows.at(12), "Illegal function call")) << rows.at(12);
+    EXPECT_EQ(rows.at(12), "Illegal function call at address 0008:0005");
     EXPECT_EQ(rows.at(13), "");
 }
 
-class EndBySignal : public ProgramInTerminal, public ::testing::WithParamInterface<int> {};
+struct FatalSignal {
+    const char* name;
+    int number;
+    bool crash;  // handled on the spot; the last screen cannot be written again
+};
 
-TEST_P(EndBySignal, RestoresTheTerminalAndLeavesTheScreenAsItWas) {
+std::ostream& operator<<(std::ostream& out, const FatalSignal& fatal) { return out << fatal.name; }
+
+class EndBySignal : public ProgramInTerminal, public ::testing::WithParamInterface<FatalSignal> {};
+
+TEST_P(EndBySignal, RestoresTheTerminalAndEndsByTheSameSignal) {
+    const FatalSignal& fatal = GetParam();
     start_at_menu();
     session().type("1");
     ASSERT_TRUE(session().wait_for_row(menu_prompt_row, prompt_row("1")));
-    session().signal(GetParam());
+    session().signal(fatal.number);
     const auto end = session().wait_for_end();
     ASSERT_TRUE(end) << session().dump();
-    EXPECT_EQ(end->signal, GetParam());
+    EXPECT_EQ(end->signal, fatal.number);
     expect_restored_terminal();
+    const std::set<std::string> modes = session().terminal_modes();
+    for (const char* mode : {"icanon", "echo", "isig", "icrnl", "opost"})
+        EXPECT_TRUE(modes.contains(mode)) << mode << " is off after the program";
+    if (fatal.crash) return;
     std::vector<std::string> menu_with_answer = expected_menu();
     menu_with_answer[menu_prompt_row - 1] = prompt_row("1");
     EXPECT_EQ(session().rows(), menu_with_answer);
 }
 
-INSTANTIATE_TEST_SUITE_P(TerminateAndHangup, EndBySignal, ::testing::Values(SIGTERM, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(
+    EveryFatalSignal, EndBySignal,
+    ::testing::Values(FatalSignal{"TERM", SIGTERM, false}, FatalSignal{"HUP", SIGHUP, false},
+                      FatalSignal{"QUIT", SIGQUIT, false}, FatalSignal{"PIPE", SIGPIPE, false},
+                      FatalSignal{"USR1", SIGUSR1, false}, FatalSignal{"USR2", SIGUSR2, false},
+                      FatalSignal{"ALRM", SIGALRM, false}, FatalSignal{"VTALRM", SIGVTALRM, false},
+                      FatalSignal{"PROF", SIGPROF, false}, FatalSignal{"XCPU", SIGXCPU, false},
+                      FatalSignal{"XFSZ", SIGXFSZ, false}, FatalSignal{"SYS", SIGSYS, false},
+                      FatalSignal{"TRAP", SIGTRAP, false}, FatalSignal{"RTMIN", SIGRTMIN, false},
+                      FatalSignal{"RTMAX", SIGRTMAX, false}, FatalSignal{"SEGV", SIGSEGV, true},
+                      FatalSignal{"BUS", SIGBUS, true}, FatalSignal{"FPE", SIGFPE, true},
+                      FatalSignal{"ILL", SIGILL, true}, FatalSignal{"ABRT", SIGABRT, true}),
+    [](const ::testing::TestParamInfo<FatalSignal>& info) { return std::string(info.param.name); });
+
+// A session whose whole output is kept, to see what the program ever showed.
+class LoggedRun : public ProgramInTerminal {
+protected:
+    const std::string log = ::testing::TempDir() + "korvanex-log-" + std::to_string(getpid()) + "-" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".out";
+    ~LoggedRun() override { std::remove(log.c_str()); }
+
+    SessionOptions logged() {
+        SessionOptions options;
+        options.log_output_to = log;
+        return options;
+    }
+    std::size_t times_shown(const std::string& text) const {
+        const std::string written = TmuxSession::written_to(log);
+        std::size_t count = 0;
+        for (auto at = written.find(text); at != std::string::npos; at = written.find(text, at + 1)) ++count;
+        return count;
+    }
+    void expect_break_report() {
+        const auto end = session().wait_for_end();
+        ASSERT_TRUE(end) << session().dump();
+        EXPECT_EQ(end->status, 0);
+        EXPECT_EQ(session().row(menu_prompt_row + 1).rfind("*Break*", 0), 0U) << session().dump();
+    }
+};
+
+TEST_F(LoggedRun, TheBreakKeyTypedBehindThirtyEntersEndsTheProgramAfterOneIllegalEntryAtMost) {
+    start_at_menu(logged());
+    session().keys(std::vector<std::string>(30, "Enter"));
+    session().keys({"C-c"});
+    expect_break_report();
+    EXPECT_LE(times_shown("ILLEGAL ENTRY"), 1U);
+}
+
+TEST_F(LoggedRun, KeysTypedWithTheBreakDuringTheTitleNeverRunAnItem) {
+    start(logged());
+    ASSERT_TRUE(session().wait_for_row(4, std::string(32, ' ') + "KORVANEX")) << session().dump();
+    session().type("9");
+    session().keys({"Enter", "C-c"});
+    expect_break_report();
+    EXPECT_EQ(session().row(menu_prompt_row), menu_prompt);
+    EXPECT_EQ(times_shown("M.P.H.   TO   F.P.S."), 0U);
+}
+
+TEST_F(ProgramInTerminal, EscThenADigitTypedAheadByHandAreBothKeys) {
+    start();
+    ASSERT_TRUE(session().wait_for_row(4, std::string(32, ' ') + "KORVANEX")) << session().dump();
+    session().keys({"Escape"});
+    std::this_thread::sleep_for(100ms);  // the pace of a hand, not a wait for the program
+    session().type("5");
+    EXPECT_TRUE(session().wait_for_row(menu_prompt_row, prompt_row("5"))) << session().dump();
+}
+
+struct Paste {
+    std::string name;
+    std::string text;
+    std::string shown;  // the answer line as the terminal shows it afterwards
+};
+
+std::ostream& operator<<(std::ostream& out, const Paste& paste) { return out << paste.name; }
+
+class PasteInCLocale : public ProgramInTerminal, public ::testing::WithParamInterface<Paste> {};
+
+TEST_P(PasteInCLocale, EveryCharacterIsOneCell) {
+    SessionOptions options;
+    options.locale = "C";
+    start_at_menu(options);
+    session().type(GetParam().text);
+    EXPECT_TRUE(session().wait_for_row(menu_prompt_row, prompt_row(GetParam().shown))) << session().dump();
+    EXPECT_EQ(session().cursor().column, answer_column + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, PasteInCLocale,
+    ::testing::Values(Paste{"ALetterOfThePcSet", "A\u00E9B", "A?B"}, Paste{"ACharacterItLacks", "A\u20ACB", "A?B"}),
+    [](const ::testing::TestParamInfo<Paste>& info) { return info.param.name; });
+
+class F10UnderTerminalType : public ProgramInTerminal, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(F10UnderTerminalType, EndsTheProgram) {
+    SessionOptions options;
+    options.environment = {"TERM=" + GetParam()};
+    start_at_menu(options);
+    session().keys({"F10"});
+    const auto end = session().wait_for_end();
+    ASSERT_TRUE(end) << session().dump();
+    EXPECT_EQ(end->status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhoseEntryNamesAnotherSequence, F10UnderTerminalType,
+                         ::testing::Values("vt100", "ansi"));
 
 TEST_F(ProgramInTerminal, ResizingWhileAnAnswerIsTypedKeepsEverythingAndCentresTheGrid) {
     start_at_menu();
@@ -473,17 +578,45 @@ TEST_F(ProgramInTerminal, ResizingWhileAnAnswerIsTypedKeepsEverythingAndCentresT
     EXPECT_TRUE(session().wait_for_row(2, std::string(22, ' ') + "FEET PER SEC.   TO   M.P.H.")) << session().dump();
 }
 
-TEST_F(ProgramInTerminal, TooSmallAWindowShowsANoticeAndHoldsTheKeysUntilItIsLargeEnough) {
+struct SmallWindow {
+    int columns;
+    int rows;
+};
+
+std::ostream& operator<<(std::ostream& out, SmallWindow window) { return out << window.columns << "x" << window.rows; }
+
+class TooSmallAWindow : public ProgramInTerminal, public ::testing::WithParamInterface<SmallWindow> {
+protected:
+    // The notice's rows joined again, wherever it was wrapped.
+    std::string notice_shown() {
+        std::string text;
+        for (const std::string& row : session().rows()) {
+            if (row.empty()) continue;
+            text += (text.empty() ? "" : " ") + row;
+        }
+        return text;
+    }
+};
+
+TEST_P(TooSmallAWindow, ShowsAReadableNoticeAndHoldsTheKeysUntilItIsLargeEnough) {
+    const SmallWindow window = GetParam();
+    const std::string notice = "Please make this window at least 80 columns by 25 rows (it is " +
+                               std::to_string(window.columns) + " by " + std::to_string(window.rows) + ").";
     start_at_menu();
-    session().resize(60, 20);
-    const std::string notice = "Please make this window at least 80 columns by 25 rows";
-    ASSERT_TRUE(session().wait_until([&] { return session().row(1).rfind(notice, 0) == 0; })) << session().dump();
+    session().resize(window.columns, window.rows);
+    ASSERT_TRUE(session().wait_until([&] { return notice_shown() == notice; })) << session().dump();
     session().type("9");
     session().keys({"Enter"});
-    EXPECT_EQ(session().row(1).substr(0, notice.size()), notice);
+    EXPECT_EQ(notice_shown(), notice);
     session().resize(80, 25);
     EXPECT_TRUE(session().wait_for_row(2, std::string(27, ' ') + "M.P.H.   TO   F.P.S.")) << session().dump();
 }
+
+INSTANTIATE_TEST_SUITE_P(DownTo20By5, TooSmallAWindow,
+                         ::testing::Values(SmallWindow{60, 20}, SmallWindow{40, 10}, SmallWindow{20, 5}),
+                         [](const ::testing::TestParamInfo<SmallWindow>& info) {
+                             return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+                         });
 
 struct Refusal {
     std::string name;

@@ -180,14 +180,15 @@ std::string program_path() { return KORVANEX_PROGRAM; }
 TmuxSession::TmuxSession(SessionOptions options)
     : socket_(unique_socket()),
       status_file_(::testing::TempDir() + socket_ + ".status"),
+      modes_file_(::testing::TempDir() + socket_ + ".modes"),
       columns_(options.columns),
       rows_(options.rows) {
     // A shell between tmux and the program records its exit status and keeps
     // the pane open afterwards, so that the screen it left can be read. Its
     // own messages ("Terminated") go nowhere; the program's go to the pane.
-    const std::string script =
-        "exec 3>&1 4>&2 >/dev/null 2>&1; (\"$@\" >&3 2>&4 3>&- 4>&-); echo $? > '" + status_file_ +
-        "'; exec sleep 86400";
+    // The terminal's modes are recorded as the program left them.
+    const std::string script = "exec 3>&1 4>&2 >/dev/null 2>&1; (\"$@\" >&3 2>&4 3>&- 4>&-); status=$?; stty -a > '" +
+                               modes_file_ + "'; echo $status > '" + status_file_ + "'; exec sleep 86400";
     std::vector<std::string> command = {
         "start-server", ";", "set-option", "-g", "default-terminal", "tmux-256color", ";",
         "new-session", "-d", "-s", session, "-x", std::to_string(columns_), "-y", std::to_string(rows_),
@@ -196,6 +197,7 @@ TmuxSession::TmuxSession(SessionOptions options)
     if (!options.environment.empty()) command.push_back("env");
     command.insert(command.end(), options.environment.begin(), options.environment.end());
     command.push_back(program_path());
+    command.insert(command.end(), options.arguments.begin(), options.arguments.end());
     tmux(command);
     socket_path_ = pane_flag("#{socket_path}");
     if (!options.log_output_to.empty())
@@ -210,6 +212,20 @@ TmuxSession::~TmuxSession() {
     }
     std::remove(socket_path_.c_str());  // tmux leaves it behind
     std::remove(status_file_.c_str());
+    std::remove(modes_file_.c_str());
+}
+
+std::set<std::string> TmuxSession::terminal_modes() const {
+    std::ifstream file(modes_file_);
+    std::set<std::string> modes;
+    std::string word;
+    while (file >> word) modes.insert(word);
+    return modes;
+}
+
+std::string TmuxSession::written_to(const std::string& log) {
+    std::ifstream file(log, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 std::string TmuxSession::tmux(const std::vector<std::string>& arguments) const {
@@ -310,9 +326,22 @@ std::optional<ProgramEnd> TmuxSession::wait_for_end() const {
     return end;
 }
 
-DirectRun run_without_terminal() {
-    const Output output = run({program_path()}, "C.UTF-8");
-    return {output.status, output.err};
+namespace {
+
+DirectRun run_directly(std::vector<std::string> command, const std::vector<std::string>& arguments) {
+    command.push_back(program_path());
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const Output output = run(command, "C.UTF-8");
+    return {output.status, output.out, output.err};
+}
+
+}  // namespace
+
+DirectRun run_without_terminal(const std::vector<std::string>& arguments) { return run_directly({}, arguments); }
+
+DirectRun run_unprivileged_without_terminal(const std::vector<std::string>& arguments) {
+    if (geteuid() != 0) return run_directly({}, arguments);
+    return run_directly({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, arguments);
 }
 
 }  // namespace korvanex::e2e

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,7 @@ struct SessionOptions {
     int rows = 25;
     std::string locale = "C.UTF-8";
     std::vector<std::string> environment;  // NAME=value for the program, TERM included
+    std::vector<std::string> arguments;    // the program's command line
     std::string log_output_to;             // a file that gets everything the program writes
 };
 
@@ -96,6 +98,11 @@ public:
 
     // Waits for the program to end; the pane stays open with what it left.
     std::optional<ProgramEnd> wait_for_end() const;
+    // The words of `stty -a` on the pane once the program has ended
+    // ("icanon", "-echo", ...).
+    std::set<std::string> terminal_modes() const;
+    // Everything a session with log_output_to = `log` has written so far.
+    static std::string written_to(const std::string& log);
 
 private:
     std::string tmux(const std::vector<std::string>& arguments) const;
@@ -104,17 +111,22 @@ private:
     std::string socket_;
     std::string socket_path_;
     std::string status_file_;
+    std::string modes_file_;
     int columns_;
     int rows_;
 };
 
-// Runs the program outside tmux with standard input from a file; for the
-// refusals of a missing terminal.
+// Runs the program outside tmux with standard input from /dev/null; for what
+// it does before it needs a terminal, and its refusals of a missing one.
 struct DirectRun {
     int status = -1;
+    std::string standard_output;
     std::string standard_error;
 };
-DirectRun run_without_terminal();
+DirectRun run_without_terminal(const std::vector<std::string>& arguments = {});
+// The same as a user without privileges (nobody, when the tests run as root),
+// for whom file permissions count.
+DirectRun run_unprivileged_without_terminal(const std::vector<std::string>& arguments);
 
 std::string program_path();
 

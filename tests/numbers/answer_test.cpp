@@ -21,7 +21,7 @@ std::ostream& operator<<(std::ostream& out, const NumberAnswerCase& c) { return 
 class NumberAnswer : public testing::TestWithParam<NumberAnswerCase> {};
 
 TEST_P(NumberAnswer, AcceptsOnlyOneNumber) {
-    EXPECT_EQ(convert_number_answer(GetParam().typed), GetParam().result);
+    EXPECT_EQ(convert_number_answer(GetParam().typed, {}), GetParam().result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NumberAnswer, testing::Values(
@@ -46,7 +46,7 @@ class OverflowingAnswer : public testing::TestWithParam<std::string_view> {};
 
 TEST_P(OverflowingAnswer, RaisesTheError) {
     try {
-        (void)convert_number_answer(GetParam());
+        (void)convert_number_answer(GetParam(), {});
         ADD_FAILURE() << "no error for " << GetParam();
     } catch (const RuntimeError& error) {
         EXPECT_EQ(error.code(), ErrorCode::overflow);

@@ -30,7 +30,7 @@ class CommonConversion : public testing::TestWithParam<ConversionCase> {};
 TEST_P(CommonConversion, ValueAndRest) {
     const ConversionCase& c = GetParam();
     for (const NumberSource source : {NumberSource::answer, NumberSource::menu}) {
-        const Conversion conversion = to_real(c.text, source);
+        const Conversion conversion = to_real(c.text, source, {});
         EXPECT_EQ(conversion.value, exact(c.value));
         EXPECT_EQ(rest_of(c.text, conversion), c.rest);
     }
@@ -95,30 +95,30 @@ INSTANTIATE_TEST_SUITE_P(Reading, CommonConversion, testing::Values(
 // all of it back.
 TEST(Conversion, ExponentIsCappedBeforeTheDigitsCount) {
     const std::string text = "0." + std::string(32766, '0') + "1E99999";
-    EXPECT_EQ(to_real(text, NumberSource::menu).value, 1_r);
+    EXPECT_EQ(to_real(text, NumberSource::menu, {}).value, 1_r);
 }
 
 TEST(Conversion, DigitsBeyondSixtyFourBitsStillScaleBeforeThePoint) {
     // 2^64 - 1 fits the mantissa; the 21st digit does not, but still counts.
-    EXPECT_EQ(to_real("18446744073709551615", NumberSource::menu).value, exact(0x1p64));
-    EXPECT_EQ(to_real("184467440737095516159", NumberSource::menu).value, exact(0x1.4p67));
-    EXPECT_EQ(to_real("1844674407370955161999", NumberSource::menu).value, 1844674407370955161E3_r);
+    EXPECT_EQ(to_real("18446744073709551615", NumberSource::menu, {}).value, exact(0x1p64));
+    EXPECT_EQ(to_real("184467440737095516159", NumberSource::menu, {}).value, exact(0x1.4p67));
+    EXPECT_EQ(to_real("1844674407370955161999", NumberSource::menu, {}).value, 1844674407370955161E3_r);
     const std::string many_digits = "1" + std::string(38, '0');
-    EXPECT_EQ(to_real(many_digits, NumberSource::menu).value, 1E38_r);
-    EXPECT_EQ(to_real(many_digits + ".999", NumberSource::menu).value, 1E38_r);
+    EXPECT_EQ(to_real(many_digits, NumberSource::menu, {}).value, 1E38_r);
+    EXPECT_EQ(to_real(many_digits + ".999", NumberSource::menu, {}).value, 1E38_r);
 }
 
 TEST(Conversion, DroppedDigitsDoNotRound) {
     // 1 + 2^-24 lies halfway between 1 and the next Real; the digits that
     // would lift this text above it fall beyond the mantissa.
-    EXPECT_EQ(to_real("1.0000000596046447753906251", NumberSource::menu).value, 1_r);
+    EXPECT_EQ(to_real("1.0000000596046447753906251", NumberSource::menu, {}).value, 1_r);
 }
 
 TEST(Conversion, LongMantissasAreRoundedTwice) {
     // Just below the halfway point 1 + 3 * 2^-24; at 56 bits it becomes that
     // point, which goes to the even neighbour.
-    EXPECT_EQ(to_real("1.0000001788139343261", NumberSource::menu).value, exact(0x1.000004p+0));
-    EXPECT_EQ(to_real("1.0000001788139343261", NumberSource::answer).value, exact(0x1.000004p+0));
+    EXPECT_EQ(to_real("1.0000001788139343261", NumberSource::menu, {}).value, exact(0x1.000004p+0));
+    EXPECT_EQ(to_real("1.0000001788139343261", NumberSource::answer, {}).value, exact(0x1.000004p+0));
 }
 
 struct SourceCase {
@@ -135,7 +135,7 @@ class SourceConversion : public testing::TestWithParam<SourceCase> {};
 
 TEST_P(SourceConversion, Value) {
     const SourceCase& c = GetParam();
-    EXPECT_EQ(to_real(c.text, c.source).value, exact(c.value));
+    EXPECT_EQ(to_real(c.text, c.source, {}).value, exact(c.value));
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, SourceConversion, testing::Values(
@@ -165,15 +165,15 @@ INSTANTIATE_TEST_SUITE_P(RoundedPowersOfTen, SourceConversion, testing::Values(
 
 class OverflowingConversion : public testing::TestWithParam<std::string_view> {};
 
-TEST_P(OverflowingConversion, RaisesOverflowWithTheCallersSite) {
+TEST_P(OverflowingConversion, RaisesOverflowAtTheCallersAddress) {
     for (const NumberSource source : {NumberSource::answer, NumberSource::menu}) {
-        const CallSite site("app/menu.cpp", 42);
+        const ErrorLocation caller{0x0006, 0x0001};
         try {
-            (void)to_real(GetParam(), source, site);
+            (void)to_real(GetParam(), source, caller);
             ADD_FAILURE() << "no error for " << GetParam();
         } catch (const RuntimeError& error) {
             EXPECT_EQ(error.code(), ErrorCode::overflow);
-            EXPECT_EQ(error.location(), ErrorLocation::of(site));
+            EXPECT_EQ(error.location(), caller);
         }
     }
 }
@@ -183,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(TooLarge, OverflowingConversion, testing::Values(
     "1.7014118E38", "-1.7014118E38", "1.8E38", "1E99", "2E38", "340282366920938463463374607431768211456"));
 
 TEST(Conversion, LargestValuesBelowTheOverflow) {
-    EXPECT_EQ(to_real("1.70141173E38", NumberSource::menu).value, Real::max);
-    EXPECT_EQ(to_real("-170141173319264429905852091742258462720", NumberSource::menu).value, -Real::max);
+    EXPECT_EQ(to_real("1.70141173E38", NumberSource::menu, {}).value, Real::max);
+    EXPECT_EQ(to_real("-170141173319264429905852091742258462720", NumberSource::menu, {}).value, -Real::max);
 }
 
 }  // namespace

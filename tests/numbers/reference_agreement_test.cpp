@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "big_natural.h"
 #include "numbers/answer.h"
 #include "numbers/conversion.h"
-#include "reference_conversion.h"
+#include "tests/reference/big_natural.h"
+#include "tests/reference/reference_conversion.h"
 
 namespace korvanex {
 namespace {
@@ -95,7 +95,7 @@ TEST(ReferenceAgreement, HalfwayDecimalsConvertAsTheExactModelSays) {
         for (const NumberSource source : {NumberSource::answer, NumberSource::menu}) {
             const reference::ReferenceNumber expected = reference::reference_to_real(text, source);
             try {
-                const Conversion actual = to_real(text, source);
+                const Conversion actual = to_real(text, source, {});
                 ASSERT_FALSE(expected.overflow) << describe(text, source);
                 ASSERT_EQ(actual.value.to_double(), expected.value) << describe(text, source);
                 ASSERT_EQ(actual.end, expected.end) << describe(text, source);
@@ -116,7 +116,7 @@ TEST(ReferenceAgreement, AnswersAreAcceptedAsTheModelSays) {
             std::optional<Real> actual;
             bool overflow = false;
             try {
-                actual = convert_number_answer(line);
+                actual = convert_number_answer(line, {});
             } catch (const RuntimeError&) {
                 overflow = true;
             }

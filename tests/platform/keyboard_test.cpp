@@ -2,116 +2,117 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
-
-#define NCURSES_NOMACROS
-#include <curses.h>
 
 namespace korvanex {
 namespace {
 
-constexpr int ctrl_left_code = KEY_MAX + 7;  // as curses numbers a terminal's extended keys
-const std::vector<KeyBinding> terminal_keys = {{ctrl_left_code, ExtendedKey::ctrl_left}};
-
-struct Mapping {
-    const char* what;
-    KeyInput input;
-    Key key;
-};
-
-class KeyMapping : public ::testing::TestWithParam<Mapping> {};
-
-TEST_P(KeyMapping, GivesThePcKey) {
-    const Mapping& mapping = GetParam();
-    EXPECT_EQ(map_key(mapping.input, terminal_keys), mapping.key) << mapping.what;
-}
-
 Key character(std::uint8_t code) { return Key::character(code); }
 Key extended(ExtendedKey key) { return Key::of(key); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, KeyMapping,
-    ::testing::Values(Mapping{"a letter", KeyInput::character(U'A'), character('A')},
-                      Mapping{"Enter", KeyInput::character(U'\r'), character(13)},
-                      Mapping{"Ctrl+J stays apart from Enter", KeyInput::character(U'\n'), character(10)},
-                      Mapping{"the Backspace key sends 127", KeyInput::character(127), character(8)},
-                      Mapping{"Ctrl+H", KeyInput::character(8), character(8)},
-                      Mapping{"Ctrl-C, the break character", KeyInput::character(3), character(3)},
-                      Mapping{"Tab", KeyInput::character(U'\t'), character(9)},
-                      Mapping{"a control character", KeyInput::character(20), character(20)},
-                      Mapping{"Ctrl+Space", KeyInput::character(0), extended(ExtendedKey::other)},
-                      Mapping{"a letter of the PC set", KeyInput::character(U'\u00E9'), character(0x82)},
-                      Mapping{"the last code of the set", KeyInput::character(U'\u00A0'), character(0xFF)},
-                      Mapping{"a character without a PC code", KeyInput::character(U'\u20AC'),
-                              extended(ExtendedKey::other)},
-                      Mapping{"a glyph of a control code is no key", KeyInput::character(U'\u263A'),
-                              extended(ExtendedKey::other)},
-                      Mapping{"beyond the 16-bit plane", KeyInput::character(U'\U0001F600'),
-                              extended(ExtendedKey::other)}));
-
-INSTANTIATE_TEST_SUITE_P(
-    KeyCodes, KeyMapping,
-    ::testing::Values(Mapping{"F1", KeyInput::code(KEY_F(1)), extended(ExtendedKey::f1)},
-                      Mapping{"F10", KeyInput::code(KEY_F(10)), extended(ExtendedKey::f10)},
-                      Mapping{"F11", KeyInput::code(KEY_F(11)), extended(ExtendedKey::other)},
-                      Mapping{"Shift+F1", KeyInput::code(KEY_F(13)), extended(ExtendedKey::other)},
-                      Mapping{"Left", KeyInput::code(KEY_LEFT), extended(ExtendedKey::left)},
-                      Mapping{"Right", KeyInput::code(KEY_RIGHT), extended(ExtendedKey::right)},
-                      Mapping{"Up", KeyInput::code(KEY_UP), extended(ExtendedKey::up)},
-                      Mapping{"Down", KeyInput::code(KEY_DOWN), extended(ExtendedKey::down)},
-                      Mapping{"Home", KeyInput::code(KEY_HOME), extended(ExtendedKey::home)},
-                      Mapping{"Home as some terminals send it", KeyInput::code(KEY_FIND), extended(ExtendedKey::home)},
-                      Mapping{"End", KeyInput::code(KEY_END), extended(ExtendedKey::end)},
-                      Mapping{"Ins", KeyInput::code(KEY_IC), extended(ExtendedKey::insert)},
-                      Mapping{"Del", KeyInput::code(KEY_DC), extended(ExtendedKey::del)},
-                      Mapping{"Page Up", KeyInput::code(KEY_PPAGE), extended(ExtendedKey::page_up)},
-                      Mapping{"Page Down", KeyInput::code(KEY_NPAGE), extended(ExtendedKey::page_down)},
-                      Mapping{"Backspace as a key code", KeyInput::code(KEY_BACKSPACE), character(8)},
-                      Mapping{"Enter of the keypad", KeyInput::code(KEY_ENTER), character(13)},
-                      Mapping{"a key of this terminal", KeyInput::code(ctrl_left_code),
-                              extended(ExtendedKey::ctrl_left)},
-                      Mapping{"Shift+Tab", KeyInput::code(KEY_BTAB), extended(ExtendedKey::other)},
-                      Mapping{"an unknown key code", KeyInput::code(KEY_MAX + 99), extended(ExtendedKey::other)}));
-
-TEST(KeyMapping, AWindowResizeAndAMouseEventAreNoKeys) {
-    EXPECT_FALSE(map_key(KeyInput::code(KEY_RESIZE), terminal_keys));
-    EXPECT_FALSE(map_key(KeyInput::code(KEY_MOUSE), terminal_keys));
-}
-
-std::vector<KeyInput> typed(const std::string& text) {
-    std::vector<KeyInput> inputs;
-    for (const char c : text) inputs.push_back(KeyInput::character(static_cast<unsigned char>(c)));
-    return inputs;
-}
-
-struct Sequence {
+struct Mapping {
     const char* what;
-    std::vector<KeyInput> after_escape;
-    bool complete;
+    char32_t typed;
+    bool utf8_locale;
+    Key key;
 };
 
-class EscapeSequence : public ::testing::TestWithParam<Sequence> {};
+class CharacterKey : public ::testing::TestWithParam<Mapping> {};
 
-TEST_P(EscapeSequence, EndsWhereTheKeyEnds) {
-    const Sequence& sequence = GetParam();
-    EXPECT_EQ(escape_sequence_complete(sequence.after_escape), sequence.complete) << sequence.what;
+TEST_P(CharacterKey, GivesThePcKey) {
+    const Mapping& mapping = GetParam();
+    EXPECT_EQ(character_key(mapping.typed, mapping.utf8_locale), mapping.key) << mapping.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    AfterAnEsc, EscapeSequence,
-    ::testing::Values(Sequence{"nothing yet", {}, false},
-                      Sequence{"Alt and a letter", typed("x"), true},
-                      Sequence{"a control sequence begun", typed("["), false},
-                      Sequence{"its parameters", typed("[1;9"), false},
-                      Sequence{"its final character", typed("[1;9C"), true},
-                      Sequence{"a tilde key", typed("[24;3~"), true},
-                      Sequence{"a single shift begun", typed("O"), false},
-                      Sequence{"a single shift ended", typed("OP"), true},
-                      Sequence{"Alt and a key curses knows", {KeyInput::code(KEY_LEFT)}, true},
-                      Sequence{"a key curses knows inside", {KeyInput::character(U'['), KeyInput::code(KEY_UP)},
-                               true},
-                      Sequence{"a sequence that never ends is cut", typed("[" + std::string(15, '1')), true}));
+    Characters, CharacterKey,
+    ::testing::Values(Mapping{"a letter", U'A', true, character('A')},
+                      Mapping{"Enter", U'\r', true, character(13)},
+                      Mapping{"Ctrl+J stays apart from Enter", U'\n', true, character(10)},
+                      Mapping{"the Backspace key sends 127", 127, true, character(8)},
+                      Mapping{"Ctrl+H", 8, true, character(8)},
+                      Mapping{"Tab", U'\t', true, character(9)},
+                      Mapping{"a control character", 20, true, character(20)},
+                      Mapping{"Ctrl+Space", 0, true, extended(ExtendedKey::other)},
+                      Mapping{"a letter of the PC set", U'\u00E9', true, character(0x82)},
+                      Mapping{"the last code of the set", U'\u00A0', true, character(0xFF)},
+                      Mapping{"a character without a PC code", U'\u20AC', true, extended(ExtendedKey::other)},
+                      Mapping{"a glyph of a control code is no key", U'\u263A', true, extended(ExtendedKey::other)},
+                      Mapping{"beyond the 16-bit plane", U'\U0001F600', true, extended(ExtendedKey::other)},
+                      Mapping{"without UTF-8, a letter of the PC set", U'\u00E9', false, character(0x82)},
+                      Mapping{"without UTF-8, a character the set lacks is a question mark", U'\u20AC', false,
+                              character('?')},
+                      Mapping{"without UTF-8, Ctrl+Space is still no character", 0, false,
+                              extended(ExtendedKey::other)}));
+
+// A description as vt100 has it: F1 to F4 as xterm sends them, F5 to F10 its own.
+const std::map<std::string, std::string> vt100 = {
+    {"kcuu1", "\x1bOA"}, {"kf1", "\x1bOP"}, {"kf4", "\x1bOS"}, {"kf5", "\x1bOt"},
+    {"kf10", "\x1bOx"},  {"kbs", "\x08"},
+};
+
+std::vector<KeySequence> sequences_of(const std::map<std::string, std::string>& description) {
+    return key_sequences([&description](const char* name) -> const char* {
+        const auto found = description.find(name);
+        return found == description.end() ? nullptr : found->second.c_str();
+    });
+}
+
+std::optional<Key> key_of(const std::vector<KeySequence>& sequences, const std::string& bytes) {
+    for (const KeySequence& sequence : sequences)
+        if (sequence.bytes == bytes) return sequence.key;
+    return std::nullopt;
+}
+
+TEST(KeySequences, TheDescriptionsKeysComeFirstAndTheCommonFunctionKeysFillTheGaps) {
+    const std::vector<KeySequence> sequences = sequences_of(vt100);
+    EXPECT_EQ(key_of(sequences, "\x1bOA"), extended(ExtendedKey::up));
+    EXPECT_EQ(key_of(sequences, "\x1bOx"), extended(ExtendedKey::f10));
+    EXPECT_EQ(key_of(sequences, "\x1bOt"), extended(ExtendedKey::f5));
+    EXPECT_EQ(key_of(sequences, "\x1b[21~"), extended(ExtendedKey::f10)) << "xterm's F10";
+    EXPECT_EQ(key_of(sequences, "\x1b[[E"), extended(ExtendedKey::f5)) << "the linux console's F5";
+    EXPECT_EQ(key_of(sequences, "\x1b[11~"), extended(ExtendedKey::f1)) << "the VT220's F1";
+    EXPECT_FALSE(key_of(sequences, "\x08")) << "a key of one control character is read as that character";
+}
+
+TEST(KeySequences, AKeyTheDescriptionDefinesKeepsItsSequence) {
+    // An entry that gives xterm's F10 sequence to another key keeps it for that key.
+    const std::vector<KeySequence> sequences = sequences_of({{"kend", "\x1b[21~"}, {"kf1", "\x1b[[A"}});
+    EXPECT_EQ(key_of(sequences, "\x1b[21~"), extended(ExtendedKey::end));
+    int found = 0;
+    for (const KeySequence& sequence : sequences) found += sequence.bytes == "\x1b[21~" ? 1 : 0;
+    EXPECT_EQ(found, 1);
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+struct Unnamed {
+    const char* what;
+    std::string after_escape;
+    std::optional<std::size_t> length;
+};
+
+class UnnamedSequence : public ::testing::TestWithParam<Unnamed> {};
+
+TEST_P(UnnamedSequence, EndsWhereTheKeyEnds) {
+    const Unnamed& sequence = GetParam();
+    EXPECT_EQ(unnamed_sequence_length(bytes_of(sequence.after_escape)), sequence.length) << sequence.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterAnEsc, UnnamedSequence,
+    ::testing::Values(Unnamed{"nothing yet", "", std::nullopt},
+                      Unnamed{"Alt and a letter", "x5", 1},
+                      Unnamed{"Alt and a character of two bytes", "\xc3\xa9", 2},
+                      Unnamed{"a control sequence begun", "[", std::nullopt},
+                      Unnamed{"its parameters", "[1;9", std::nullopt},
+                      Unnamed{"its final character", "[1;9Cx", 5},
+                      Unnamed{"a tilde key", "[24;3~", 6},
+                      Unnamed{"a single shift begun", "O", std::nullopt},
+                      Unnamed{"a single shift ended", "OPx", 2},
+                      Unnamed{"a sequence that never ends is cut", "[" + std::string(20, '1'), 16}));
 
 struct Decoding {
     const char* what;

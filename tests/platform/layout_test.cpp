@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace korvanex {
 namespace {
 
@@ -20,10 +23,26 @@ TEST(GridPlacement, TopLeftInAnExactWindowCentredInALargerNoneInASmaller) {
         EXPECT_EQ(place_grid(window.rows, window.columns), window.placement) << window.rows << "x" << window.columns;
 }
 
-TEST(GridPlacement, TheNoticeNamesBothSizesAndFitsTheWindow) {
-    EXPECT_EQ(too_small_notice(20, 100), "Please make this window at least 80 columns by 25 rows (it is 100 by 20).");
-    EXPECT_EQ(too_small_notice(20, 30), "Please make this window at lea");
-    EXPECT_EQ(too_small_notice(20, 0), "");
+using Rows = std::vector<std::string>;
+
+struct Notice {
+    int rows;
+    int columns;
+    Rows shown;
+};
+
+TEST(GridPlacement, TheNoticeNamesBothSizesAndIsWrappedToTheWindow) {
+    const Notice notices[] = {
+        {20, 100, {"Please make this window at least 80 columns by 25 rows (it is 100 by 20)."}},
+        {10, 40, {"Please make this window at least 80", "columns by 25 rows (it is 40 by 10)."}},
+        {5, 20, {"Please make this", "window at least 80", "columns by 25 rows", "(it is 20 by 5)."}},
+        {3, 20, {"80x25 needed (this", "is 20x3)"}},
+        {2, 6, {"80x25", "needed"}},
+        {1, 3, {"80x"}},
+        {0, 0, {}},
+    };
+    for (const Notice& notice : notices)
+        EXPECT_EQ(too_small_notice(notice.rows, notice.columns), notice.shown) << notice.rows << "x" << notice.columns;
 }
 
 }  // namespace

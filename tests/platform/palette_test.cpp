@@ -1,38 +1,64 @@
+// A terminal's colour n shows red, green and blue by its bits 1, 2 and 4, and
+// its bright form as n + 8 or in bold. Each PC colour must come out in the
+// hue and brightness the PC itself shows it in.
 #include "platform/palette.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "console/colors.h"
+
 namespace korvanex {
 namespace {
 
-struct PaletteEntry {
-    int pc;
-    TerminalColor with_16_colors;
-    TerminalColor with_8_colors;
+struct Hue {
+    bool red = false;
+    bool green = false;
+    bool blue = false;
+    bool bright = false;
+
+    friend bool operator==(Hue, Hue) = default;
 };
 
-// The PC numbers its colours otherwise than a terminal does.
-constexpr PaletteEntry palette[] = {
-    {0, {0, false}, {0, false}},  {1, {4, false}, {4, false}},  {2, {2, false}, {2, false}},
-    {3, {6, false}, {6, false}},  {4, {1, false}, {1, false}},  {5, {5, false}, {5, false}},
-    {6, {3, false}, {3, false}},  {7, {7, false}, {7, false}},  {8, {8, false}, {0, true}},
-    {9, {12, false}, {4, true}},  {10, {10, false}, {2, true}}, {11, {14, false}, {6, true}},
-    {12, {9, false}, {1, true}},  {13, {13, false}, {5, true}}, {14, {11, false}, {3, true}},
-    {15, {15, false}, {7, true}},
-};
+std::ostream& operator<<(std::ostream& out, Hue hue) {
+    return out << (hue.bright ? "bright " : "") << (hue.red ? "R" : "") << (hue.green ? "G" : "")
+               << (hue.blue ? "B" : "");
+}
 
-TEST(Palette, ForegroundsOnTerminalsOf16And8Colors) {
-    for (const PaletteEntry& entry : palette) {
-        EXPECT_EQ(foreground_color(entry.pc, 256), entry.with_16_colors) << entry.pc;
-        EXPECT_EQ(foreground_color(entry.pc, 16), entry.with_16_colors) << entry.pc;
-        EXPECT_EQ(foreground_color(entry.pc, 8), entry.with_8_colors) << entry.pc;
+// From the PC's own RGB: its bright colours have only the channel values
+// 0x55 and 0xFF; a dark colour's channel is on when not 0.
+Hue hue_on_the_pc(int pc_color) {
+    const std::uint32_t rgb = pc_color_rgb.at(static_cast<std::size_t>(pc_color));
+    const std::uint32_t channels[] = {rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF};
+    bool bright = true;
+    for (const std::uint32_t channel : channels) bright = bright && (channel == 0x55 || channel == 0xFF);
+    const auto on = [bright](std::uint32_t channel) { return bright ? channel == 0xFF : channel != 0; };
+    return {on(channels[0]), on(channels[1]), on(channels[2]), bright};
+}
+
+Hue hue_on_the_terminal(TerminalColor color) {
+    return {(color.color & 1) != 0, (color.color & 2) != 0, (color.color & 4) != 0, color.color >= 8 || color.bold};
+}
+
+Hue dark_form(Hue hue) {
+    hue.bright = false;
+    return hue;
+}
+
+TEST(Palette, ForegroundsShowThePcHueAndBrightnessOnTerminalsOf8To256Colors) {
+    for (int pc = 0; pc < 16; ++pc) {
+        for (const int terminal_colors : {8, 16, 256}) {
+            EXPECT_EQ(hue_on_the_terminal(foreground_color(pc, terminal_colors)), hue_on_the_pc(pc))
+                << "PC colour " << pc << " with " << terminal_colors << " colours";
+        }
     }
 }
 
-TEST(Palette, BackgroundsAndTheBorderHaveNoBold) {
-    for (const PaletteEntry& entry : palette) {
-        EXPECT_EQ(background_color(entry.pc, 16), entry.with_16_colors.color) << entry.pc;
-        EXPECT_EQ(background_color(entry.pc, 8), entry.with_8_colors.color) << entry.pc;
+TEST(Palette, BackgroundsShowThePcHueAndWithoutBrightColorsTheDarkForm) {
+    for (int pc = 0; pc < 16; ++pc) {
+        EXPECT_EQ(hue_on_the_terminal({background_color(pc, 16), false}), hue_on_the_pc(pc)) << pc;
+        EXPECT_EQ(hue_on_the_terminal({background_color(pc, 8), false}), dark_form(hue_on_the_pc(pc))) << pc;
     }
 }
 

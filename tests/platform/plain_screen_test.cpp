@@ -48,7 +48,7 @@ protected:
 
 TEST_F(PlainScreen, RowsInTheirColoursThenTheCursorBackOnTheRowWhereOutputWouldGoOn) {
     screen.locate(2, 5);
-    screen.print_text("AB", end_line);
+    screen.print_text("AB", Then::end_line);
     EXPECT_EQ(text(), blue_screen("    AB") + "^22\r");
 }
 
@@ -64,9 +64,9 @@ TEST_F(PlainScreen, InsideALineTheCursorGoesToTheStartOfTheRowBelow) {
 TEST_F(PlainScreen, ColoursChangeOnlyWhereTheCellsChange) {
     screen.locate(1, 1);
     screen.set_color(4, 1, 1);
-    screen.print_text("R", stay_on_line);
+    screen.print_text("R", Then::stay_on_line);
     screen.set_color(7, 1, 1);
-    screen.print_text("W", stay_on_line);
+    screen.print_text("W", Then::stay_on_line);
     const std::string first_row = text().substr(1, text().find("\r\n") - 1);
     EXPECT_EQ(first_row, "|<1/4>R|<7/4>W" + std::string(78, ' ') + "|");
 }
@@ -74,7 +74,7 @@ TEST_F(PlainScreen, ColoursChangeOnlyWhereTheCellsChange) {
 TEST_F(PlainScreen, BrightAndBlinkingOnATerminalOf8Colours) {
     screen.set_color(31, 1, 1);
     screen.locate(1, 1);
-    screen.print_text("X", stay_on_line);
+    screen.print_text("X", Then::stay_on_line);
     EXPECT_EQ(text({80, true, 8}).substr(0, 10), "\r|<7b/4!>X");
 }
 

@@ -36,7 +36,7 @@ std::string speed_line(const std::string& speed) { return "THE SPEED OF THE SUSP
 using CollisionEnergyScreen = ScreenTest;
 
 TEST_F(CollisionEnergyScreen, OpensWithTheNoteWrappedAfterEdu) {
-    EXPECT_FALSE(run(collision_energy_screen, ""));
+    EXPECT_FALSE(run(item::collision_energy, ""));
     EXPECT_EQ(screen(), screen_of({{1, 1, "*** NOTE ***"},
                                    {2, 1, "THE ESTIMATES CALCULATED IN THIS FORMULA MAY VARY ALOT.  USE THIS ONE FOR EDU-"},
                                    {3, 1, "CATED GUESSES IF THERE IS NO OTHER METHOD AVAILABLE."},
@@ -44,14 +44,14 @@ TEST_F(CollisionEnergyScreen, OpensWithTheNoteWrappedAfterEdu) {
 }
 
 TEST_F(CollisionEnergyScreen, AsksTheWeightsAndTheDragFactorOnAPageOfTheirOwn) {
-    EXPECT_FALSE(run(collision_energy_screen, "any text\r3000\r2000\r"));
+    EXPECT_FALSE(run(item::collision_energy, "any text\r3000\r2000\r"));
     EXPECT_EQ(screen(), screen_of({{1, 1, weight_1_question + "3000"},
                                    {2, 1, weight_2_question + "2000"},
                                    {3, 1, "WHAT IS THE DRAG FACTOR? "}}));
 }
 
 TEST_F(CollisionEnergyScreen, AsksTheSkidsRoundTheVehicle) {
-    EXPECT_FALSE(run(collision_energy_screen, "\r3000\r2000\r.7\r50\r51\r40\r41"));
+    EXPECT_FALSE(run(item::collision_energy, "\r3000\r2000\r.7\r50\r51\r40\r41"));
     EXPECT_EQ(screen(), screen_of({{1, 1, "ENTER THE SKID DISTANCES OF VEH.#1 (IN FT.) FOR:"},
                                    {3, 1, "LEFT FRONT? 50"},
                                    {4, 1, "RIGHT FRONT? 51"},
@@ -63,7 +63,7 @@ TEST_F(CollisionEnergyScreen, AsksTheSkidsRoundTheVehicle) {
 }
 
 TEST_F(CollisionEnergyScreen, ShowsTheSpeedBelowThePushAndTheClimb) {
-    EXPECT_FALSE(run(collision_energy_screen, keys_of(Collision{})));
+    EXPECT_FALSE(run(item::collision_energy, keys_of(Collision{})));
     EXPECT_EQ(screen(), screen_of({{1, 1, sideways_question + "10"},
                                    {2, 1, incline_line},
                                    {3, 1, incline_question + "0"},
@@ -73,7 +73,7 @@ TEST_F(CollisionEnergyScreen, ShowsTheSpeedBelowThePushAndTheClimb) {
 }
 
 TEST_F(CollisionEnergyScreen, AddsTheEnergiesOfTheWorkedExample) {
-    run(collision_energy_screen, keys_of(Collision{}));
+    run(item::collision_energy, keys_of(Collision{}));
     EXPECT_EQ(values.front_wheel_weight, 900.00006103515625_r);
     EXPECT_EQ(values.rear_wheel_weight, 600_r);
     EXPECT_EQ(values.skid_energy, 96600_r);
@@ -82,9 +82,9 @@ TEST_F(CollisionEnergyScreen, AddsTheEnergiesOfTheWorkedExample) {
     EXPECT_EQ(values.total_energy, 110600_r);
 }
 
-TEST_F(CollisionEnergyScreen, EnterAtTheLastPromptGoesBackToTheMenuReset) {
-    EXPECT_TRUE(run(collision_energy_screen, keys_of(Collision{}) + "\r"));
-    EXPECT_EQ(values, WorkingValues{});
+TEST_F(CollisionEnergyScreen, EnterAtTheLastPromptGoesBackToTheMenu) {
+    EXPECT_TRUE(run(item::collision_energy, keys_of(Collision{}) + "\r"));
+    EXPECT_EQ(ending, ScreenEnding::after_result);
 }
 
 Collision with_incline(const char* incline, const char* speed) { return {.incline = incline, .speed = speed}; }
@@ -107,7 +107,7 @@ Collision all_enter() {
 class CollisionEnergySpeed : public ScreenTest, public ::testing::WithParamInterface<Collision> {};
 
 TEST_P(CollisionEnergySpeed, IsShownOnRowSix) {
-    run(collision_energy_screen, keys_of(GetParam()));
+    run(item::collision_energy, keys_of(GetParam()));
     EXPECT_EQ(row(6), speed_line(GetParam().speed));
 }
 
@@ -119,23 +119,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, CollisionEnergySpeed,
 
 class CollisionEnergyZeroWeight : public ScreenTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(CollisionEnergyZeroWeight, GoesBackToTheMenuResetRightAfterItsQuestion) {
-    EXPECT_TRUE(run(collision_energy_screen, std::string("\r") + GetParam()));
-    EXPECT_EQ(values, WorkingValues{});
+TEST_P(CollisionEnergyZeroWeight, GoesBackToTheMenuRightAfterItsQuestion) {
+    EXPECT_TRUE(run(item::collision_energy, std::string("\r") + GetParam()));
+    EXPECT_EQ(ending, ScreenEnding::aborted);
 }
 
 // Vehicle 2's weight is not asked after a zero weight of vehicle 1.
 INSTANTIATE_TEST_SUITE_P(Cases, CollisionEnergyZeroWeight, ::testing::Values("0\r", "\r", "3000\r0\r"));
 
 TEST_F(CollisionEnergyScreen, AZeroWeightOfVehicleTwoEndsTheScreenEvenWithoutAPush) {
-    EXPECT_TRUE(run(collision_energy_screen, "\r3000\r0\r"));
+    EXPECT_TRUE(run(item::collision_energy, "\r3000\r0\r"));
     EXPECT_EQ(screen(), screen_of({{1, 1, weight_1_question + "3000"}, {2, 1, weight_2_question + "0"}}));
 }
 
 TEST_F(CollisionEnergyScreen, ANegativeTotalFailsAtTheSquareRoot) {
     Collision negative_drag;
     negative_drag.drag_factor = "-.7";
-    EXPECT_EQ(failure(collision_energy_screen, keys_of(negative_drag)), ErrorCode::illegal_function_call);
+    EXPECT_EQ(failure(item::collision_energy, keys_of(negative_drag)), ErrorCode::illegal_function_call);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ const std::string count_question = "HOW MANY DIFFERENT SPEEDS ARE THERE? ";
 using CombinedSpeedScreen = ScreenTest;
 
 TEST_F(CombinedSpeedScreen, TwoSpeedsAreAskedOnAClearedScreen) {
-    EXPECT_FALSE(run(combined_speed_screen, "2\r3\r4\r"));
+    EXPECT_FALSE(run(item::combined_speed, "2\r3\r4\r"));
     EXPECT_EQ(screen(), screen_of({{4, 1, "WHAT IS SPEED # 1? 3"},
                                    {6, 1, "WHAT IS SPEED # 2 ? 4"},
                                    {7, 1, car_speed_line(" 5")},
@@ -22,7 +22,7 @@ TEST_F(CombinedSpeedScreen, TwoSpeedsAreAskedOnAClearedScreen) {
 }
 
 TEST_F(CombinedSpeedScreen, ThreeSpeedsAreAskedBelowTheCount) {
-    EXPECT_FALSE(run(combined_speed_screen, "3\r1\r2\r2\r"));
+    EXPECT_FALSE(run(item::combined_speed, "3\r1\r2\r2\r"));
     EXPECT_EQ(screen(), screen_of({{2, 22, title},
                                    {6, 1, count_question + "3"},
                                    {7, 1, "WHAT IS SPEED # 1? 1"},
@@ -33,7 +33,7 @@ TEST_F(CombinedSpeedScreen, ThreeSpeedsAreAskedBelowTheCount) {
 }
 
 TEST_F(CombinedSpeedScreen, FourSpeedsAreAskedBelowTheCount) {
-    EXPECT_FALSE(run(combined_speed_screen, "4\r1\r2\r2\r4\r"));
+    EXPECT_FALSE(run(item::combined_speed, "4\r1\r2\r2\r4\r"));
     EXPECT_EQ(screen(), screen_of({{2, 22, title},
                                    {6, 1, count_question + "4"},
                                    {7, 1, "WHAT IS SPEED # 1? 1"},
@@ -53,7 +53,7 @@ struct Components {
 class CombinedSpeed : public ScreenTest, public ::testing::WithParamInterface<Components> {};
 
 TEST_P(CombinedSpeed, IsTheRootOfTheSumOfSquares) {
-    run(combined_speed_screen, GetParam().keys);
+    run(item::combined_speed, GetParam().keys);
     EXPECT_EQ(row(GetParam().result_row), car_speed_line(GetParam().speed));
 }
 
@@ -66,21 +66,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, CombinedSpeed,
 
 class UnsupportedSpeedCount : public ScreenTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(UnsupportedSpeedCount, FindsAGoodCalculatorPausesAndGoesBackToTheMenuReset) {
-    EXPECT_TRUE(run(combined_speed_screen, std::string(GetParam()) + "\r"));
+TEST_P(UnsupportedSpeedCount, FindsAGoodCalculatorPausesAndGoesBackToTheMenu) {
+    EXPECT_TRUE(run(item::combined_speed, std::string(GetParam()) + "\r"));
     EXPECT_EQ(screen(), screen_of({{2, 22, title},
                                    {6, 1, count_question + GetParam()},
                                    {7, 1, "FIND A GOOD CALCULATOR"}}));
     const auto paused = std::accumulate(device.pauses().begin(), device.pauses().end(), std::chrono::microseconds{});
     EXPECT_EQ(paused, std::chrono::milliseconds(2500));  // 5000 counts
-    EXPECT_EQ(values, WorkingValues{});
+    EXPECT_EQ(ending, ScreenEnding::aborted);
 }
 
 INSTANTIATE_TEST_SUITE_P(NotTwoThreeOrFour, UnsupportedSpeedCount,
                          ::testing::Values("0", "1", "5", "2.5", "-2", "", "3.000001"));
 
 TEST_F(CombinedSpeedScreen, ASpeedOf131E18OverflowsWhenSquared) {
-    EXPECT_EQ(failure(combined_speed_screen, "2\r1.31E+19\r1\r"), ErrorCode::overflow);
+    EXPECT_EQ(failure(item::combined_speed, "2\r1.31E+19\r1\r"), ErrorCode::overflow);
 }
 
 struct Conversion {
@@ -91,7 +91,7 @@ struct Conversion {
 using MphToFpsScreen = ScreenTest;
 
 TEST_F(MphToFpsScreen, ShowsFeetPerSecondOnRowTen) {
-    EXPECT_FALSE(run(mph_to_fps_screen, "100\r"));
+    EXPECT_FALSE(run(item::mph_to_fps, "100\r"));
     EXPECT_EQ(screen(), screen_of({{2, 28, "M.P.H.   TO   F.P.S."},
                                    {6, 1, "WHAT IS THE SPEED IN M.P.H.? 100"},
                                    {10, 1, "THE SPEED IN F.P.S. IS ----> 147 FEET PER SEC."},
@@ -101,7 +101,7 @@ TEST_F(MphToFpsScreen, ShowsFeetPerSecondOnRowTen) {
 class MphToFps : public ScreenTest, public ::testing::WithParamInterface<Conversion> {};
 
 TEST_P(MphToFps, MultipliesBy147Hundredths) {
-    run(mph_to_fps_screen, std::string(GetParam().answer) + "\r");
+    run(item::mph_to_fps, std::string(GetParam().answer) + "\r");
     EXPECT_EQ(row(10), std::string("THE SPEED IN F.P.S. IS ---->") + GetParam().converted + " FEET PER SEC.");
 }
 
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MphToFps,
 using FpsToMphScreen = ScreenTest;
 
 TEST_F(FpsToMphScreen, ShowsTheCarSpeedDirectlyBelowTheAnswer) {
-    EXPECT_FALSE(run(fps_to_mph_screen, "147\r"));
+    EXPECT_FALSE(run(item::fps_to_mph, "147\r"));
     EXPECT_EQ(screen(), screen_of({{2, 23, "FEET PER SEC.   TO   M.P.H."},
                                    {6, 1, "WHAT IS THE SPEED IN F.P.S.? 147"},
                                    {7, 1, car_speed_line(" 100")},
@@ -122,7 +122,7 @@ TEST_F(FpsToMphScreen, ShowsTheCarSpeedDirectlyBelowTheAnswer) {
 class FpsToMph : public ScreenTest, public ::testing::WithParamInterface<Conversion> {};
 
 TEST_P(FpsToMph, MultipliesByTheNearestRealToTheInverse) {
-    run(fps_to_mph_screen, std::string(GetParam().answer) + "\r");
+    run(item::fps_to_mph, std::string(GetParam().answer) + "\r");
     EXPECT_EQ(row(7), car_speed_line(GetParam().converted));
 }
 

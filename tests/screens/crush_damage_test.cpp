@@ -36,12 +36,12 @@ protected:
 };
 
 TEST_F(CrushDamageScreen, OpensWithTheIntroduction) {
-    EXPECT_FALSE(run(crush_damage_screen, ""));
+    EXPECT_FALSE(run(item::crush_damage, ""));
     EXPECT_EQ(screen(), introduction_page);
 }
 
 TEST_F(CrushDamageScreen, ShowsTheFactorsForAutosOver3000LbsWithMoreInRed) {
-    EXPECT_FALSE(run(crush_damage_screen, "\r"));
+    EXPECT_FALSE(run(item::crush_damage, "\r"));
     EXPECT_EQ(screen(), screen_of({{2, 28, "VEHICLE ENERGY FACTORS"},
                                    {3, 25, "(PROBABLE ACCURACY +OR- 20%)"},
                                    {6, 22, "AUTOS WEIGHING *MORE* THAN 3000 LBS"},
@@ -66,7 +66,7 @@ TEST_F(CrushDamageScreen, ShowsTheFactorsForAutosOver3000LbsWithMoreInRed) {
 }
 
 TEST_F(CrushDamageScreen, ShowsTheFactorsForAutosUnder3000LbsWithLessInRed) {
-    EXPECT_FALSE(run(crush_damage_screen, "\r\r"));
+    EXPECT_FALSE(run(item::crush_damage, "\r\r"));
     EXPECT_EQ(screen(), screen_of({{2, 20, "AUTOS WEIGHING *LESS* THAN 3000 LBS."},
                                    {5, 11, "AVERAGE DEFORMATION"},
                                    {5, 45, "FRONTAL ENERGY PER CU. FT."},
@@ -85,7 +85,7 @@ TEST_F(CrushDamageScreen, ShowsTheFactorsForAutosUnder3000LbsWithLessInRed) {
 }
 
 TEST_F(CrushDamageScreen, TheKindOfCollisionPromptWrapsOntoRowSix) {
-    EXPECT_FALSE(run(crush_damage_screen, to_kind_of_collision + "NO"));
+    EXPECT_FALSE(run(item::crush_damage, to_kind_of_collision + "NO"));
     EXPECT_EQ(screen(), screen_of({{5, 10, "WAS COLLISION REAR OR SIDE COLLISION? "},
                                    {6, 20, "(YES) OR (NO)  ? NO"}}));
     EXPECT_EQ(console.cell(6, 37).character, 'N');
@@ -93,7 +93,7 @@ TEST_F(CrushDamageScreen, TheKindOfCollisionPromptWrapsOntoRowSix) {
 }
 
 TEST_F(CrushDamageScreen, ShowsTheSpeedRangeBelowWeightAndFactor) {
-    EXPECT_FALSE(run(crush_damage_screen, to_kind_of_collision + "NO\r3000\r6000\r"));
+    EXPECT_FALSE(run(item::crush_damage, to_kind_of_collision + "NO\r3000\r6000\r"));
     EXPECT_EQ(screen(), screen_of({{5, 10, weight_question + "3000"},
                                    {7, 18, factor_question + "6000"},
                                    {10, 1, speed_range_line(" 9.079207", " 13.61881")},
@@ -105,14 +105,14 @@ TEST_F(CrushDamageScreen, ShowsTheSpeedRangeBelowWeightAndFactor) {
 class CrushDamageOtherThanYes : public CrushDamageScreen, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CrushDamageOtherThanYes, GoesStraightToTheWeightAndAsksTheFactor) {
-    EXPECT_FALSE(run(crush_damage_screen, to_kind_of_collision + GetParam() + "\r3000\r"));
+    EXPECT_FALSE(run(item::crush_damage, to_kind_of_collision + GetParam() + "\r3000\r"));
     EXPECT_EQ(screen(), screen_of({{5, 10, weight_question + "3000"}, {7, 18, factor_question}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CrushDamageOtherThanYes, ::testing::Values("yes", "Y", "NO", "", "YES!"));
 
 TEST_F(CrushDamageScreen, YesAsksTheFactorBelowTheAnswer) {
-    EXPECT_FALSE(run(crush_damage_screen, to_kind_of_collision + "YES\r"));
+    EXPECT_FALSE(run(item::crush_damage, to_kind_of_collision + "YES\r"));
     EXPECT_EQ(screen(), screen_of({{5, 10, "WAS COLLISION REAR OR SIDE COLLISION? "},
                                    {6, 20, "(YES) OR (NO)  ? YES"},
                                    {8, 1, "ENTER 'ENERGY FACTOR' ? "}}));
@@ -120,7 +120,7 @@ TEST_F(CrushDamageScreen, YesAsksTheFactorBelowTheAnswer) {
 
 // The factor reduced by a quarter reaches the result: 6000 computes as 4500.
 TEST_F(CrushDamageScreen, YesComputesWithTheReducedFactorWithoutAskingItAgain) {
-    EXPECT_FALSE(run(crush_damage_screen, to_kind_of_collision + "YES\r6000\r3000\r"));
+    EXPECT_FALSE(run(item::crush_damage, to_kind_of_collision + "YES\r6000\r3000\r"));
     EXPECT_EQ(screen(), screen_of({{5, 10, weight_question + "3000"},
                                    {10, 1, speed_range_line(" 7.862824", " 11.79424")},
                                    {13, 1, "TO RUN AGAIN HIT <ENTER>"},
@@ -129,13 +129,13 @@ TEST_F(CrushDamageScreen, YesComputesWithTheReducedFactorWithoutAskingItAgain) {
 }
 
 TEST_F(CrushDamageScreen, YesWithAZeroFactorComputesWithOne) {
-    EXPECT_FALSE(run(crush_damage_screen, to_kind_of_collision + "YES\r0\r3000\r"));
+    EXPECT_FALSE(run(item::crush_damage, to_kind_of_collision + "YES\r0\r3000\r"));
     EXPECT_EQ(row(10), speed_range_line(" .1172121", " .1758181"));
 }
 
-TEST_F(CrushDamageScreen, YesWithAZeroWeightGoesBackToTheMenuReset) {
-    EXPECT_TRUE(run(crush_damage_screen, to_kind_of_collision + "YES\r6000\r0\r"));
-    EXPECT_EQ(values, WorkingValues{});
+TEST_F(CrushDamageScreen, YesWithAZeroWeightGoesBackToTheMenu) {
+    EXPECT_TRUE(run(item::crush_damage, to_kind_of_collision + "YES\r6000\r0\r"));
+    EXPECT_EQ(ending, ScreenEnding::aborted);
 }
 
 struct Factor {
@@ -148,7 +148,7 @@ struct Factor {
 class CrushDamageSpeedRange : public CrushDamageScreen, public ::testing::WithParamInterface<Factor> {};
 
 TEST_P(CrushDamageSpeedRange, IsOneFifthEitherSideOfTheSpeed) {
-    run(crush_damage_screen, to_kind_of_collision + "NO\r" + GetParam().weight + "\r" + GetParam().answer + "\r");
+    run(item::crush_damage, to_kind_of_collision + "NO\r" + GetParam().weight + "\r" + GetParam().answer + "\r");
     EXPECT_EQ(row(10), speed_range_line(GetParam().low, GetParam().high));
 }
 
@@ -160,16 +160,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, CrushDamageSpeedRange,
                                            Factor{"3000", "0", " .1172121", " .1758181"},
                                            Factor{"3000", "", " .1172121", " .1758181"}));
 
-TEST_F(CrushDamageScreen, AZeroWeightGoesBackToTheMenuResetWithoutAskingTheFactor) {
-    EXPECT_TRUE(run(crush_damage_screen, to_kind_of_collision + "NO\r0\r"));
+TEST_F(CrushDamageScreen, AZeroWeightGoesBackToTheMenuWithoutAskingTheFactor) {
+    EXPECT_TRUE(run(item::crush_damage, to_kind_of_collision + "NO\r0\r"));
     EXPECT_EQ(screen(), screen_of({{5, 10, weight_question + "0"}}));
-    EXPECT_EQ(values, WorkingValues{});
+    EXPECT_EQ(ending, ScreenEnding::aborted);
 }
 
 class CrushDamageRunAgain : public CrushDamageScreen, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CrushDamageRunAgain, ShowsTheIntroductionAgainWithoutAReset) {
-    EXPECT_FALSE(run(crush_damage_screen, to_kind_of_collision + "NO\r3000\r6000\r" + GetParam() + "\r"));
+    EXPECT_FALSE(run(item::crush_damage, to_kind_of_collision + "NO\r3000\r6000\r" + GetParam() + "\r"));
     EXPECT_EQ(screen(), introduction_page);
     EXPECT_EQ(values.vehicle_weight, 3000_r);
     EXPECT_EQ(values.energy_factor, 6000_r);
@@ -178,20 +178,20 @@ TEST_P(CrushDamageRunAgain, ShowsTheIntroductionAgainWithoutAReset) {
 INSTANTIATE_TEST_SUITE_P(AnythingButOne, CrushDamageRunAgain, ::testing::Values("2", "0", "1.5", "1.4", "", "-1"));
 
 TEST_F(CrushDamageScreen, TheSecondPassRunsLikeTheFirst) {
-    EXPECT_FALSE(run(crush_damage_screen, to_kind_of_collision + "NO\r3000\r6000\r\r" + to_kind_of_collision +
+    EXPECT_FALSE(run(item::crush_damage, to_kind_of_collision + "NO\r3000\r6000\r\r" + to_kind_of_collision +
                                               "YES\r6000\r3000\r"));
     EXPECT_EQ(row(10), speed_range_line(" 7.862824", " 11.79424"));
 }
 
-TEST_F(CrushDamageScreen, OneGoesBackToTheMenuReset) {
-    EXPECT_TRUE(run(crush_damage_screen, to_kind_of_collision + "NO\r3000\r6000\r1\r"));
-    EXPECT_EQ(values, WorkingValues{});
+TEST_F(CrushDamageScreen, OneGoesBackToTheMenu) {
+    EXPECT_TRUE(run(item::crush_damage, to_kind_of_collision + "NO\r3000\r6000\r1\r"));
+    EXPECT_EQ(ending, ScreenEnding::after_result);
 }
 
 TEST_F(CrushDamageScreen, ANegativeSpeedSquaredFailsAtTheSquareRoot) {
-    EXPECT_EQ(failure(crush_damage_screen, to_kind_of_collision + "NO\r-3000\r6000\r"),
+    EXPECT_EQ(failure(item::crush_damage, to_kind_of_collision + "NO\r-3000\r6000\r"),
               ErrorCode::illegal_function_call);
-    EXPECT_EQ(failure(crush_damage_screen, to_kind_of_collision + "NO\r3000\r-6000\r"),
+    EXPECT_EQ(failure(item::crush_damage, to_kind_of_collision + "NO\r3000\r-6000\r"),
               ErrorCode::illegal_function_call);
 }
 

@@ -15,7 +15,7 @@ const std::string fall_grade = "WHAT IS GRADE OF ROAD (IN + OR - %)? ";
 using FlipVaultScreen = ScreenTest;
 
 TEST_F(FlipVaultScreen, AsksFromRowSixAndShowsTheSpeedDirectlyBelow) {
-    EXPECT_FALSE(run(flip_vault_screen, "50\r5\r"));
+    EXPECT_FALSE(run(item::flip_vault, "50\r5\r"));
     EXPECT_EQ(screen(), screen_of({{2, 30, "F L I P   V A U L T"},
                                    {6, 1, flip_horizontal + "50"},
                                    {7, 1, flip_vertical + "5"},
@@ -33,7 +33,7 @@ class FlipVaultSpeed : public ScreenTest, public ::testing::WithParamInterface<F
 
 TEST_P(FlipVaultSpeed, IsShownOnRowEight) {
     const Flight& flight = GetParam();
-    run(flip_vault_screen, std::string(flight.horizontal) + "\r" + flight.vertical + "\r");
+    run(item::flip_vault, std::string(flight.horizontal) + "\r" + flight.vertical + "\r");
     EXPECT_EQ(row(8), car_speed_line(flight.speed));
 }
 
@@ -43,18 +43,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlipVaultSpeed,
                                            Flight{"0", "-4", " 0"}));
 
 TEST_F(FlipVaultScreen, EqualDistancesGoBackToTheMenuReset) {
-    EXPECT_TRUE(run(flip_vault_screen, "5\r5\r"));
-    EXPECT_EQ(values, WorkingValues{});
+    EXPECT_TRUE(run(item::flip_vault, "5\r5\r"));
+    EXPECT_EQ(ending, ScreenEnding::aborted);
 }
 
 TEST_F(FlipVaultScreen, AVerticalDistanceAboveTheHorizontalFailsAtTheSquareRoot) {
-    EXPECT_EQ(failure(flip_vault_screen, "5\r50\r"), ErrorCode::illegal_function_call);
+    EXPECT_EQ(failure(item::flip_vault, "5\r50\r"), ErrorCode::illegal_function_call);
 }
 
 using FallScreen = ScreenTest;
 
 TEST_F(FallScreen, PutsTheNoteOnRowSixAndTheQuestionsFromRowTen) {
-    EXPECT_FALSE(run(fall_screen, "50\r-10\r0\r"));
+    EXPECT_FALSE(run(item::fall, "50\r-10\r0\r"));
     EXPECT_EQ(screen(), screen_of({{2, 35, "F A L L"},
                                    {6, 1, "POI = POINT VEHICLE LEFT GROUND."},
                                    {10, 1, fall_horizontal + "50"},
@@ -78,7 +78,7 @@ std::string keys_of(const Fall& fall) {
 class FallSpeed : public ScreenTest, public ::testing::WithParamInterface<Fall> {};
 
 TEST_P(FallSpeed, IsShownOnRowThirteen) {
-    run(fall_screen, keys_of(GetParam()));
+    run(item::fall, keys_of(GetParam()));
     EXPECT_EQ(row(13), car_speed_line(GetParam().speed));
 }
 
@@ -89,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FallSpeed,
 
 class FallZeroDrop : public ScreenTest, public ::testing::WithParamInterface<Fall> {};
 
-TEST_P(FallZeroDrop, GoesBackToTheMenuResetAfterTheThreeQuestions) {
-    EXPECT_TRUE(run(fall_screen, keys_of(GetParam())));
+TEST_P(FallZeroDrop, GoesBackToTheMenuAfterTheThreeQuestions) {
+    EXPECT_TRUE(run(item::fall, keys_of(GetParam())));
     EXPECT_EQ(row(12), fall_grade + GetParam().grade);
-    EXPECT_EQ(values, WorkingValues{});
+    EXPECT_EQ(ending, ScreenEnding::aborted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FallZeroDrop,
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FallZeroDrop,
 class FallNegativeDrop : public ScreenTest, public ::testing::WithParamInterface<Fall> {};
 
 TEST_P(FallNegativeDrop, FailsAtTheGuardsSquareRoot) {
-    EXPECT_EQ(failure(fall_screen, keys_of(GetParam())), ErrorCode::illegal_function_call);
+    EXPECT_EQ(failure(item::fall, keys_of(GetParam())), ErrorCode::illegal_function_call);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FallNegativeDrop,

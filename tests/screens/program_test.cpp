@@ -3,7 +3,6 @@
 // the run with its report.
 
 #include <ostream>
-#include <regex>
 #include <string>
 
 #include "screen_test_support.h"
@@ -39,9 +38,7 @@ TEST(FatalErrorInAScreen, ReportsBelowAnEmptyRowAndEndsWithStatusOne) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(trimmed_row(run.screen, 11), "WHAT WAS THE LENGTH OF THE ACCIDENT SKID? 100");
     EXPECT_EQ(trimmed_row(run.screen, 12), "");
-    EXPECT_TRUE(std::regex_match(trimmed_row(run.screen, 13),
-                                 std::regex("Illegal function call at address 0008:[0-9A-F]{4}")))
-        << trimmed_row(run.screen, 13);
+    EXPECT_EQ(trimmed_row(run.screen, 13), "Illegal function call at address 0008:0005");
     EXPECT_EQ(trimmed_row(run.screen, 14), "");
     EXPECT_EQ(run.screen.cursor, (Position{15, 1}));
 }
@@ -49,7 +46,7 @@ TEST(FatalErrorInAScreen, ReportsBelowAnEmptyRowAndEndsWithStatusOne) {
 struct Failure {
     const char* keys;
     int report_row;
-    const char* report;  // a pattern: the message and the unit of the screen's source
+    const char* report;
 };
 
 // Names each case by its keys, with Enter shown as "\r".
@@ -57,26 +54,26 @@ void PrintTo(const Failure& failure, std::ostream* out) { *out << ::testing::Pri
 
 class FatalErrorReport : public ::testing::TestWithParam<Failure> {};
 
-TEST_P(FatalErrorReport, NamesTheErrorAndTheScreensSource) {
+TEST_P(FatalErrorReport, NamesTheErrorAndTheAddressOfTheFailingOperation) {
     const ProgramRun run = run_whole_program(GetParam().keys);
     EXPECT_TRUE(run.ended);
     EXPECT_EQ(run.status, 1);
     const std::string report = trimmed_row(run.screen, GetParam().report_row);
-    EXPECT_TRUE(std::regex_match(report, std::regex(GetParam().report))) << report;
+    EXPECT_EQ(report, GetParam().report);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FatalErrorReport,
-    ::testing::Values(Failure{"8\r.75\r1.31E+19\r", 9, "Overflow at address 0008:[0-9A-F]{4}"},
-                      Failure{"7\r1.31E+19\r40\r", 11, "Overflow at address 0008:[0-9A-F]{4}"},
-                      Failure{"2\rN\r-300\r.7\r", 15, "Illegal function call at address 0009:[0-9A-F]{4}"},
-                      Failure{"6\r1.31E+19\r5\r", 15, "Overflow at address 0009:[0-9A-F]{4}"},
-                      Failure{"3\r5\r50\r", 9, "Illegal function call at address 000A:[0-9A-F]{4}"},
-                      Failure{"4\r40\r100\r2\r", 14, "Illegal function call at address 000A:[0-9A-F]{4}"},
-                      Failure{"5\r2\r1.31E+19\r1\r", 8, "Overflow at address 000B:[0-9A-F]{4}"},
-                      Failure{"11\r\r\r\rNO\r-3000\r6000\r", 9, "Illegal function call at address 000C:[0-9A-F]{4}"},
+    ::testing::Values(Failure{"8\r.75\r1.31E+19\r", 9, "Overflow at address 0008:0007"},
+                      Failure{"7\r1.31E+19\r40\r", 11, "Overflow at address 0008:0001"},
+                      Failure{"2\rN\r-300\r.7\r", 15, "Illegal function call at address 0009:0007"},
+                      Failure{"6\r1.31E+19\r5\r", 15, "Overflow at address 0009:0001"},
+                      Failure{"3\r5\r50\r", 9, "Illegal function call at address 000A:0002"},
+                      Failure{"4\r40\r100\r2\r", 14, "Illegal function call at address 000A:0007"},
+                      Failure{"5\r2\r1.31E+19\r1\r", 8, "Overflow at address 000B:0001"},
+                      Failure{"11\r\r\r\rNO\r-3000\r6000\r", 9, "Illegal function call at address 000C:0005"},
                       Failure{"12\r\r3000\r2000\r-.7\r50\r50\r40\r40\r10\r0\r", 5,
-                              "Illegal function call at address 000D:[0-9A-F]{4}"}));
+                              "Illegal function call at address 000D:0014"}));
 
 // Each failing operation stands on its own line, so two operations of one
 // screen report two addresses.

@@ -1,6 +1,7 @@
 #include "screen_test_support.h"
 
 #include "app/startup.h"
+#include "screens/items.h"
 
 namespace korvanex::testing {
 
@@ -32,19 +33,19 @@ ScreenTest::ScreenTest() {
     for (int line = 0; line < 7; ++line) console.blank_line();
 }
 
-bool ScreenTest::run(ScreenEntry entry, std::string_view keys) {
+bool ScreenTest::run(int item, std::string_view keys) {
     device.type(keys);
     try {
-        (void)entry(console, values);
+        ending = menu_items()[static_cast<std::size_t>(item - 1)].run(console, values, record);
         return true;
     } catch (const ScriptEnded&) {
         return false;
     }
 }
 
-std::optional<ErrorCode> ScreenTest::failure(ScreenEntry entry, std::string_view keys) {
+std::optional<ErrorCode> ScreenTest::failure(int item, std::string_view keys) {
     try {
-        run(entry, keys);
+        run(item, keys);
     } catch (const RuntimeError& error) {
         return error.code();
     }

@@ -12,7 +12,7 @@ const std::string drag_question = "DO YOU NEED DRAG FACTOR FIRST? (Y OR N) ? ";
 using SkidSpeedScreen = ScreenTest;
 
 TEST_F(SkidSpeedScreen, ClearsAndAsksOnRowFiveBelowTheTitle) {
-    EXPECT_FALSE(run(skid_speed_screen, ""));
+    EXPECT_FALSE(run(item::skid_speed, ""));
     EXPECT_EQ(screen(), screen_of({{2, 28, title}, {5, 1, drag_question}}));
     EXPECT_EQ(console.cursor(), (Position{5, 43}));
 }
@@ -20,7 +20,7 @@ TEST_F(SkidSpeedScreen, ClearsAndAsksOnRowFiveBelowTheTitle) {
 class SkidSpeedRefusedAnswer : public ScreenTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SkidSpeedRefusedAnswer, RedrawsTheWholeScreen) {
-    EXPECT_FALSE(run(skid_speed_screen, std::string(GetParam()) + "\r"));
+    EXPECT_FALSE(run(item::skid_speed, std::string(GetParam()) + "\r"));
     EXPECT_EQ(screen(), screen_of({{2, 28, title}, {5, 1, drag_question}}));
     EXPECT_EQ(console.cursor(), (Position{5, 43}));
 }
@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(AnythingButExactlyYOrN, SkidSpeedRefusedAnswer,
                          ::testing::Values("y", "n", "YES", "NO", "", "Y N"));
 
 TEST_F(SkidSpeedScreen, YesShowsTheTestSkidDragFactorAndAsksForTheDragFactorAgain) {
-    EXPECT_FALSE(run(skid_speed_screen, "y\rY\r30\r40\r"));
+    EXPECT_FALSE(run(item::skid_speed, "y\rY\r30\r40\r"));
     EXPECT_EQ(screen(), screen_of({{2, 28, title},
                                    {5, 1, drag_question + "Y"},
                                    {6, 1, "AT WHAT SPEED WAS TEST SKID MADE? 30"},
@@ -39,7 +39,7 @@ TEST_F(SkidSpeedScreen, YesShowsTheTestSkidDragFactorAndAsksForTheDragFactorAgai
 }
 
 TEST_F(SkidSpeedScreen, NoGoesStraightToTheAccidentSkidAndTheCarSpeed) {
-    EXPECT_FALSE(run(skid_speed_screen, "N\r.75\r100\r"));
+    EXPECT_FALSE(run(item::skid_speed, "N\r.75\r100\r"));
     EXPECT_EQ(screen(), screen_of({{2, 28, title},
                                    {5, 1, drag_question + "N"},
                                    {10, 1, "WHAT WAS THE DRAG FACTOR? .75"},
@@ -48,9 +48,9 @@ TEST_F(SkidSpeedScreen, NoGoesStraightToTheAccidentSkidAndTheCarSpeed) {
                                    {16, 1, return_prompt}}));
 }
 
-TEST_F(SkidSpeedScreen, EnterAtTheReturnPromptResetsEveryValue) {
-    EXPECT_TRUE(run(skid_speed_screen, "N\r.75\r100\r\r"));
-    EXPECT_EQ(values, WorkingValues{});
+TEST_F(SkidSpeedScreen, EnterAtTheReturnPromptEndsTheScreen) {
+    EXPECT_TRUE(run(item::skid_speed, "N\r.75\r100\r\r"));
+    EXPECT_EQ(ending, ScreenEnding::after_result);
 }
 
 struct AccidentSkid {
@@ -63,7 +63,7 @@ class AccidentSkidSpeed : public ScreenTest, public ::testing::WithParamInterfac
 
 TEST_P(AccidentSkidSpeed, ShowsTheCarSpeed) {
     const AccidentSkid& skid = GetParam();
-    run(skid_speed_screen, std::string("N\r") + skid.drag_factor + "\r" + skid.length + "\r");
+    run(item::skid_speed, std::string("N\r") + skid.drag_factor + "\r" + skid.length + "\r");
     EXPECT_EQ(row(12), car_speed_line(skid.speed));
 }
 
@@ -76,13 +76,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, AccidentSkidSpeed,
                                            AccidentSkid{"-.7", "-100", " 46.0163"}));
 
 TEST_F(SkidSpeedScreen, ANegativeProductFailsAtTheSquareRoot) {
-    EXPECT_EQ(failure(skid_speed_screen, "N\r-.7\r100\r"), ErrorCode::illegal_function_call);
+    EXPECT_EQ(failure(item::skid_speed, "N\r-.7\r100\r"), ErrorCode::illegal_function_call);
 }
 
 using TestSkidSteps = ScreenTest;
 
 TEST_F(TestSkidSteps, StartOnRowEightAndRunIntoTheAccidentSkid) {
-    EXPECT_FALSE(run(test_skid_steps, "30\r40\r.75\r100\r"));
+    EXPECT_FALSE(run(item::drag_factor, "30\r40\r.75\r100\r"));
     EXPECT_EQ(screen(), screen_of({{8, 1, "AT WHAT SPEED WAS TEST SKID MADE? 30"},
                                    {9, 1, "WHAT WAS LENGTH OF TEST SKID? 40"},
                                    {10, 1, "THE DRAG FACTOR IS -----> .75"},
@@ -102,7 +102,7 @@ class TestSkidDragFactor : public ScreenTest, public ::testing::WithParamInterfa
 
 TEST_P(TestSkidDragFactor, IsShownBehindTheArrow) {
     const TestSkid& skid = GetParam();
-    run(test_skid_steps, std::string(skid.speed) + "\r" + skid.length + "\r");
+    run(item::drag_factor, std::string(skid.speed) + "\r" + skid.length + "\r");
     EXPECT_EQ(row(10), std::string("THE DRAG FACTOR IS ----->") + skid.drag_factor);
 }
 
@@ -113,12 +113,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, TestSkidDragFactor,
 
 class TestSkidZeroAnswer : public ScreenTest, public ::testing::WithParamInterface<TestSkid> {};
 
-TEST_P(TestSkidZeroAnswer, AsksBothQuestionsThenGoesBackToTheMenuReset) {
+TEST_P(TestSkidZeroAnswer, AsksBothQuestionsThenGoesBackToTheMenu) {
     const TestSkid& skid = GetParam();
-    EXPECT_TRUE(run(test_skid_steps, std::string(skid.speed) + "\r" + skid.length + "\r"));
+    EXPECT_TRUE(run(item::drag_factor, std::string(skid.speed) + "\r" + skid.length + "\r"));
     EXPECT_EQ(screen(), screen_of({{8, 1, std::string("AT WHAT SPEED WAS TEST SKID MADE? ") + skid.speed},
                                    {9, 1, std::string("WHAT WAS LENGTH OF TEST SKID? ") + skid.length}}));
-    EXPECT_EQ(values, WorkingValues{});
+    EXPECT_EQ(ending, ScreenEnding::aborted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TestSkidZeroAnswer,
@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TestSkidZeroAnswer,
                                            TestSkid{"0", "0", ""}));
 
 TEST_F(TestSkidSteps, ATestSpeedOf131E18OverflowsWhenSquared) {
-    EXPECT_EQ(failure(test_skid_steps, "1.31E+19\r40\r"), ErrorCode::overflow);
-    EXPECT_EQ(failure(test_skid_steps, "-1.31E+19\r40\r"), ErrorCode::overflow);
+    EXPECT_EQ(failure(item::drag_factor, "1.31E+19\r40\r"), ErrorCode::overflow);
+    EXPECT_EQ(failure(item::drag_factor, "-1.31E+19\r40\r"), ErrorCode::overflow);
 }
 
 const std::string distance_title = "F I N D   D I S T A N C E";
@@ -135,7 +135,7 @@ const std::string distance_title = "F I N D   D I S T A N C E";
 using SkidDistanceScreen = ScreenTest;
 
 TEST_F(SkidDistanceScreen, PutsTheTitleOnRowTwoAndTheResultBelowTheQuestions) {
-    EXPECT_FALSE(run(skid_distance_screen, ".75\r30\r"));
+    EXPECT_FALSE(run(item::skid_distance, ".75\r30\r"));
     EXPECT_EQ(screen(), screen_of({{2, 24, distance_title},
                                    {6, 1, "WHAT IS THE DRAG FACTOR? .75"},
                                    {7, 1, "WHAT IS THE SPEED? 30"},
@@ -153,7 +153,7 @@ class SkidDistance : public ScreenTest, public ::testing::WithParamInterface<Ski
 
 TEST_P(SkidDistance, IsShownInFeet) {
     const Skid& skid = GetParam();
-    run(skid_distance_screen, std::string(skid.drag_factor) + "\r" + skid.speed + "\r");
+    run(item::skid_distance, std::string(skid.drag_factor) + "\r" + skid.speed + "\r");
     EXPECT_EQ(row(8), std::string("THE DISTANCE IS ----->") + skid.distance + " FEET.");
 }
 
@@ -163,18 +163,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, SkidDistance,
 
 class SkidDistanceZeroAnswer : public ScreenTest, public ::testing::WithParamInterface<Skid> {};
 
-TEST_P(SkidDistanceZeroAnswer, AsksBothQuestionsThenGoesBackToTheMenuReset) {
+TEST_P(SkidDistanceZeroAnswer, AsksBothQuestionsThenGoesBackToTheMenu) {
     const Skid& skid = GetParam();
-    EXPECT_TRUE(run(skid_distance_screen, std::string(skid.drag_factor) + "\r" + skid.speed + "\r"));
+    EXPECT_TRUE(run(item::skid_distance, std::string(skid.drag_factor) + "\r" + skid.speed + "\r"));
     EXPECT_EQ(row(7), std::string("WHAT IS THE SPEED? ") + skid.speed);
-    EXPECT_EQ(values, WorkingValues{});
+    EXPECT_EQ(ending, ScreenEnding::aborted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkidDistanceZeroAnswer,
                          ::testing::Values(Skid{"0", "30", ""}, Skid{".75", "0", ""}));
 
 TEST_F(SkidDistanceScreen, ASpeedOf131E18OverflowsWhenSquared) {
-    EXPECT_EQ(failure(skid_distance_screen, ".75\r1.31E+19\r"), ErrorCode::overflow);
+    EXPECT_EQ(failure(item::skid_distance, ".75\r1.31E+19\r"), ErrorCode::overflow);
 }
 
 }  // namespace

@@ -16,12 +16,12 @@ const std::string radius_offer = "WHAT IS THE RADIUS (PRESS <ENTER> IF";
 using YawSpeedScreen = ScreenTest;
 
 TEST_F(YawSpeedScreen, ShowsTitleNoteAndQuestion) {
-    EXPECT_FALSE(run(yaw_speed_screen, ""));
+    EXPECT_FALSE(run(item::yaw_speed, ""));
     EXPECT_EQ(screen(), screen_of({{2, 27, title}, {5, 1, note}, {7, 1, radius_first}}));
 }
 
 TEST_F(YawSpeedScreen, AsksAgainBelowARefusedAnswerWithoutRedrawing) {
-    EXPECT_FALSE(run(yaw_speed_screen, "n\r\r"));
+    EXPECT_FALSE(run(item::yaw_speed, "n\r\r"));
     EXPECT_EQ(screen(), screen_of({{2, 27, title},
                                    {5, 1, note},
                                    {7, 1, radius_first + "n"},
@@ -30,7 +30,7 @@ TEST_F(YawSpeedScreen, AsksAgainBelowARefusedAnswerWithoutRedrawing) {
 }
 
 TEST_F(YawSpeedScreen, YesWorksOutTheRadiusAndOffersIt) {
-    EXPECT_FALSE(run(yaw_speed_screen, "Y\r100\r5\r"));
+    EXPECT_FALSE(run(item::yaw_speed, "Y\r100\r5\r"));
     EXPECT_EQ(screen(), screen_of({{2, 27, title},
                                    {5, 1, note},
                                    {7, 1, radius_first + "Y"},
@@ -42,7 +42,7 @@ TEST_F(YawSpeedScreen, YesWorksOutTheRadiusAndOffersIt) {
 }
 
 TEST_F(YawSpeedScreen, NoOffersARadiusOfZeroWhichGivesTheSpeedZero) {
-    EXPECT_FALSE(run(yaw_speed_screen, "N\r\r.7\r"));
+    EXPECT_FALSE(run(item::yaw_speed, "N\r\r.7\r"));
     EXPECT_EQ(screen(), screen_of({{2, 27, title},
                                    {5, 1, note},
                                    {7, 1, radius_first + "N"},
@@ -55,7 +55,7 @@ TEST_F(YawSpeedScreen, NoOffersARadiusOfZeroWhichGivesTheSpeedZero) {
 using CurveRadiusSteps = ScreenTest;
 
 TEST_F(CurveRadiusSteps, AskTheChordOnRowTwelve) {
-    EXPECT_FALSE(run(curve_radius_steps, "100\r5\r"));
+    EXPECT_FALSE(run(item::curve_radius, "100\r5\r"));
     EXPECT_EQ(screen(), screen_of({{12, 1, "WHAT IS THE CHORD? 100"},
                                    {13, 1, "WHAT IS THE MIDDLE ORDINATE? 5"},
                                    {14, 1, "THE RADIUS OF THE CURVE IS -------> 252.5"},
@@ -72,7 +72,7 @@ class CurveRadius : public ScreenTest, public ::testing::WithParamInterface<Curv
 
 TEST_P(CurveRadius, IsShownAndOffered) {
     const Curve& curve = GetParam();
-    run(curve_radius_steps, std::string(curve.chord) + "\r" + curve.middle_ordinate + "\r");
+    run(item::curve_radius, std::string(curve.chord) + "\r" + curve.middle_ordinate + "\r");
     EXPECT_EQ(row(14), std::string("THE RADIUS OF THE CURVE IS ------->") + curve.radius);
     EXPECT_EQ(row(19), radius_offer + curve.radius + " )?");
 }
@@ -93,7 +93,7 @@ class YawSpeed : public ScreenTest, public ::testing::WithParamInterface<RadiusA
 // lines before the result scroll the screen once, so it ends on row 20.
 TEST_P(YawSpeed, IsShownFromTheRadiusKeptOrAnswered) {
     const RadiusAnswer& answer = GetParam();
-    EXPECT_FALSE(run(curve_radius_steps, std::string("100\r5\r") + answer.radius + "\r" + answer.drag_factor + "\r"));
+    EXPECT_FALSE(run(item::curve_radius, std::string("100\r5\r") + answer.radius + "\r" + answer.drag_factor + "\r"));
     EXPECT_EQ(row(20), car_speed_line(answer.speed));
     EXPECT_EQ(row(24), "TO RETURN TO MENU HIT <ENTER> ?");
 }
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, YawSpeed,
                                            RadiusAnswer{"", "0", " 0"}));
 
 TEST_F(CurveRadiusSteps, ARedoAtTheRadiusQuestionShowsOnlyTheQuestionMark) {
-    EXPECT_FALSE(run(curve_radius_steps, "100\r5\rX\r"));
+    EXPECT_FALSE(run(item::curve_radius, "100\r5\rX\r"));
     EXPECT_EQ(row(19), radius_offer + " 252.5 )? X");
     EXPECT_EQ(row(20), "?Redo from start");
     EXPECT_EQ(row(21), "?");
@@ -113,32 +113,32 @@ TEST_F(CurveRadiusSteps, ARedoAtTheRadiusQuestionShowsOnlyTheQuestionMark) {
 }
 
 TEST_F(CurveRadiusSteps, ARedoneRadiusAnswerStillKeepsTheOfferedRadius) {
-    EXPECT_FALSE(run(curve_radius_steps, "100\r5\rX\r\r.7\r"));
+    EXPECT_FALSE(run(item::curve_radius, "100\r5\rX\r\r.7\r"));
     EXPECT_EQ(values.radius, 252.5_r);
 }
 
 class CurveZeroAnswer : public ScreenTest, public ::testing::WithParamInterface<Curve> {};
 
-TEST_P(CurveZeroAnswer, AsksBothQuestionsThenGoesBackToTheMenuReset) {
+TEST_P(CurveZeroAnswer, AsksBothQuestionsThenGoesBackToTheMenu) {
     const Curve& curve = GetParam();
-    EXPECT_TRUE(run(curve_radius_steps, std::string(curve.chord) + "\r" + curve.middle_ordinate + "\r"));
+    EXPECT_TRUE(run(item::curve_radius, std::string(curve.chord) + "\r" + curve.middle_ordinate + "\r"));
     EXPECT_EQ(row(13), std::string("WHAT IS THE MIDDLE ORDINATE? ") + curve.middle_ordinate);
-    EXPECT_EQ(values, WorkingValues{});
+    EXPECT_EQ(ending, ScreenEnding::aborted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CurveZeroAnswer,
                          ::testing::Values(Curve{"0", "5", ""}, Curve{"100", "0", ""}, Curve{"0", "0", ""}));
 
 TEST_F(CurveRadiusSteps, ANegativeRadiusKeptFailsAtTheSquareRoot) {
-    EXPECT_EQ(failure(curve_radius_steps, "100\r-5\r\r.7\r"), ErrorCode::illegal_function_call);
+    EXPECT_EQ(failure(item::curve_radius, "100\r-5\r\r.7\r"), ErrorCode::illegal_function_call);
 }
 
 TEST_F(YawSpeedScreen, ANegativeRadiusAnsweredFailsAtTheSquareRoot) {
-    EXPECT_EQ(failure(yaw_speed_screen, "N\r-300\r.7\r"), ErrorCode::illegal_function_call);
+    EXPECT_EQ(failure(item::yaw_speed, "N\r-300\r.7\r"), ErrorCode::illegal_function_call);
 }
 
 TEST_F(CurveRadiusSteps, AChordOf131E18OverflowsWhenSquared) {
-    EXPECT_EQ(failure(curve_radius_steps, "1.31E+19\r5\r"), ErrorCode::overflow);
+    EXPECT_EQ(failure(item::curve_radius, "1.31E+19\r5\r"), ErrorCode::overflow);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ std::string display(std::string_view argument) {
 
 std::string answer(std::string_view text) {
     try {
-        const std::optional<Real> value = convert_number_answer(text);
+        const std::optional<Real> value = convert_number_answer(text, {});
         return value ? real_to_hex(*value) : "redo";
     } catch (const RuntimeError&) {
         return "overflow";
@@ -66,38 +66,38 @@ std::string answer(std::string_view text) {
 
 std::string menu(std::string_view text) {
     try {
-        return real_to_hex(to_real(text, NumberSource::menu).value);
+        return real_to_hex(to_real(text, NumberSource::menu, {}).value);
     } catch (const RuntimeError& error) {
         return error_result(error);
     }
 }
 
 std::string add(std::string_view argument) {
-    return on_reals<2>(argument, [](const Reals2& x) { return real_to_hex(x[0] + x[1]); });
+    return on_reals<2>(argument, [](const Reals2& x) { return real_to_hex((x[0] + x[1]).at({})); });
 }
 
 std::string subtract(std::string_view argument) {
-    return on_reals<2>(argument, [](const Reals2& x) { return real_to_hex(x[0] - x[1]); });
+    return on_reals<2>(argument, [](const Reals2& x) { return real_to_hex((x[0] - x[1]).at({})); });
 }
 
 std::string multiply(std::string_view argument) {
-    return on_reals<2>(argument, [](const Reals2& x) { return real_to_hex(x[0] * x[1]); });
+    return on_reals<2>(argument, [](const Reals2& x) { return real_to_hex((x[0] * x[1]).at({})); });
 }
 
 std::string divide(std::string_view argument) {
-    return on_reals<2>(argument, [](const Reals2& x) { return real_to_hex(x[0] / x[1]); });
+    return on_reals<2>(argument, [](const Reals2& x) { return real_to_hex((x[0] / x[1]).at({})); });
 }
 
 std::string square(std::string_view argument) {
-    return on_reals<1>(argument, [](const Reals1& x) { return real_to_hex(power(x[0], *Real::exactly(2))); });
+    return on_reals<1>(argument, [](const Reals1& x) { return real_to_hex(power(x[0], *Real::exactly(2)).at({})); });
 }
 
 std::string root(std::string_view argument) {
-    return on_reals<1>(argument, [](const Reals1& x) { return real_to_hex(square_root(x[0])); });
+    return on_reals<1>(argument, [](const Reals1& x) { return real_to_hex(square_root(x[0]).at({})); });
 }
 
 std::string round(std::string_view argument) {
-    return on_reals<1>(argument, [](const Reals1& x) { return std::to_string(round_to_integer(x[0])); });
+    return on_reals<1>(argument, [](const Reals1& x) { return std::to_string(round_to_integer(x[0], {})); });
 }
 
 std::string nearest(std::string_view decimal) {

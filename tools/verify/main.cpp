@@ -98,7 +98,7 @@ bool names_too_large_a_value(const std::string& text) {
 bool reads_back(Real x, const ReferenceDisplay& shown, int k) {
     std::optional<Real> y;
     try {
-        y = convert_number_answer(shown.text);
+        y = convert_number_answer(shown.text, {});
     } catch (const RuntimeError& error) {
         return error.code() == ErrorCode::overflow && names_too_large_a_value(shown.text);
     }
@@ -114,10 +114,10 @@ Counts check_exponent(int exponent, FailureLog& log) {
     const ExponentScale scale = scale_of_exponent(exponent);
     const double unit = std::ldexp(1.0, exponent - 24);
     for (std::uint32_t m = lowest_significand; m < significand_end; ++m) {
-        const Real x = Real::rounded(m * unit);
+        const Real x = Real::rounded(m * unit).at({});
         ++counts.checked;
 
-        const double root = square_root(x).to_double();
+        const double root = square_root(x).at({}).to_double();
         const double expected_root = reference_square_root(m, exponent);
         if (root != expected_root) {
             ++counts.root_failures;

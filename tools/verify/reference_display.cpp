@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "numbers/wide.h"
+
 namespace korvanex::verify {
 
 namespace {
@@ -151,7 +153,6 @@ ExponentScale scale_of_exponent(int exponent) {
 }
 
 ReferenceDisplay reference_display(std::uint32_t significand, int exponent, const ExponentScale& scale) {
-    using Wide = unsigned __int128;
     const std::uint32_t t = scale.first_32;
     // The three upper bytes of t times m; its lowest 16 bits are those of
     // (t2 * 2^8 + t1) * m01, since t3 only adds multiples of 2^16.

@@ -1,9 +1,9 @@
-#include "reference_conversion.h"
+#include "tests/reference/reference_conversion.h"
 
 #include <cmath>
 #include <vector>
 
-#include "big_natural.h"
+#include "tests/reference/big_natural.h"
 
 namespace korvanex::reference {
 

@@ -1,4 +1,4 @@
-#include "big_natural.h"
+#include "tests/reference/big_natural.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,0 +1,54 @@
+#pragma once
+// The case record in a file. The file is opened once, before the terminal is
+// taken, in append mode and created if missing; it is never truncated or
+// replaced. Each entry goes in with one write under an exclusive lock, so that
+// two programs recording into the same file never mix their entries, and is
+// flushed to the disk before write_entry returns.
+
+#include <ctime>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "console/record_sink.h"
+
+namespace korvanex {
+
+// The file cannot take the record; the message is one line for standard
+// error, naming the file and the reason.
+struct RecordFileUnusable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class RecordFile final : public RecordSink {
+public:
+    // Only a regular file or a character device (such as /dev/null) is taken.
+    explicit RecordFile(const std::string& path);  // throws RecordFileUnusable
+    ~RecordFile() override;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    std::string local_time() override;
+    void write_entry(std::string_view entry) override;
+
+    // The first write or flush that failed, as one line for standard error;
+    // none while every entry has gone in.
+    const std::optional<std::string>& failure() const { return failure_; }
+
+private:
+    bool write_whole(std::string_view entry);
+    void flush_to_disk();
+    void keep_failure(const std::string& what_failed, int error);
+
+    std::string path_;
+    int descriptor_ = -1;
+    bool regular_file_ = false;
+    std::optional<std::string> failure_;
+};
+
+// A moment as local time in ISO 8601 with its UTC offset, as the TZ rules
+// in force give it: "2026-12-22T14:05:09+01:00".
+std::string iso8601_local_time(std::time_t moment);
+
+}  // namespace korvanex

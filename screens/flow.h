@@ -1,0 +1,47 @@
+#pragma once
+// What the calculation screens share: how a screen run ends, the title line,
+// the car-speed result line, the return prompt, the Y/N test and the counted
+// pause. A screen is a function that runs its steps and returns how it ended;
+// the menu loop then resets the working values and starts its next pass, so
+// screen runs never nest.
+
+#include <string_view>
+
+#include "console/console.h"
+#include "screens/record.h"
+#include "screens/working_values.h"
+
+namespace korvanex {
+
+enum class ScreenEnding {
+    after_result,  // the user went back after the result was shown
+    aborted,       // the zero-input guard, or no result to show
+};
+
+// A screen's title line, on row 2.
+struct Title {
+    int column;
+    std::string_view text;
+};
+
+void show_title(Console& console, const Title& title);
+
+// A run of empty lines, as the screens print them between their parts.
+void blank_lines(Console& console, int count);
+
+// "THE SPEED OF THE CAR WAS --------->", the speed, "M.P.H.", then the prompt.
+// The speed is the calculation's result: the record's entry is written.
+ScreenEnding show_car_speed(Console& console, WorkingValues& values, CaseRecord& record);
+// Writes the record's entry, then three empty lines and
+// "TO RETURN TO MENU HIT <ENTER> ".
+ScreenEnding return_to_menu_prompt(Console& console, WorkingValues& values, CaseRecord& record);
+// The zero-input guard's way out: no message, no pause.
+ScreenEnding abort_to_menu();
+
+// Exactly "Y" or "N": the case and the length count.
+bool is_y_or_n(std::string_view answer);
+
+// A pause of n counts, 0.5 ms each; no key is read meanwhile.
+void delay_count(Console& console, WorkingValues& values, int n);
+
+}  // namespace korvanex
