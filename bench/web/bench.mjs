@@ -36,17 +36,15 @@ function transferSizes() {
   return { files, total };
 }
 
-// Records, in the page, when the title first stands in the grid and the frame after it.
+// Records, in the page, when the title first stands in the grid and the frame
+// after it; the whole document is watched from before the page's own scripts.
 function watchTitle() {
-  window.addEventListener('DOMContentLoaded', () => {
-    const screen = document.getElementById('screen');
-    const observer = new MutationObserver(() => {
-      if (!screen.textContent.includes('KORVANEX')) return;
-      observer.disconnect();
-      requestAnimationFrame(() => { window.titlePainted = performance.now(); });
-    });
-    observer.observe(screen, { childList: true, subtree: true, characterData: true });
+  const observer = new MutationObserver(() => {
+    if (!document.getElementById('screen')?.textContent.includes('KORVANEX')) return;
+    observer.disconnect();
+    requestAnimationFrame(() => { window.titlePainted = performance.now(); });
   });
+  observer.observe(document, { childList: true, subtree: true, characterData: true });
 }
 
 async function titleTime(context, url) {
@@ -66,6 +64,9 @@ async function loadTimes(browser, url) {
     first.push(await titleTime(context, url));
     const warm = await context.newPage();
     await warm.goto(url);
+    // Once the worker is active, a page loaded afresh is served by it.
+    await warm.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await warm.reload();
     await warm.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated');
     await warm.close();
     cached.push(await titleTime(context, url));
