@@ -1,6 +1,8 @@
 # Everyday commands: `make run` builds and starts the program, `make test`
 # builds and runs every test. The other targets are for developers.
 BUILD_DIR ?= build
+WEB_DIR ?= build-web
+PORT ?= 8080
 FUZZ_DIR ?= build-fuzz
 PACKAGE_DIR ?= build-package
 FUZZ_SECONDS ?= 60
@@ -8,7 +10,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD = cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-.PHONY: all configure build run test verify bench fuzz docs package clean setup-build setup-test
+.PHONY: all configure build run test verify bench fuzz docs package clean setup-build setup-test setup-web web web-run web-bench
 
 all: build
 
@@ -18,6 +20,9 @@ setup-build:
 
 setup-test:
 	tools/setup test
+
+setup-web:
+	tools/setup web
 
 $(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR) $(GENERATOR)
@@ -31,8 +36,27 @@ run: setup-build configure
 	$(BUILD) --target korvanex
 	./$(BUILD_DIR)/korvanex
 
-test: setup-test build
+# The browser tests in $(BUILD_DIR) load the site from $(WEB_DIR), whose own
+# tests are the number tests as WebAssembly.
+test: setup-test build web
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS)
+	ctest --test-dir $(WEB_DIR) --output-on-failure --parallel $(JOBS)
+
+# The web edition: emscripten's tools need Debian's node modules on their path.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+$(WEB_DIR)/CMakeCache.txt:
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+
+web: setup-web $(WEB_DIR)/CMakeCache.txt
+	$(WEB_ENV) cmake --build $(WEB_DIR) --parallel $(JOBS)
+
+web-run: web
+	node web/serve.mjs $(WEB_DIR)/site $(PORT)
+
+# Size, load time, key latency and idle CPU of the site in headless chromium.
+web-bench: web
+	node bench/web/bench.mjs $(WEB_DIR)/site
 
 # Exhaustive checks of the number rules over every positive Real.
 verify: configure
@@ -52,10 +76,12 @@ fuzz:
 	  "$$target" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1; \
 	done
 
-# The README's screenshots, made from real screen snapshots.
-docs: configure
+# The README's screenshots, made from real screen snapshots and, for the web
+# edition, from the page in headless chromium.
+docs: configure web
 	$(BUILD) --target korvanex-screenshot
 	./$(BUILD_DIR)/tools/screenshot/korvanex-screenshot doc
+	node web/screenshot.mjs $(WEB_DIR)/site doc/web-edition.png
 
 # The package's program is built hardened and stripped, apart from the test
 # builds; only what the package installs is built.
@@ -66,4 +92,4 @@ package:
 	cd $(PACKAGE_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(PACKAGE_DIR) $(WEB_DIR)

@@ -1,5 +1,41 @@
-// The program on a real terminal: read the command line, open the record
-// file, take the terminal over, run, give it back.
+// The one place that picks a front end. The terminal edition reads the
+// command line, opens the record file, takes the terminal over, runs and gives
+// it back; the WebAssembly build runs in a web page instead.
+
+#ifdef __EMSCRIPTEN__
+
+#include <cstdio>
+#include <exception>
+
+#include "app/startup.h"
+#include "web/page_device.h"
+
+namespace {
+
+constexpr int exit_internal_fault = 70;
+
+int run_in_page() {
+    try {
+        korvanex::PageDevice page;
+        return korvanex::run_program(page);
+    } catch (const std::exception& fault) {
+        std::fprintf(stderr, "korvanex: internal error: %s\n", fault.what());
+        return exit_internal_fault;
+    }
+}
+
+}  // namespace
+
+// Each run ends with its status on the page, which may start another one, with
+// all of the program's state made afresh.
+int main() {
+    for (;;) {
+        korvanex::show_exit_status(run_in_page());
+        korvanex::wait_for_start_again();
+    }
+}
+
+#else
 
 #include <algorithm>
 #include <clocale>
@@ -77,3 +113,5 @@ int main(int argc, char** argv) {
     }
     return exit_internal_fault;
 }
+
+#endif

@@ -41,7 +41,7 @@ private:
         const std::uint32_t sign = static_cast<std::uint32_t>(engine_() & 1) << 31;
         const std::uint32_t fraction = static_cast<std::uint32_t>(engine_()) & 0x7fffffu;
         const std::uint32_t biased = static_cast<std::uint32_t>(exponent + 127) << 23;
-        return std::bit_cast<float>(sign | biased | fraction);
+        return __builtin_bit_cast(float, sign | biased | fraction);
     }
 
     std::mt19937_64 engine_{20240611};

@@ -1,0 +1,153 @@
+// The web edition's figures, measured on the built site in Debian's headless
+// chromium (not a test: it reports, it does not judge):
+//   - the transfer size of every file of the site, gzip-compressed;
+//   - the time from navigation to the first frame that shows the title,
+//     on a first visit and on a visit served by the service worker;
+//   - the time from a key's keydown to the grid's change in the page, over
+//     200 keys at a prompt, and whether the change is in before the next frame;
+//   - the renderer's CPU time while the program idles at a prompt for 10 s.
+// node bench/web/bench.mjs SITE_DIR
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
+import { serveSite } from '../../web/serve.mjs';
+
+const site = process.argv[2];
+const loads = 10;
+const keyCount = 200;
+const idleSeconds = 10;
+
+function median(values) {
+  return percentile(values, 50);
+}
+
+function percentile(values, p) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
+}
+
+function transferSizes() {
+  const files = readdirSync(site).map((name) => {
+    const body = readFileSync(join(site, name));
+    return { name, raw: body.length, gzip: gzipSync(body, { level: 9 }).length };
+  });
+  const total = files.reduce((sum, file) => sum + file.gzip, 0);
+  return { files, total };
+}
+
+// Records, in the page, when the title first stands in the grid and the frame
+// after it; the whole document is watched from before the page's own scripts.
+function watchTitle() {
+  const observer = new MutationObserver(() => {
+    if (!document.getElementById('screen')?.textContent.includes('KORVANEX')) return;
+    observer.disconnect();
+    requestAnimationFrame(() => { window.titlePainted = performance.now(); });
+  });
+  observer.observe(document, { childList: true, subtree: true, characterData: true });
+}
+
+async function titleTime(context, url) {
+  const page = await context.newPage();
+  await page.addInitScript(watchTitle);
+  await page.goto(url);
+  const time = await (await page.waitForFunction(() => window.titlePainted)).jsonValue();
+  await page.close();
+  return time;
+}
+
+async function loadTimes(browser, url) {
+  const first = [];
+  const cached = [];
+  for (let i = 0; i < loads; ++i) {
+    const context = await browser.newContext();
+    first.push(await titleTime(context, url));
+    const warm = await context.newPage();
+    await warm.goto(url);
+    // Once the worker is active, a page loaded afresh is served by it.
+    await warm.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await warm.reload();
+    await warm.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated');
+    await warm.close();
+    cached.push(await titleTime(context, url));
+    await context.close();
+  }
+  return { first: median(first), cached: median(cached) };
+}
+
+// Each key's keydown and the first change of the grid after it, both in the page.
+function watchKeys() {
+  window.latencies = [];
+  window.beforeNextFrame = 0;
+  let pressed = null;
+  window.addEventListener('keydown', () => { pressed = performance.now(); }, true);
+  new MutationObserver(() => {
+    if (pressed === null) return;
+    window.latencies.push(performance.now() - pressed);
+    const changed = pressed;
+    pressed = null;
+    requestAnimationFrame(() => { if (changed !== null) window.beforeNextFrame += 1; });
+  }).observe(document.getElementById('screen'), { childList: true, subtree: true, characterData: true });
+}
+
+async function keyLatency(browser, url) {
+  const page = await (await browser.newContext()).newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => document.getElementById('screen').dataset.cursorRow === '19');
+  await page.evaluate(watchKeys);
+  for (let i = 0; i < keyCount; ++i) {
+    await page.keyboard.press(i % 2 === 0 ? '7' : 'Backspace');
+    await page.waitForFunction((count) => window.latencies.length >= count, i + 1);
+  }
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const { latencies, beforeNextFrame } = await page.evaluate(() => ({
+    latencies: window.latencies, beforeNextFrame: window.beforeNextFrame,
+  }));
+  await page.context().close();
+  return { median: median(latencies), p95: percentile(latencies, 95), beforeNextFrame, keys: latencies.length };
+}
+
+async function rendererCpuSeconds(cdp) {
+  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+  return processInfo.filter((process) => process.type === 'renderer').reduce((sum, process) => sum + process.cpuTime, 0);
+}
+
+// At the menu's prompt the cursor blinks; after F10 nothing runs at all,
+// which shows what the blink costs over an idle renderer.
+async function idleCpu(browser, url, afterTheEnd) {
+  const page = await (await browser.newContext()).newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => document.getElementById('screen').dataset.cursorRow === '19');
+  if (afterTheEnd) {
+    await page.keyboard.press('F10');
+    await page.waitForFunction(() => document.getElementById('screen').dataset.exitStatus);
+  }
+  const cdp = await browser.newBrowserCDPSession();
+  const before = await rendererCpuSeconds(cdp);
+  await new Promise((resolve) => setTimeout(resolve, idleSeconds * 1000));
+  const after = await rendererCpuSeconds(cdp);
+  await page.context().close();
+  return ((after - before) / idleSeconds) * 100;
+}
+
+const sizes = transferSizes();
+const server = await serveSite(site, 0);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({ executablePath: process.env.KORVANEX_CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox'] });
+try {
+  for (const file of sizes.files) console.log(`${file.name.padEnd(22)} ${String(file.raw).padStart(8)} B, gzip ${String(file.gzip).padStart(7)} B`);
+  console.log(`site, gzip-compressed: ${(sizes.total / 1024).toFixed(1)} KB (goal 120 KB)`);
+  const load = await loadTimes(browser, url);
+  console.log(`navigation to the title's first frame, median of ${loads}: first visit ${load.first.toFixed(1)} ms, ` +
+    `from the service worker ${load.cached.toFixed(1)} ms (goal 200 ms)`);
+  const keys = await keyLatency(browser, url);
+  console.log(`keydown to the grid's change over ${keys.keys} keys: median ${keys.median.toFixed(3)} ms, ` +
+    `95th percentile ${keys.p95.toFixed(3)} ms (goal: median 2 ms); in before the next frame: ${keys.beforeNextFrame}`);
+  const cpu = await idleCpu(browser, url, false);
+  const floor = await idleCpu(browser, url, true);
+  console.log(`renderer CPU idle for ${idleSeconds} s: at a prompt ${cpu.toFixed(2)} % (goal 0.5 %), ` +
+    `after the end of the run ${floor.toFixed(2)} %`);
+} finally {
+  await browser.close();
+  server.close();
+}

@@ -1,0 +1,282 @@
+// The page as its user and assistive technology meet it: the title and menu
+// in their colours through the page contract, the keys, the break key, the
+// ends of a run and a new run, the on-screen keys and the system keyboard on
+// a tablet, and a grid that scales with the window.
+import assert from 'node:assert/strict';
+import { describe, it } from 'node:test';
+import { answer, cursor, menuPrompt, menuPromptRow, openPage, rowColours, rows, trimmedRows, useBrowser,
+  waitForEnd, waitForMenu, waitForRow, waitForText } from './support.mjs';
+
+const shared = useBrowser();
+
+const menuRows = new Map([
+  [2, '                           M A I N    M E N U'],
+  [5, '                   SPEED FROM SKIDS ----------------- 1'],
+  [16, '                   FIND SPEED BY KINETIC ENERGY ---- 12'],
+  [19, menuPrompt],
+  [20, '                           (Type F10 to quit.)'],
+  [23, '    (NOTE - All measurements must be entered in FEET or tenths of feet.)'],
+]);
+const mphQuestion = 'WHAT IS THE SPEED IN M.P.H.?';
+const errorReport = /^Illegal function call at address [0-9A-F]{4}:[0-9A-F]{4}$/;
+
+async function closePage(page) {
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+}
+
+describe('the screen', { concurrency: 3 }, () => {
+  it('shows the title white on blue on a black screen in a blue border, then the menu all blue', async () => {
+    const page = await openPage(shared);
+    await waitForText(page, 'KORVANEX');
+    const title = await rows(page);
+    assert.equal(title[3], `${' '.repeat(32)}KORVANEX`.padEnd(80));
+    const colours = await rowColours(page, 4);
+    assert.equal(colours[0], 'fg7 bg0');
+    assert.deepEqual(new Set(colours.slice(32, 40)), new Set(['fg7 bg1']));
+    assert.equal(await page.$eval('body', (body) => body.className), 'border1');
+    await waitForMenu(page);
+    for (let row = 1; row <= 25; ++row) assert.deepEqual(new Set(await rowColours(page, row)), new Set(['fg7 bg1']));
+    await closePage(page);
+  });
+
+  it('draws the menu as 25 rows of 80 characters with the cursor behind its prompt', async () => {
+    const page = await openPage(shared);
+    await waitForMenu(page);
+    const shown = await rows(page);
+    assert.equal(shown.length, 25);
+    for (const row of shown) assert.equal(row.length, 80);
+    for (const [row, text] of menuRows) assert.equal(shown[row - 1].trimEnd(), text);
+    assert.deepEqual(await cursor(page), { row: menuPromptRow, column: 61, shape: 'underline' });
+    await page.keyboard.press('Insert');
+    await page.waitForFunction(() => document.getElementById('screen').dataset.cursor === 'block');
+    await closePage(page);
+  });
+
+  it('loads every file from its own origin under a policy that allows nothing else', async () => {
+    const context = await shared.browser.newContext();
+    const page = await context.newPage();
+    const requested = [];
+    page.on('request', (request) => requested.push(request.url()));
+    await page.goto(shared.url);
+    await waitForMenu(page);
+    assert.ok(requested.length >= 5);
+    assert.deepEqual(requested.filter((url) => !url.startsWith(shared.url)), []);
+    const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content);
+    assert.equal(policy, "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'");
+    await context.close();
+  });
+
+  it('scales the grid with the window and keeps its proportions', async () => {
+    const page = await openPage(shared, { viewport: { width: 1280, height: 800 } });
+    await waitForMenu(page);
+    const box = () => page.$eval('#screen', (screen) => {
+      const { width, height } = screen.getBoundingClientRect();
+      return { width, height };
+    });
+    const large = await box();
+    await page.setViewportSize({ width: 640, height: 480 });
+    await page.waitForFunction((before) => document.getElementById('screen').getBoundingClientRect().width < before,
+      large.width);
+    const small = await box();
+    assert.ok(small.width <= 640, `${small.width} fits in 640`);
+    assert.ok(Math.abs(small.width / small.height - large.width / large.height) < 0.02);
+    await closePage(page);
+  });
+});
+
+describe('the keys', { concurrency: 4 }, () => {
+  it('keeps the browser\'s own use of the program\'s keys from happening', async () => {
+    const page = await openPage(shared);
+    await waitForMenu(page);
+    await answer(page, '9');
+    await waitForText(page, mphQuestion);
+    await page.evaluate(() => {
+      window.seen = [];
+      window.addEventListener('keydown', (event) => {
+        if (event.key !== 'Control') window.seen.push([event.key, event.defaultPrevented]);
+      });
+    });
+    const keys = ['F1', 'F3', 'F5', 'F7', 'Backspace', 'Tab', 'Control+h', 'Control+r', 'Escape', 'F10'];
+    for (const key of keys) await page.keyboard.press(key);
+    const seen = await page.evaluate(() => window.seen);
+    assert.deepEqual(seen.filter(([, prevented]) => !prevented), []);
+    assert.equal(seen.length, keys.length);
+    await closePage(page);
+  });
+
+  const editing = [
+    { name: 'Ctrl+H deletes left', keys: ['A', 'B', 'Control+h'], line: 'A' },
+    { name: 'Ctrl+] moves left', keys: ['A', 'B', 'Control+]', 'X'], line: 'AX' },
+    { name: 'Ctrl+R switches to insert', keys: ['A', 'B', 'ArrowLeft', 'Control+r', 'X'], line: 'AXB' },
+    { name: 'Ctrl+E cuts at the cursor', keys: ['A', 'B', 'ArrowLeft', 'Control+e'], line: 'A' },
+    { name: 'Ctrl+End cuts at the cursor', keys: ['A', 'B', 'ArrowLeft', 'Control+End'], line: 'A' },
+    { name: 'Home only beeps', keys: ['A', 'Home', 'B'], line: 'AB' },
+    { name: 'Esc erases the line', keys: ['A', 'B', 'Escape', 'C'], line: 'C' },
+  ];
+  it('edits the answer line with the keys and their control-key twins', async () => {
+    const page = await openPage(shared);
+    await waitForMenu(page);
+    for (const { name, keys, line } of editing) {
+      for (const key of keys) await page.keyboard.press(key);
+      await waitForRow(page, menuPromptRow, `${menuPrompt} ${line}`).catch(async () => {
+        assert.fail(`${name}: ${(await trimmedRows(page))[menuPromptRow - 1]}`);
+      });
+      await page.keyboard.press('Escape');
+      await waitForRow(page, menuPromptRow, menuPrompt);
+    }
+    await closePage(page);
+  });
+
+  it('takes keys typed during the title pause at the menu', async () => {
+    const page = await openPage(shared);
+    await waitForText(page, 'KORVANEX');
+    await answer(page, '9');
+    await waitForText(page, mphQuestion);
+    await closePage(page);
+  });
+
+  it('takes Ctrl+C as a copy, not the break key, while text is selected', async () => {
+    const page = await openPage(shared);
+    await waitForMenu(page);
+    await page.evaluate(() => window.getSelection().selectAllChildren(document.querySelector('#screen > div:nth-child(2)')));
+    await page.keyboard.press('Control+c');
+    await page.evaluate(() => window.getSelection().removeAllRanges());
+    await answer(page, '9');
+    await waitForText(page, mphQuestion);
+    assert.equal(await page.$eval('#screen', (screen) => screen.dataset.exitStatus), undefined);
+    await closePage(page);
+  });
+});
+
+describe('the break key', { concurrency: 3 }, () => {
+  it('ends the run before keys typed ahead of it are read', async () => {
+    const page = await openPage(shared);
+    await waitForText(page, 'KORVANEX');
+    await answer(page, '9');
+    await page.keyboard.press('Control+Pause');
+    assert.equal(await waitForEnd(page), 0);
+    const shown = await trimmedRows(page);
+    assert.equal(shown[menuPromptRow - 1], menuPrompt);
+    assert.match(shown[19], /^\*Break\*/);
+    await closePage(page);
+  });
+
+  for (const key of ['Control+c', 'Control+Pause']) {
+    it(`${key} ends the run at once while a question waits`, async () => {
+      const page = await openPage(shared);
+      await waitForMenu(page);
+      await answer(page, '9');
+      await waitForText(page, mphQuestion);
+      await page.keyboard.type('12');
+      await page.keyboard.press(key);
+      assert.equal(await waitForEnd(page), 0);
+      assert.ok((await trimmedRows(page)).some((row) => row.startsWith('*Break*')));
+      await closePage(page);
+    });
+  }
+});
+
+// Each way a run ends, the screen it leaves and its status; "Start again"
+// then runs the program afresh from the title in the same page.
+const blankScreen = (final) => assert.deepEqual(final, Array(25).fill(''));
+const reportOnRow = (row, report) => (final) => assert.match(final[row - 1], report);
+const endings = [
+  { name: 'F10', end: (page) => page.keyboard.press('F10'), status: 0, screen: blankScreen },
+  { name: 'END typed', end: (page) => answer(page, 'end'), status: 0, screen: blankScreen },
+  {
+    name: 'the break key',
+    end: (page) => page.keyboard.press('Control+c'),
+    status: 0,
+    screen: reportOnRow(20, /^\*Break\*/),
+  },
+  {
+    name: 'a fatal error',
+    end: async (page) => {
+      for (const typed of ['1', 'N', '-.7', '100']) await answer(page, typed);
+    },
+    status: 1,
+    screen: reportOnRow(13, errorReport),
+  },
+];
+
+describe('the end of a run', { concurrency: 4 }, () => {
+  for (const ending of endings) {
+    it(`after ${ending.name} the screen stays, the status is ${ending.status}, and a new run starts`, async () => {
+      const page = await openPage(shared);
+      await waitForMenu(page);
+      await ending.end(page);
+      assert.equal(await waitForEnd(page), ending.status);
+      const final = await trimmedRows(page);
+      ending.screen(final);
+      assert.equal(await page.isVisible('#start-again'), true);
+      await page.keyboard.type('9');
+      assert.deepEqual(await trimmedRows(page), final);
+      await page.click('#start-again');
+      await waitForText(page, 'KORVANEX');
+      assert.equal(await page.$eval('#screen', (screen) => screen.dataset.exitStatus), undefined);
+      assert.equal(await page.isVisible('#start-again'), false);
+      await waitForMenu(page);
+      await answer(page, '9');
+      await waitForText(page, mphQuestion);
+      await closePage(page);
+    });
+  }
+});
+
+describe('a tablet', () => {
+  const tablet = { viewport: { width: 800, height: 1280 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+
+  it('works with the on-screen keys and the system keyboard\'s text', async () => {
+    const page = await openPage(shared, tablet);
+    await waitForMenu(page);
+    await page.tap('#grid');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+    await page.keyboard.insertText('12');
+    await page.tap('[data-key="ArrowLeft"]');
+    await page.tap('[data-key="Delete"]');
+    await waitForRow(page, menuPromptRow, `${menuPrompt} 1`);
+    await page.tap('[data-key="Insert"]');
+    await page.waitForFunction(() => document.getElementById('screen').dataset.cursor === 'block');
+    await page.tap('[data-key="Escape"]');
+    // A keyboard that sends only text: a deletion and a line break come as changes of the field.
+    await page.keyboard.insertText('99');
+    await page.evaluate(() => {
+      const typing = document.getElementById('typing');
+      typing.value = '';
+      typing.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward' }));
+    });
+    await waitForRow(page, menuPromptRow, `${menuPrompt} 9`);
+    await page.keyboard.insertText('\n');
+    await waitForText(page, mphQuestion);
+    await page.keyboard.insertText('100');
+    await page.tap('[data-key="Enter"]');
+    await waitForText(page, 'THE SPEED IN F.P.S. IS ----> 147 FEET PER SEC.');
+    await page.tap('[data-key="Enter"]');
+    await waitForMenu(page);
+    await page.tap('[data-key="F10"]');
+    assert.equal(await waitForEnd(page), 0);
+    await page.tap('#start-again');
+    await waitForMenu(page);
+    await page.tap('[data-key="Break"]');
+    assert.equal(await waitForEnd(page), 0);
+    assert.match((await trimmedRows(page))[19], /^\*Break\*/);
+    await closePage(page);
+  });
+
+  it('fits the grid and the keys in the window in portrait and landscape', async () => {
+    for (const viewport of [{ width: 800, height: 1280 }, { width: 1280, height: 800 }]) {
+      const page = await openPage(shared, { ...tablet, viewport });
+      await waitForMenu(page);
+      const boxes = await page.evaluate(() => ['#screen', '#keys'].map((selector) => {
+        const { left, right, top, bottom } = document.querySelector(selector).getBoundingClientRect();
+        return { left, right, top, bottom };
+      }));
+      for (const box of boxes) {
+        assert.ok(box.left >= 0 && box.right <= viewport.width && box.top >= 0 && box.bottom <= viewport.height,
+          JSON.stringify({ box, viewport }));
+      }
+      await closePage(page);
+    }
+  });
+});

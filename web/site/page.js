@@ -1,0 +1,272 @@
+'use strict';
+// The page's side of the web edition. The program (korvanex.js) calls
+// korvanexPage to show the grid and to wait for keys, pauses and the next
+// run; the page's keyboard, its on-screen keys and the system keyboard's text
+// all arrive here as key names that the program maps to the PC's keys.
+
+(() => {
+  const rows = 25;
+  const columns = 80;
+  // The blink of a browser's own text caret, so the grid's cursor looks at home.
+  const blinkMilliseconds = 530;
+  const foregroundShift = 21;
+  const backgroundShift = 25;
+  const glyphMask = (1 << foregroundShift) - 1;
+  const cursorShapes = ['hidden', 'underline', 'block'];
+  // The keys with names that the program knows; other named keys stay the browser's.
+  const namedKeys = new Set([
+    'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10',
+    'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'Insert', 'Delete',
+    'PageUp', 'PageDown', 'Backspace', 'Tab', 'Enter', 'Escape',
+  ]);
+  // Ctrl with these stays the browser's: paste, and the zoom keys.
+  const browserCtrlKeys = new Set(['v', 'V', '=', '+', '0']);
+  // The sentinel keeps the hidden text field non-empty, so that a system
+  // keyboard's Backspace still changes it and is seen.
+  const sentinel = ' ';
+
+  const screen = document.getElementById('screen');
+  const grid = document.getElementById('grid');
+  const cursor = document.getElementById('cursor');
+  const typing = document.getElementById('typing');
+  const startAgainButton = document.getElementById('start-again');
+
+  const shown = new Uint32Array(rows * columns);
+  const typedAhead = [];
+  let breakPressed = false;
+  let wakeProgram = null;
+  let runEnded = false;
+  let blinkTimer = 0;
+  let audio = null;
+
+  function cellText(cell) {
+    return String.fromCodePoint(cell & glyphMask);
+  }
+
+  // One element for each run of cells in the same colours.
+  function drawRow(rowElement, cells) {
+    const runs = [];
+    let start = 0;
+    for (let column = 1; column <= columns; ++column) {
+      if (column < columns && cells[column] >>> foregroundShift === cells[start] >>> foregroundShift) continue;
+      const run = document.createElement('span');
+      const colours = cells[start] >>> foregroundShift;
+      run.className = `fg${colours & 15} bg${colours >>> (backgroundShift - foregroundShift)}`;
+      run.textContent = Array.from(cells.subarray(start, column), cellText).join('');
+      runs.push(run);
+      start = column;
+    }
+    rowElement.replaceChildren(...runs);
+  }
+
+  function drawCells(cells) {
+    for (let row = 0; row < rows; ++row) {
+      const from = row * columns;
+      const rowCells = cells.subarray(from, from + columns);
+      if (screen.children[row].childElementCount > 0 && rowCells.every((cell, i) => cell === shown[from + i])) continue;
+      drawRow(screen.children[row], rowCells);
+      shown.set(rowCells, from);
+    }
+  }
+
+  function stopBlinking() {
+    clearInterval(blinkTimer);
+    blinkTimer = 0;
+    cursor.classList.remove('blink-off');
+  }
+
+  // The blink starts afresh with the cursor shown, as after every key.
+  function startBlinking() {
+    stopBlinking();
+    blinkTimer = setInterval(() => cursor.classList.toggle('blink-off'), blinkMilliseconds);
+  }
+
+  function placeCursor(row, column, shape) {
+    screen.dataset.cursorRow = row;
+    screen.dataset.cursorCol = column;
+    screen.dataset.cursor = cursorShapes[shape];
+    cursor.style.setProperty('--row', row);
+    cursor.style.setProperty('--col', column);
+    const under = shown[(row - 1) * columns + column - 1] >>> foregroundShift;
+    cursor.className = `${cursorShapes[shape]} fg${under & 15}`;
+    if (shape === 0) stopBlinking();
+    else startBlinking();
+  }
+
+  function wake() {
+    if (wakeProgram === null || (!breakPressed && typedAhead.length === 0)) return;
+    const resolve = wakeProgram;
+    wakeProgram = null;
+    resolve(breakPressed ? null : typedAhead.shift());
+  }
+
+  function type(name) {
+    if (runEnded) return;
+    typedAhead.push(name);
+    wake();
+  }
+
+  function pressBreak() {
+    if (runEnded) return;
+    breakPressed = true;
+    wake();
+  }
+
+  function typeText(text) {
+    for (const character of text.replace(/\r\n?/g, '\n')) {
+      type(character === '\n' ? 'Enter' : character === '\t' ? 'Tab' : character);
+    }
+  }
+
+  function textSelected() {
+    const selection = window.getSelection();
+    return selection !== null && selection.toString() !== '';
+  }
+
+  function isCtrlC(event) {
+    return event.ctrlKey && !event.altKey && (event.key === 'c' || event.key === 'C' || event.code === 'KeyC');
+  }
+
+  function isBreak(event) {
+    if (event.key === 'Cancel') return true;
+    if (event.ctrlKey && !event.altKey && event.key === 'Pause') return true;
+    return isCtrlC(event) && !textSelected();
+  }
+
+  function isSingleCharacter(key) {
+    return key.length === 1 || (key.length === 2 && key.codePointAt(0) > 0xFFFF);
+  }
+
+  // The key name the program gets, or null for a key that stays the browser's.
+  function keyName(event) {
+    const key = event.key;
+    const altGraph = event.getModifierState('AltGraph');
+    if (!namedKeys.has(key) && !isSingleCharacter(key)) return null;
+    if (event.metaKey || (event.altKey && !altGraph)) return null;
+    if (!event.ctrlKey || altGraph) return key;
+    if (browserCtrlKeys.has(key)) return null;
+    return `Ctrl+${key}`;
+  }
+
+  function onKeyDown(event) {
+    if (runEnded || event.isComposing) return;
+    // With text selected, Ctrl+C copies it, so that a result can go into a report.
+    if (isCtrlC(event) && textSelected()) return;
+    if (isBreak(event)) {
+      event.preventDefault();
+      pressBreak();
+      return;
+    }
+    const name = keyName(event);
+    if (name === null) return;
+    event.preventDefault();
+    type(name);
+  }
+
+  function onTypingInput() {
+    const text = typing.value;
+    typing.value = sentinel;
+    if (text.length < sentinel.length) type('Backspace');
+    else typeText(text.slice(sentinel.length));
+  }
+
+  function onPaste(event) {
+    if (runEnded) return;
+    event.preventDefault();
+    typeText(event.clipboardData.getData('text/plain'));
+  }
+
+  function onScreenKey(event) {
+    const name = event.currentTarget.dataset.key;
+    if (name === 'Break') pressBreak();
+    else type(name);
+  }
+
+  function tone(context, frequency, start, seconds) {
+    const oscillator = context.createOscillator();
+    const volume = context.createGain();
+    oscillator.type = 'square';
+    oscillator.frequency.value = frequency;
+    volume.gain.value = 0.05;
+    oscillator.connect(volume).connect(context.destination);
+    oscillator.start(start);
+    oscillator.stop(start + seconds);
+  }
+
+  function setUpPage() {
+    for (let row = 0; row < rows; ++row) screen.appendChild(document.createElement('div'));
+    drawCells(new Uint32Array(rows * columns).fill((7 << foregroundShift) | 0x20));
+    typing.value = sentinel;
+    document.addEventListener('keydown', onKeyDown);
+    document.addEventListener('paste', onPaste);
+    typing.addEventListener('input', onTypingInput);
+    // A touch on the grid brings up the system keyboard; a mouse may select text to copy.
+    grid.addEventListener('click', (event) => {
+      if (event.pointerType !== 'mouse') typing.focus({ preventScroll: true });
+    });
+    for (const button of document.querySelectorAll('#keys button')) {
+      button.addEventListener('pointerdown', (event) => event.preventDefault());  // keeps the focus where it is
+      button.addEventListener('click', onScreenKey);
+    }
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
+  }
+
+  window.korvanexPage = {
+    present(cells, cursorRow, cursorColumn, cursorShape, border) {
+      drawCells(cells);
+      placeCursor(cursorRow, cursorColumn, cursorShape);
+      document.body.className = `border${border}`;
+    },
+
+    nextKey() {
+      return new Promise((resolve) => {
+        wakeProgram = resolve;
+        wake();
+      });
+    },
+
+    takeBreak() {
+      const pressed = breakPressed;
+      breakPressed = false;
+      return pressed;
+    },
+
+    sleep(milliseconds) {
+      return new Promise((resolve) => setTimeout(resolve, milliseconds));
+    },
+
+    // Two tones, 1000 Hz and 500 Hz, of 55 ms each.
+    beep() {
+      audio = audio || new AudioContext();
+      if (audio.state === 'suspended') audio.resume();
+      const start = audio.currentTime;
+      tone(audio, 1000, start, 0.055);
+      tone(audio, 500, start + 0.055, 0.055);
+    },
+
+    ended(status) {
+      runEnded = true;
+      stopBlinking();
+      screen.dataset.exitStatus = status;
+      startAgainButton.hidden = false;
+      startAgainButton.focus();
+    },
+
+    startAgain() {
+      return new Promise((resolve) => {
+        startAgainButton.onclick = () => {
+          startAgainButton.onclick = null;
+          startAgainButton.hidden = true;
+          delete screen.dataset.exitStatus;
+          typedAhead.length = 0;
+          breakPressed = false;
+          runEnded = false;
+          startAgainButton.blur();
+          resolve();
+        };
+      });
+    },
+  };
+
+  setUpPage();
+})();
