@@ -9,15 +9,17 @@
 
 #include "app/startup.h"
 #include "web/page_device.h"
+#include "web/page_record.h"
 
 namespace {
 
 constexpr int exit_internal_fault = 70;
 
-int run_in_page() {
+// The record is the page's, for the whole session, over every run.
+int run_in_page(korvanex::PageRecord& record) {
     try {
         korvanex::PageDevice page;
-        return korvanex::run_program(page);
+        return korvanex::run_program(page, {&record, ""});
     } catch (const std::exception& fault) {
         std::fprintf(stderr, "korvanex: internal error: %s\n", fault.what());
         return exit_internal_fault;
@@ -29,8 +31,9 @@ int run_in_page() {
 // Each run ends with its status on the page, which may start another one, with
 // all of the program's state made afresh.
 int main() {
+    korvanex::PageRecord record;
     for (;;) {
-        korvanex::show_exit_status(run_in_page());
+        korvanex::show_exit_status(run_in_page(record));
         korvanex::wait_for_start_again();
     }
 }

@@ -148,8 +148,13 @@
     return `Ctrl+${key}`;
   }
 
+  // The record's field and buttons keep their keys.
+  function isForTheRecord(event) {
+    return event.target instanceof Element && event.target.closest('#record') !== null;
+  }
+
   function onKeyDown(event) {
-    if (runEnded || event.isComposing) return;
+    if (runEnded || event.isComposing || isForTheRecord(event)) return;
     // With text selected, Ctrl+C copies it, so that a result can go into a report.
     if (isCtrlC(event) && textSelected()) return;
     if (isBreak(event)) {
@@ -171,7 +176,7 @@
   }
 
   function onPaste(event) {
-    if (runEnded) return;
+    if (runEnded || isForTheRecord(event)) return;
     event.preventDefault();
     typeText(event.clipboardData.getData('text/plain'));
   }

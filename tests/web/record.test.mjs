@@ -1,0 +1,118 @@
+// The case record in the page: the same entries as the terminal edition's,
+// with the case reference typed into its field, offered as one download and
+// as a print view, and a warning before entries that were not downloaded
+// are lost with the page.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { describe, it } from 'node:test';
+import { answer, openPage, useBrowser, waitForMenu, waitForText } from './support.mjs';
+
+const shared = useBrowser();
+
+const returnPrompt = 'TO RETURN TO MENU HIT <ENTER> ?';
+const localTime = /Date: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d\n/g;
+
+function entryOfItem9(caseReference) {
+  return '==== KORVANEX record entry ====\n' +
+    'Date: <local time>\n' +
+    `Case: ${caseReference}\n` +
+    'Item: 9 CHANGE MPH TO F.P.S.\n' +
+    'Asked: WHAT IS THE SPEED IN M.P.H.? 100\n' +
+    'Formula: V = S × 1.47, where V = speed (F.P.S.), S = speed (M.P.H.)\n' +
+    'With values: V = 100 × 1.47 = 147 F.P.S.\n' +
+    'Result: speed = 147 F.P.S.\n' +
+    '==== end of entry ====\n';
+}
+
+async function typeCaseReference(page, text) {
+  await page.fill('#case-reference', text);
+  await page.$eval('#case-reference', (field) => field.blur());
+}
+
+async function convertOneHundredMph(page) {
+  await answer(page, '9');
+  await answer(page, '100');
+  await waitForText(page, returnPrompt);
+  await answer(page, '');
+  await waitForMenu(page);
+}
+
+function recordStatus(page) {
+  return page.$eval('#record-status', (status) => status.textContent);
+}
+
+describe('the case record', { concurrency: 3 }, () => {
+  it('keeps an entry per calculation with the case reference of its field and downloads them as one file', async () => {
+    const page = await openPage(shared);
+    await waitForMenu(page);
+    assert.equal(await recordStatus(page), 'No entries yet');
+    await convertOneHundredMph(page);
+    await typeCaseReference(page, 'CR 2026/118');
+    await convertOneHundredMph(page);
+    assert.equal(await recordStatus(page), '2 entries, 2 not downloaded');
+
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#record-download')]);
+    assert.match(download.suggestedFilename(), /^korvanex-record-\d{4}-\d\d-\d\d\.txt$/);
+    const text = await readFile(await download.path(), 'utf8');
+    assert.equal(text.replace(localTime, 'Date: <local time>\n'), entryOfItem9('none given') + entryOfItem9('CR 2026/118'));
+    assert.equal(await recordStatus(page), '2 entries, all downloaded');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  it('keeps the keys typed into the case field from the program and drops control characters', async () => {
+    const page = await openPage(shared);
+    await waitForMenu(page);
+    await page.click('#case-reference');
+    await page.keyboard.type('K-7');
+    await page.$eval('#case-reference', (field) => {
+      field.value += '\nforged';
+      field.dispatchEvent(new Event('input'));
+      field.blur();
+    });
+    assert.equal(await page.$eval('#case-reference', (field) => field.value), 'K-7forged');
+    const menuAnswer = await page.$eval('#screen', (screen) => screen.children[18].textContent.trimEnd());
+    assert.ok(menuAnswer.endsWith('DESIRED?'), menuAnswer);
+    await page.context().close();
+  });
+
+  it('shows the record alone in its print view', async () => {
+    const page = await openPage(shared);
+    await waitForMenu(page);
+    await convertOneHundredMph(page);
+    await page.evaluate(() => { window.print = () => { window.printed = true; }; });
+    await page.click('#record-print');
+    assert.equal(await page.evaluate(() => window.printed), true);
+    await page.emulateMedia({ media: 'print' });
+    const shown = await page.evaluate(() => ({
+      record: getComputedStyle(document.getElementById('record-print-view')).display,
+      grid: getComputedStyle(document.getElementById('display')).display,
+      text: document.getElementById('record-print-view').textContent,
+    }));
+    assert.equal(shown.record, 'block');
+    assert.equal(shown.grid, 'none');
+    assert.equal(shown.text.replace(localTime, 'Date: <local time>\n'), entryOfItem9('none given'));
+    await page.context().close();
+  });
+
+  it('asks before the page is left while entries are not downloaded, and not once they are', async () => {
+    const page = await openPage(shared);
+    await waitForMenu(page);
+    const asked = [];
+    page.on('dialog', async (dialog) => {
+      asked.push(dialog.type());
+      await dialog.dismiss();
+    });
+    await convertOneHundredMph(page);
+    await page.close({ runBeforeUnload: true });
+    await page.waitForEvent('dialog').catch(() => {});
+    assert.deepEqual(asked, ['beforeunload']);
+    assert.equal(page.isClosed(), false);
+
+    await Promise.all([page.waitForEvent('download'), page.click('#record-download')]);
+    await page.close({ runBeforeUnload: true });
+    await page.waitForEvent('close');
+    assert.deepEqual(asked, ['beforeunload']);
+    await page.context().close();
+  });
+});

@@ -1,0 +1,96 @@
+'use strict';
+// The page's case record: the program hands over each entry (korvanex.js
+// calls korvanexRecord), the page keeps them in memory for the session and
+// offers them as one text file to download and as a print view. The case
+// reference comes from the field beside the buttons when an entry is written.
+// Nothing is stored in the browser or sent anywhere, so the page asks before
+// it is left while entries have not been downloaded.
+
+(() => {
+  const caseField = document.getElementById('case-reference');
+  const downloadButton = document.getElementById('record-download');
+  const printButton = document.getElementById('record-print');
+  const status = document.getElementById('record-status');
+  const printView = document.getElementById('record-print-view');
+
+  const entries = [];
+  let downloaded = 0;
+
+  const pad = (number) => String(number).padStart(2, '0');
+
+  function localDate(date) {
+    return `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
+  }
+
+  // ISO 8601 with the UTC offset: 2026-12-22T14:05:09+01:00.
+  function localTime(date) {
+    const offset = -date.getTimezoneOffset();
+    const sign = offset < 0 ? '-' : '+';
+    const hours = pad(Math.floor(Math.abs(offset) / 60));
+    const minutes = pad(Math.abs(offset) % 60);
+    const clock = `${pad(date.getHours())}:${pad(date.getMinutes())}:${pad(date.getSeconds())}`;
+    return `${localDate(date)}T${clock}${sign}${hours}:${minutes}`;
+  }
+
+  function recordText() {
+    return entries.join('');
+  }
+
+  function showStatus() {
+    const waiting = entries.length - downloaded;
+    const count = entries.length === 1 ? '1 entry' : `${entries.length} entries`;
+    status.textContent = entries.length === 0 ? 'No entries yet'
+      : waiting === 0 ? `${count}, all downloaded` : `${count}, ${waiting} not downloaded`;
+    downloadButton.disabled = entries.length === 0;
+    printButton.disabled = entries.length === 0;
+  }
+
+  function download() {
+    const file = new Blob([recordText()], { type: 'text/plain;charset=utf-8' });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(file);
+    link.download = `korvanex-record-${localDate(new Date())}.txt`;
+    link.click();
+    URL.revokeObjectURL(link.href);
+    downloaded = entries.length;
+    showStatus();
+  }
+
+  function print() {
+    printView.textContent = recordText();
+    window.print();
+  }
+
+  // A line break or another control character could forge a part of an entry.
+  function withoutControlCharacters(text) {
+    return text.replace(/[\u0000-\u001f\u007f-\u009f]/g, '');
+  }
+
+  downloadButton.addEventListener('click', download);
+  printButton.addEventListener('click', print);
+  caseField.addEventListener('input', () => {
+    const clean = withoutControlCharacters(caseField.value);
+    if (clean !== caseField.value) caseField.value = clean;
+  });
+  window.addEventListener('beforeunload', (event) => {
+    if (downloaded === entries.length) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+  showStatus();
+
+  window.korvanexRecord = {
+    localTime() {
+      return localTime(new Date());
+    },
+
+    caseReference() {
+      return withoutControlCharacters(caseField.value).trim();
+    },
+
+    add(entry) {
+      entries.push(entry);
+      showStatus();
+    },
+  };
+})();
