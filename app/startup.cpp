@@ -62,7 +62,8 @@ int run_program(Device& device, const RecordSettings& settings) {
     Console console(device);
     WorkingValues values;
     CaseRecord record(settings);
-    console.observe_answers(&record);
+    // Without a record the answers need not be told to anyone.
+    if (settings.sink != nullptr) console.observe_answers(&record);
     try {
         start_up(console, values, record);
     } catch (const RuntimeError& error) {

@@ -149,8 +149,8 @@ void show_speed_range(Console& console, const WorkingValues& values) {
 ScreenEnding crush_damage_screen(Console& console, WorkingValues& values, CaseRecord& record) {
     // Runs again, without a reset, until the answer is exactly 1; each pass
     // is a calculation of its own in the record.
-    for (bool first_pass = true;; first_pass = false) {
-        if (!first_pass) record.begin_again();
+    for (;;) {
+        record.begin_again();
         show_introduction(console, values);
         show_heavy_auto_factors(console, values);
         show_light_auto_factors(console, values);

@@ -33,6 +33,8 @@ public:
 private:
     std::string_view menu_line_;
     Title title_{0, {}};
+    // Not read from the pointer: under the sanitizers a function's address
+    // is no constant, and the table is checked at compile time.
     bool has_title_ = false;
     TitledScreen* titled_screen_ = nullptr;
     Screen* screen_ = nullptr;

@@ -39,7 +39,7 @@ public:
 
     // A screen run starts; its item's number and name head the entry.
     void begin(int item, std::string_view item_name);
-    // The same screen calculates again (item 11's next pass).
+    // The screen starts a calculation again (each pass of item 11).
     void begin_again();
 
     void answered(std::string_view question, std::string_view answer) override;

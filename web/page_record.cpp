@@ -18,9 +18,10 @@ namespace korvanex {
 
 namespace {
 
-// "2026-12-22T14:05:09+01:00" and a case reference the field keeps short.
+// "2026-12-22T14:05:09+01:00", and the field's 80 characters of up to four
+// UTF-8 bytes each with the closing zero.
 constexpr int time_size = 32;
-constexpr int case_reference_size = 256;
+constexpr int case_reference_size = 4 * 80 + 1;
 
 }  // namespace
 
