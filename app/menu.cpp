@@ -74,8 +74,7 @@ PassOutcome menu_pass(Console& console, WorkingValues& values, CaseRecord& recor
     const Item& chosen = menu_items()[to_index(item - 1)];
     record.begin(item, chosen.name());
     // However the screen ended, the next pass starts from zero.
-    chosen.run(console, values, record);
-    record.end_run();
+    record.end_run(chosen.run(console, values, record));
     return PassOutcome::next_pass;
 }
 

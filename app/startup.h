@@ -4,7 +4,7 @@
 // error with its report).
 
 #include "console/console.h"
-#include "console/device.h"
+#include "interfaces/device.h"
 #include "screens/record.h"
 #include "screens/working_values.h"
 

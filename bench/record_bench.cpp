@@ -1,11 +1,16 @@
-// Building a case-record entry of item 12's size: nine answers, eleven
-// formulas of two to five symbols, a result, the entry handed to a sink.
+// Building a case-record entry of item 12's size: nine answers, the eleven
+// formulas worked out and written with their values, a result, the entry
+// handed to a sink.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "formulas/collision_energy.h"
 #include "screens/record.h"
 
 namespace korvanex::bench {
@@ -24,20 +29,26 @@ public:
     std::size_t bytes = 0;
 };
 
+// The worked example of item 12: nine answers, eleven formulas of one to
+// four inputs, a result.
 void write_an_entry_like_item_12(CaseRecord& record) {
+    constexpr std::array<std::pair<const char*, const char*>, 9> answers = {{
+        {"WHAT IS THE WEIGHT OF VEH.#1 (SUSP VEH)", "3000"},
+        {"WHAT IS THE WEIGHT OF VEH.#2", "2000"},
+        {"WHAT IS THE DRAG FACTOR", ".7"},
+        {"LEFT FRONT", "50"},
+        {"RIGHT FRONT", "50"},
+        {"RIGHT REAR", "40"},
+        {"LEFT REAR", "40"},
+        {"ENTER DISTANCE (IN FT.) #2 MOVED SIDEWAYS BY #1", "10"},
+        {"ENTER 0 IF NONE", "0"},
+    }};
+    const std::vector<Real> values = {3000_r, 2000_r, 0.7_r, 50_r, 50_r, 40_r, 40_r, 10_r, 0_r};
     record.begin(12, "FIND SPEED BY KINETIC ENERGY");
-    for (const char* question : {"WHAT IS THE WEIGHT OF VEH.#1 (SUSP VEH)", "WHAT IS THE WEIGHT OF VEH.#2",
-                                 "WHAT IS THE DRAG FACTOR", "LEFT FRONT", "RIGHT FRONT", "RIGHT REAR", "LEFT REAR",
-                                 "ENTER DISTANCE (IN FT.) #2 MOVED SIDEWAYS BY #1", "ENTER 0 IF NONE"}) {
-        record.answered(question, "3000");
-    }
-    const Symbol w = {"W1", "weight of veh. #1", "LBS.", 3000_r};
-    const Symbol f = {"f", "drag factor", "", 0.7_r};
-    const Symbol e = {"ELF", "energy of the left front skid", "FT.-LBS.", 31500_r};
-    for (int i = 0; i < 4; ++i) record.formula("WF = W1 × .3", {{"WF", "weight on a front wheel", "LBS.", 900_r}, w});
-    for (int i = 0; i < 4; ++i) record.formula("ELF = LF × f × WF", {e, {"LF", "left front skid", "FEET", 50_r}, f, w});
-    for (int i = 0; i < 3; ++i) record.formula("EK = ELF + ELF + ELF + ELF", {e, e, e, e, e});
-    record.result("speed of the suspect veh. (#1)", 35.31011_r, "MPH");
+    for (std::size_t i = 0; i < answers.size(); ++i) record.answered_number(answers[i].first, answers[i].second, values[i]);
+    const formulas::Worked worked = formulas::energy_speed().work(values);
+    record.calculated(worked);
+    record.result("speed of the suspect veh. (#1)", worked[formulas::energy_speed().speed], formulas::Unit::mph_abbreviated);
     record.write_entry();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The console of the screens: the text screen and the line input together.
 
-#include "console/device.h"
+#include "interfaces/device.h"
 #include "console/line_input.h"
 #include "console/screen.h"
 

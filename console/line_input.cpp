@@ -6,7 +6,6 @@
 #include <string>
 
 #include "numbers/answer.h"
-#include "numbers/display.h"
 
 namespace korvanex {
 
@@ -227,46 +226,59 @@ private:
     bool insert_mode_ = false;
 };
 
-template <typename Convert>
-auto ask_until_accepted(LineInput& input, Screen& screen, std::string_view prompt, Convert convert) {
-    for (;;) {
-        screen.write_text(prompt);
-        screen.write_text("? ");
-        const std::string line = input.read_line();
-        screen.new_line();
-        try {
-            if (auto answer = convert(line)) return *answer;
-        } catch (const RuntimeError&) {
-            // Whatever failed, the user is told the number was too large.
-            screen.write_text(error_message(ErrorCode::overflow));
-            screen.new_line();
-        }
-        screen.write_text("?Redo from start");
-        screen.new_line();
-    }
-}
-
 std::string_view without_surrounding_blanks(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+std::optional<Real> number_answer(std::string_view line) { return convert_number_answer(line, at(0x0001)); }
+
 }  // namespace
+
+template <typename Convert>
+auto LineInput::ask_until_accepted(std::string_view prompt, Convert convert, std::string& typed) {
+    for (;;) {
+        screen_.write_text(prompt);
+        screen_.write_text("? ");
+        typed = read_line();
+        screen_.new_line();
+        try {
+            if (auto answer = convert(typed)) return *answer;
+        } catch (const RuntimeError&) {
+            // Whatever failed, the user is told the number was too large.
+            screen_.write_text(error_message(ErrorCode::overflow));
+            screen_.new_line();
+        }
+        screen_.write_text("?Redo from start");
+        screen_.new_line();
+    }
+}
 
 Real LineInput::ask_number(std::string_view prompt) {
     const std::string question = question_of(prompt);
-    const Real value = ask_until_accepted(
-        *this, screen_, prompt, [](std::string_view line) { return convert_number_answer(line, at(0x0001)); });
-    if (observer_ != nullptr) tell_observer(question, without_surrounding_blanks(real_to_text(value)));
+    std::string typed;
+    const Real value = ask_until_accepted(prompt, number_answer, typed);
+    if (observer_ != nullptr) observer_->answered_number(question, without_surrounding_blanks(typed), value);
     return value;
 }
 
 std::string LineInput::ask_text(std::string_view prompt) {
     const std::string question = question_of(prompt);
-    std::string answer = ask_until_accepted(*this, screen_, prompt, convert_text_answer);
-    tell_observer(question, answer);
+    std::string typed;
+    std::string answer = ask_until_accepted(prompt, convert_text_answer, typed);
+    if (observer_ != nullptr) observer_->answered_text(question, answer);
     return answer;
+}
+
+Real LineInput::pause_for_number(std::string_view prompt) {
+    std::string typed;
+    return ask_until_accepted(prompt, number_answer, typed);
+}
+
+std::string LineInput::pause_for_text(std::string_view prompt) {
+    std::string typed;
+    return ask_until_accepted(prompt, convert_text_answer, typed);
 }
 
 // A question may be printed before its prompt ("... IF 120.5 )" and an
@@ -278,10 +290,6 @@ std::string LineInput::question_of(std::string_view prompt) const {
     if (before.empty()) return std::string(asked);
     if (asked.empty()) return std::string(before);
     return std::string(before).append(" ").append(asked);
-}
-
-void LineInput::tell_observer(std::string_view question, std::string_view answer) {
-    if (observer_ != nullptr) observer_->answered(question, answer);
 }
 
 void LineInput::define_soft_key(int number, std::string_view text) {

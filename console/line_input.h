@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/device.h"
-#include "console/key.h"
+#include "interfaces/device.h"
+#include "interfaces/key.h"
 #include "console/screen.h"
 #include "numbers/real.h"
 
@@ -27,8 +27,9 @@ struct BreakKeyPressed : std::exception {
 class AnswerObserver {
 public:
     virtual ~AnswerObserver() = default;
-    // A number answer comes as the screen would show the value taken.
-    virtual void answered(std::string_view question, std::string_view answer) = 0;
+    // The answer line as typed, and the value the program took from it.
+    virtual void answered_number(std::string_view question, std::string_view typed, Real value) = 0;
+    virtual void answered_text(std::string_view question, std::string_view text) = 0;
 };
 
 class LineInput {
@@ -40,6 +41,10 @@ public:
 
     Real ask_number(std::string_view prompt);
     std::string ask_text(std::string_view prompt);
+    // A question that only waits for Enter before the screen goes on: asked
+    // and read as any other, but no observer is told of it.
+    Real pause_for_number(std::string_view prompt);
+    std::string pause_for_text(std::string_view prompt);
     // A number outside 1..10 raises "Illegal function call".
     void define_soft_key(int number, std::string_view text);
 
@@ -54,7 +59,9 @@ public:
 private:
     Key take_pending_character();
     std::string question_of(std::string_view prompt) const;
-    void tell_observer(std::string_view question, std::string_view answer);
+    // The answer line as accepted, with the line that was typed.
+    template <typename Convert>
+    auto ask_until_accepted(std::string_view prompt, Convert convert, std::string& typed);
 
     Screen& screen_;
     Device& device_;

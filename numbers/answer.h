@@ -17,4 +17,9 @@ std::optional<Real> convert_number_answer(std::string_view line, ErrorLocation l
 
 std::optional<std::string> convert_text_answer(std::string_view line);
 
+// True when the number answer `typed` has exactly the value the screen shows
+// for `value`: "0.75" and ".75" do, "76.129149" and 76.12915 do not, nor
+// "1E-39" and 0.
+bool shows_as_typed(std::string_view typed, Real value);
+
 }  // namespace korvanex

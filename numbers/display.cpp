@@ -1,8 +1,10 @@
 #include "numbers/display.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "numbers/checked.h"
 #include "numbers/wide.h"
@@ -238,6 +240,38 @@ std::string real_to_text(Real x) {
     const std::uint32_t n = scaled_integer(parts.significand, parts.exponent, power_table[to_index(k - lowest_scale)]);
     lay_out(out, significant_digits(round_to_seven_digits(n, -k)));
     return out.text();
+}
+
+std::string shown_number(Real x) {
+    std::string text = real_to_text(x);
+    if (text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+std::string plain_decimal(double value, int significant_digits) {
+    if (value == 0) return "0";
+    std::array<char, 64> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::scientific, significant_digits - 1);
+    const std::string_view scientific(buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data()));
+    const bool negative = scientific.front() == '-';
+    const std::size_t e = scientific.find('e');
+    std::string digits;
+    for (const char c : scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
+        if (c != '.') digits.push_back(c);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    // Digits before the point.
+    const int before_point = std::stoi(std::string(scientific.substr(e + 1))) + 1;
+    const auto count = static_cast<int>(digits.size());
+    std::string text = negative ? "-" : "";
+    if (before_point <= 0) {
+        text.append("0.").append(to_index(-before_point), '0').append(digits);
+    } else if (before_point >= count) {
+        text.append(digits).append(to_index(before_point - count), '0');
+    } else {
+        text.append(digits, 0, to_index(before_point)).append(".").append(digits, to_index(before_point));
+    }
+    return text;
 }
 
 }  // namespace korvanex

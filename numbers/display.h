@@ -10,4 +10,13 @@ namespace korvanex {
 
 std::string real_to_text(Real x);
 
+// The display text without the blank that stands for "+": "47.6314", "-8",
+// as a number stands in a line of text.
+std::string shown_number(Real x);
+
+// A double rounded to `significant_digits` digits (ties to even on its exact
+// value) and written without an exponent or trailing zeros: "57.08204",
+// "0.1524", "19868480".
+std::string plain_decimal(double value, int significant_digits);
+
 }  // namespace korvanex

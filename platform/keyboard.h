@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/key.h"
+#include "interfaces/key.h"
 
 namespace korvanex {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/record_sink.h"
+#include "interfaces/record_sink.h"
 
 namespace korvanex {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/device.h"
-#include "console/key.h"
+#include "interfaces/device.h"
+#include "interfaces/key.h"
 #include "console/screen.h"
 
 namespace korvanex {

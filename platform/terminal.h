@@ -10,7 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "console/device.h"
+#include "interfaces/device.h"
 
 namespace korvanex {
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "console/key.h"
+#include "interfaces/key.h"
 #include "platform/keyboard.h"
 
 namespace korvanex {

@@ -4,14 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "formulas/crush_damage.h"
+
 namespace korvanex {
 
 using namespace literals;
 
 namespace {
-
-// This unit's fault addresses are 000C:PPPP.
-constexpr ErrorUnit at{0x000C};
 
 // A line of a reference table: blanks, a text, blanks, a text.
 struct TableLine {
@@ -62,7 +61,7 @@ void show_introduction(Console& console, WorkingValues& values) {
     blank_lines(console, 2);
     console.print_text("AFTER DETERMINING THE AMOUNT OF 'CRUSH' BY MEASUREMENT", Then::end_line);
     console.print_text("HIT <ENTER> TO CALL 'VEHICLE ENERGY FACTORS'", Then::end_line);
-    values.pause_answer = console.ask_number("");
+    values.pause_answer = console.pause_for_number("");
 }
 
 void show_heavy_auto_factors(Console& console, WorkingValues& values) {
@@ -78,7 +77,7 @@ void show_heavy_auto_factors(Console& console, WorkingValues& values) {
     blank_lines(console, 2);
     console.print_text(indented(6, "(ENERGY FACTORS FOR AUTOS *LESS* THAN 3000 LBS ON NEXT FUNCTION"), Then::end_line);
     console.blank_line();
-    values.pause_answer = console.ask_number(indented(23, "HIT <ENTER> TO CONTINUE "));
+    values.pause_answer = console.pause_for_number(indented(23, "HIT <ENTER> TO CONTINUE "));
 }
 
 void show_light_auto_factors(Console& console, WorkingValues& values) {
@@ -88,19 +87,18 @@ void show_light_auto_factors(Console& console, WorkingValues& values) {
     blank_lines(console, 2);
     print_table(console, light_auto_factors);
     blank_lines(console, 2);
-    values.pause_answer = console.ask_number(indented(26, "HIT <ENTER> TO CONTINUE "));
+    values.pause_answer = console.pause_for_number(indented(26, "HIT <ENTER> TO CONTINUE "));
 }
 
 // A rear or side collision takes the factor reduced by a quarter; it stands
 // in for the factor the weight page would otherwise ask for.
 void rear_or_side_step(Console& console, WorkingValues& values, CaseRecord& record) {
     console.blank_line();
-    values.energy_factor = console.ask_number("ENTER 'ENERGY FACTOR' ");
-    const Real table_factor = values.energy_factor;
-    const Real quarter = at(0x0001, values.energy_factor * 0.25_r);
-    values.energy_factor = at(0x0002, values.energy_factor - quarter);
-    record.formula("E = F - F × .25", {{"E", "energy factor reduced by a quarter", "FT.-LBS.", values.energy_factor},
-                                       {"F", "energy factor from the table", "FT.-LBS.", table_factor}});
+    const Real table_factor = console.ask_number("ENTER 'ENERGY FACTOR' ");
+    const auto& reduced_energy_factor = formulas::reduced_energy_factor();
+    const formulas::Worked worked = reduced_energy_factor.work({table_factor});
+    values.energy_factor = worked[reduced_energy_factor.reduced];
+    record.calculated(worked);
 }
 
 // True when the rear-or-side step has given the energy factor.
@@ -115,26 +113,6 @@ bool ask_kind_of_collision(Console& console, WorkingValues& values, CaseRecord& 
     return true;
 }
 
-void record_speed_range(CaseRecord& record, const WorkingValues& values) {
-    record.formula("S = √(E × 64.4 / W)", {{"S", "speed", "M.P.H.", values.speed},
-                                           {"E", "energy factor", "FT.-LBS.", values.energy_factor},
-                                           {"W", "weight of the vehicle", "LBS.", values.vehicle_weight}});
-    record.formula("L = S - S / 5", {{"L", "lowest speed", "M.P.H.", values.low_speed}, {"S", "speed", "M.P.H.", values.speed}});
-    record.formula("H = S / 5 + S", {{"H", "highest speed", "M.P.H.", values.high_speed}, {"S", "speed", "M.P.H.", values.speed}});
-    record.result("lowest speed of the vehicle", values.low_speed, "MPH");
-    record.result("highest speed of the vehicle", values.high_speed, "MPH");
-}
-
-void compute_speed_range(WorkingValues& values) {
-    const Real energy = at(0x0003, values.energy_factor * 64.4_r);
-    values.speed_squared = at(0x0004, energy / values.vehicle_weight);
-    values.speed = at(0x0005, square_root(values.speed_squared));
-    // One fifth either side: a division by 5, not a product with 0.2.
-    const Real fifth = at(0x0006, values.speed / 5_r);
-    values.low_speed = at(0x0007, values.speed - fifth);
-    values.high_speed = at(0x0008, fifth + values.speed);
-}
-
 void show_speed_range(Console& console, const WorkingValues& values) {
     blank_lines(console, 2);
     console.print_text("THE SPEED OF THE VEHICLE IS BETWEEN ", Then::stay_on_line);
@@ -147,6 +125,7 @@ void show_speed_range(Console& console, const WorkingValues& values) {
 }  // namespace
 
 ScreenEnding crush_damage_screen(Console& console, WorkingValues& values, CaseRecord& record) {
+    const auto& damage_speed = formulas::damage_speed();
     // Runs again, without a reset, until the answer is exactly 1; each pass
     // is a calculation of its own in the record.
     for (;;) {
@@ -158,7 +137,7 @@ ScreenEnding crush_damage_screen(Console& console, WorkingValues& values, CaseRe
         console.clear_screen();
         console.locate(5, 10);
         values.vehicle_weight = console.ask_number("WHAT IS THE WEIGHT OF THE VEHICLE ");
-        if (is_zero(values.vehicle_weight)) return abort_to_menu();
+        if (damage_speed.refuses(damage_speed.weight, values.vehicle_weight)) return abort_to_menu();
         if (factor_given) {
             // The result keeps its rows: go on where the factor's answer would have ended.
             console.locate(8, 1);
@@ -166,10 +145,14 @@ ScreenEnding crush_damage_screen(Console& console, WorkingValues& values, CaseRe
             console.locate(7, 18);
             values.energy_factor = console.ask_number("WHAT IS THE ENERGY FACTOR ");
         }
-        if (is_zero(values.energy_factor)) values.energy_factor = 1_r;
-        compute_speed_range(values);
+        const formulas::Worked worked = damage_speed.work({values.vehicle_weight, values.energy_factor});
+        values.speed = worked[damage_speed.speed];
+        values.low_speed = worked[damage_speed.low];
+        values.high_speed = worked[damage_speed.high];
         show_speed_range(console, values);
-        record_speed_range(record, values);
+        record.calculated(worked);
+        record.result("lowest speed of the vehicle", values.low_speed, formulas::Unit::mph_abbreviated);
+        record.result("highest speed of the vehicle", values.high_speed, formulas::Unit::mph_abbreviated);
         record.write_entry();
         blank_lines(console, 2);
         console.print_text("TO RUN AGAIN HIT <ENTER>", Then::end_line);

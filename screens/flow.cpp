@@ -29,14 +29,14 @@ ScreenEnding show_car_speed(Console& console, WorkingValues& values, CaseRecord&
     console.print_text("THE SPEED OF THE CAR WAS --------->", Then::stay_on_line);
     console.print_number(values.speed, Then::stay_on_line);
     console.print_text("M.P.H.", Then::end_line);
-    record.result("speed of the car", values.speed, "M.P.H.");
+    record.result("speed of the car", values.speed, formulas::Unit::mph);
     return return_to_menu_prompt(console, values, record);
 }
 
 ScreenEnding return_to_menu_prompt(Console& console, WorkingValues& values, CaseRecord& record) {
     record.write_entry();
     blank_lines(console, empty_lines_before_return_prompt);
-    values.pause_answer = console.ask_number("TO RETURN TO MENU HIT <ENTER> ");
+    values.pause_answer = console.pause_for_number("TO RETURN TO MENU HIT <ENTER> ");
     return ScreenEnding::after_result;
 }
 

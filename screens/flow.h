@@ -13,11 +13,6 @@
 
 namespace korvanex {
 
-enum class ScreenEnding {
-    after_result,  // the user went back after the result was shown
-    aborted,       // the zero-input guard, or no result to show
-};
-
 // A screen's title line, on row 2.
 struct Title {
     int column;

@@ -1,8 +1,6 @@
 #include "screens/record.h"
 
-#include <array>
-#include <cctype>
-
+#include "numbers/answer.h"
 #include "numbers/display.h"
 
 namespace korvanex {
@@ -12,73 +10,27 @@ namespace {
 constexpr std::string_view entry_start = "==== KORVANEX record entry ====\n";
 constexpr std::string_view entry_end = "==== end of entry ====\n";
 
-// Questions that only wait for Enter before a page goes on.
-constexpr std::array<std::string_view, 3> pause_questions = {"", "HIT <ENTER> TO CONTINUE", "PRESS <ENTER> TO CONTINUE..."};
-
-bool is_pause(std::string_view question) {
-    for (const std::string_view pause : pause_questions) {
-        if (question == pause) return true;
-    }
-    return false;
-}
-
-bool is_name_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-
-const Symbol* symbol_named(std::string_view name, std::initializer_list<Symbol> symbols) {
-    for (const Symbol& symbol : symbols) {
-        if (symbol.name == name) return &symbol;
-    }
-    return nullptr;
-}
-
-// The expression with each symbol's name replaced by its value; numbers
-// ("5.5") and other words stay as they are.
-std::string with_values(std::string_view expression, std::initializer_list<Symbol> symbols) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < expression.size()) {
-        if (!is_name_character(expression[i])) {
-            out += expression[i++];
-            continue;
-        }
-        std::size_t end = i;
-        while (end < expression.size() && (is_name_character(expression[end]) || expression[end] == '.')) ++end;
-        const std::string_view word = expression.substr(i, end - i);
-        const Symbol* symbol = symbol_named(word, symbols);
-        if (symbol == nullptr) {
-            out += word;
-        } else {
-            // A negative value in brackets: "- (-8)", not "- -8".
-            const std::string number = shown_number(symbol->value);
-            out += symbol->value < Real() ? "(" + number + ")" : number;
-        }
-        i = end;
-    }
-    return out;
-}
-
-std::string with_unit(std::string number, std::string_view unit) {
-    if (!unit.empty()) number.append(" ").append(unit);
+std::string with_unit(std::string number, formulas::Unit unit) {
+    const std::string_view spelled = formulas::facts(unit).spelled;
+    if (!spelled.empty()) number.append(" ").append(spelled);
     return number;
 }
 
-std::string legend(std::initializer_list<Symbol> symbols) {
-    std::string text;
-    for (const Symbol& symbol : symbols) {
-        if (!text.empty()) text += ", ";
-        text.append(symbol.name).append(" = ").append(symbol.meaning);
-        if (!symbol.unit.empty()) text.append(" (").append(symbol.unit).append(")");
+// "35.46914 M.P.H. (57.08204 km/h)"
+std::string with_metric_equivalent(Real value, formulas::Unit unit) {
+    std::string text = with_unit(shown_number(value), unit);
+    if (const auto metric = formulas::metric_equivalent(unit)) {
+        constexpr int significant_digits = 7;
+        text.append(" (")
+            .append(plain_decimal(value.to_double() * metric->per_unit, significant_digits))
+            .append(" ")
+            .append(metric->symbol)
+            .append(")");
     }
     return text;
 }
 
 }  // namespace
-
-std::string shown_number(Real value) {
-    std::string text = real_to_text(value);
-    if (text.front() == ' ') text.erase(0, 1);
-    return text;
-}
 
 void CaseRecord::begin(int item, std::string_view item_name) {
     item_ = item;
@@ -92,44 +44,77 @@ void CaseRecord::begin_again() {
     has_result_ = false;
 }
 
-void CaseRecord::add(std::string_view label, std::string_view text) {
-    lines_.append(label).append(": ").append(text).append("\n");
+void CaseRecord::add(std::string_view label, std::string text, std::optional<Real> value, std::optional<Real> taken) {
+    lines_.push_back({std::string(label).append(": ").append(text), value, taken});
 }
 
-void CaseRecord::answered(std::string_view question, std::string_view answer) {
-    if (!keeping() || is_pause(question)) return;
+// What was typed stands in the entry when the value taken shows otherwise.
+void CaseRecord::answered_number(std::string_view question, std::string_view typed, Real value) {
+    if (!keeping()) return;
+    const bool as_typed = shows_as_typed(typed, value);
+    const std::string answer = as_typed ? shown_number(value) : std::string(typed);
+    add("Asked", std::string(question).append("? ").append(answer), value,
+        as_typed ? std::nullopt : std::optional<Real>(value));
+}
+
+void CaseRecord::answered_text(std::string_view question, std::string_view text) {
+    if (!keeping()) return;
     std::string line = std::string(question).append("?");
-    if (!answer.empty()) line.append(" ").append(answer);
+    if (!text.empty()) line.append(" ").append(text);
     add("Asked", line);
 }
 
-void CaseRecord::formula(std::string_view text, std::initializer_list<Symbol> symbols) {
+void CaseRecord::calculated(const formulas::Worked& worked) {
     if (!keeping()) return;
-    const std::size_t equals = text.find(" = ");
-    const std::string_view result_name = text.substr(0, equals);
-    const std::string_view expression = text.substr(equals + 3);
-    const Symbol* result = symbol_named(result_name, symbols);
-    add("Formula", std::string(text).append(", where ").append(legend(symbols)));
-    std::string substituted = std::string(result_name).append(" = ").append(with_values(expression, symbols));
-    if (result != nullptr) substituted.append(" = ").append(with_unit(shown_number(result->value), result->unit));
-    add("With values", substituted);
+    for (const formulas::Worked::Replacement& replacement : worked.replacements())
+        if (worked.calculation().is_input(replacement.quantity)) note_replacement(replacement);
+    for (const formulas::StepFacts& step : worked.calculation().steps()) {
+        const formulas::Formula& formula = *step.formula;
+        // A value a rule replaced shows as worked out, with what was taken.
+        Real value = worked[step.quantity];
+        std::optional<Real> taken;
+        for (const formulas::Worked::Replacement& replacement : worked.replacements()) {
+            if (replacement.quantity == step.quantity) {
+                value = replacement.given;
+                taken = replacement.taken;
+            }
+        }
+        add("Formula", formula.text().append(", where ").append(formula.legend()));
+        add("With values", formula.with_values(worked.symbol_values(step), value), value, taken);
+        if (taken) lines_.back().replaced_by_rule = true;
+    }
 }
 
-void CaseRecord::shown(std::string_view what, Real value, std::string_view unit) {
+// Beside the latest answer or worked value that gave the value replaced.
+void CaseRecord::note_replacement(const formulas::Worked::Replacement& replacement) {
+    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
+        if (line->value == replacement.given && !line->replaced_by_rule) {
+            line->taken = replacement.taken;
+            line->replaced_by_rule = true;
+            return;
+        }
+    }
+}
+
+void CaseRecord::shown(std::string_view what, Real value, formulas::Unit unit) {
     if (!keeping()) return;
     add("Shown", std::string(what).append(" = ").append(with_unit(shown_number(value), unit)));
     has_result_ = true;
 }
 
-void CaseRecord::result(std::string_view what, Real value, std::string_view unit) {
+void CaseRecord::result(std::string_view what, Real value, formulas::Unit unit) {
     if (!keeping()) return;
-    add("Result", std::string(what).append(" = ").append(with_unit(shown_number(value), unit)));
+    add("Result", std::string(what).append(" = ").append(with_metric_equivalent(value, unit)));
     has_result_ = true;
 }
 
 void CaseRecord::write_entry() { finish_and_write(std::nullopt); }
 
-void CaseRecord::end_run() { open_ = false; }
+void CaseRecord::end_run(ScreenEnding ending) {
+    // The zero guard leaves no calculation to keep, whatever was asked.
+    if (ending == ScreenEnding::aborted) lines_.clear();
+    open_ = false;
+}
 
 void CaseRecord::end_program(std::string_view how) {
     if (has_result_) finish_and_write(how);
@@ -144,7 +129,11 @@ void CaseRecord::finish_and_write(std::optional<std::string_view> ending) {
     entry.append("Date: ").append(sink.local_time()).append("\n");
     entry.append("Case: ").append(case_reference.empty() ? "none given" : case_reference).append("\n");
     entry.append("Item: ").append(std::to_string(item_)).append(" ").append(item_name_).append("\n");
-    entry += lines_;
+    for (const Line& line : lines_) {
+        entry += line.text;
+        if (line.taken) entry.append(" (taken as ").append(shown_number(*line.taken)).append(")");
+        entry += "\n";
+    }
     if (ending) entry.append("Ended: ").append(*ending).append("\n");
     entry += entry_end;
     sink.write_entry(entry);

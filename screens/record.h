@@ -5,31 +5,30 @@
 // screen shows it. The entry goes to the sink whole, as soon as the last
 // result is on the screen; without a sink nothing is kept.
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/line_input.h"
-#include "console/record_sink.h"
+#include "formulas/calculation.h"
+#include "formulas/unit.h"
+#include "interfaces/record_sink.h"
 #include "numbers/real.h"
 
 namespace korvanex {
-
-// A symbol of a formula: what it stands for, its unit (may be empty) and the
-// value it had in this calculation.
-struct Symbol {
-    std::string_view name;
-    std::string_view meaning;
-    std::string_view unit;
-    Real value;
-};
 
 // Where the entries go (none: no record is kept) and the case reference
 // each entry's head names (empty: none was given).
 struct RecordSettings {
     RecordSink* sink = nullptr;
     std::string case_reference;
+};
+
+// How a screen run ended, as the menu learns it.
+enum class [[nodiscard]] ScreenEnding {
+    after_result,  // the user went back after the result was shown
+    aborted,       // the zero-input guard, or no result to show
 };
 
 class CaseRecord : public AnswerObserver {
@@ -42,35 +41,47 @@ public:
     // The screen starts a calculation again (each pass of item 11).
     void begin_again();
 
-    void answered(std::string_view question, std::string_view answer) override;
-    // `text` is "RESULT = expression", the result's symbol first.
-    void formula(std::string_view text, std::initializer_list<Symbol> symbols);
+    void answered_number(std::string_view question, std::string_view typed, Real value) override;
+    void answered_text(std::string_view question, std::string_view text) override;
+    // Each formula of the calculation, in symbols and with the values put
+    // in; a value a rule replaced is noted beside the answer or the worked
+    // value that gave it.
+    void calculated(const formulas::Worked& worked);
     // A value the screen shows on the way to the result.
-    void shown(std::string_view what, Real value, std::string_view unit);
-    void result(std::string_view what, Real value, std::string_view unit);
+    void shown(std::string_view what, Real value, formulas::Unit unit);
+    // A result, with its metric equivalent.
+    void result(std::string_view what, Real value, formulas::Unit unit);
 
     // The calculation's last result is on the screen: the entry goes out.
     void write_entry();
-    // The run ends without a result after its entry: nothing more to keep.
-    void end_run();
+    // The screen run is over; a run without a result leaves nothing.
+    void end_run(ScreenEnding ending);
     // The program ends in the middle of a calculation: an entry with a
     // result is written with how it ended.
     void end_program(std::string_view how);
 
 private:
+    // A line of the entry, and the value it gave that a rule of the
+    // calculation may take as another.
+    struct Line {
+        std::string text;
+        std::optional<Real> value;
+        std::optional<Real> taken;
+        bool replaced_by_rule = false;
+    };
+
     bool keeping() const { return settings_ != nullptr && settings_->sink != nullptr && open_; }
-    void add(std::string_view label, std::string_view text);
+    void add(std::string_view label, std::string text, std::optional<Real> value = std::nullopt,
+             std::optional<Real> taken = std::nullopt);
+    void note_replacement(const formulas::Worked::Replacement& replacement);
     void finish_and_write(std::optional<std::string_view> ending);
 
     const RecordSettings* settings_ = nullptr;
     int item_ = 0;
     std::string item_name_;
-    std::string lines_;
+    std::vector<Line> lines_;
     bool open_ = false;
     bool has_result_ = false;
 };
-
-// A number as the screen shows it, without the blank that stands for "+".
-std::string shown_number(Real value);
 
 }  // namespace korvanex

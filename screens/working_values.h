@@ -1,7 +1,8 @@
 #pragma once
-// WorkingValues: every number and text the menu and the screens read, compute
-// or show. All start at zero or empty, and reset_values brings them all back
-// there in one statement on every way back to the menu.
+// WorkingValues: every number and text the menu and the screens ask, show or
+// pass on; what a formula works out on the way stays with its calculation.
+// All start at zero or empty, and reset_values brings them all back there in
+// one statement on every way back to the menu.
 
 #include <string>
 
@@ -41,7 +42,6 @@ struct WorkingValues {
     std::string rear_side_answer;
     Real vehicle_weight;
     Real energy_factor;
-    Real speed_squared;
     Real low_speed;
     Real high_speed;
     Real run_again_answer;
@@ -55,16 +55,6 @@ struct WorkingValues {
     Real left_rear_skid;
     Real sideways_distance;
     Real incline_height;
-    Real front_wheel_weight;
-    Real rear_wheel_weight;
-    Real left_front_energy;
-    Real right_front_energy;
-    Real right_rear_energy;
-    Real left_rear_energy;
-    Real sideways_energy;
-    Real incline_energy;
-    Real skid_energy;
-    Real total_energy;
 
     friend bool operator==(const WorkingValues&, const WorkingValues&) = default;
 };

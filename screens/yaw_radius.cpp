@@ -1,13 +1,8 @@
 #include "screens/yaw_radius.h"
 
+#include "formulas/yaw_radius.h"
+
 namespace korvanex {
-
-using namespace literals;
-
-namespace {
-// This unit's fault addresses are 0009:PPPP.
-constexpr ErrorUnit at{0x0009};
-}  // namespace
 
 ScreenEnding yaw_speed_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title) {
     show_title(console, title);
@@ -26,18 +21,14 @@ ScreenEnding curve_radius_steps(Console& console, WorkingValues& values, CaseRec
     blank_lines(console, 4);
     values.chord = console.ask_number("WHAT IS THE CHORD");
     values.middle_ordinate = console.ask_number("WHAT IS THE MIDDLE ORDINATE");
-    if (is_zero(values.chord) || is_zero(values.middle_ordinate)) return abort_to_menu();
-    Real arc_part = at(0x0001, power(values.chord, 2_r));
-    arc_part = at(0x0002, arc_part * 0.125_r);
-    arc_part = at(0x0003, arc_part / values.middle_ordinate);
-    const Real ordinate_part = at(0x0004, values.middle_ordinate * 0.5_r);
-    values.radius = at(0x0005, arc_part + ordinate_part);
+    const auto& curve_radius = formulas::curve_radius();
+    const formulas::Worked worked = curve_radius.work({values.chord, values.middle_ordinate});
+    if (!worked.has_result()) return abort_to_menu();
+    values.radius = worked[curve_radius.radius];
     console.print_text("THE RADIUS OF THE CURVE IS ------->", Then::stay_on_line);
     console.print_number(values.radius, Then::end_line);
-    record.formula("R = C^2 × .125 / M + M × .5", {{"R", "radius of the curve", "FEET", values.radius},
-                                                  {"C", "chord", "FEET", values.chord},
-                                                  {"M", "middle ordinate", "FEET", values.middle_ordinate}});
-    record.shown("radius of the curve", values.radius, "FEET");
+    record.calculated(worked);
+    record.shown("radius of the curve", values.radius, formulas::Unit::feet);
     return radius_question_steps(console, values, record);
 }
 
@@ -49,14 +40,13 @@ ScreenEnding radius_question_steps(Console& console, WorkingValues& values, Case
     console.print_number(values.radius, Then::stay_on_line);
     console.print_text(")", Then::stay_on_line);
     values.radius = console.ask_number("");
+    // Enter, or 0, keeps the radius offered.
     if (is_zero(values.radius)) values.radius = values.saved_radius;
     values.drag_factor = console.ask_number("WHAT IS THE DRAG FACTOR");
-    const Real product = at(0x0006, values.radius * values.drag_factor);
-    const Real root = at(0x0007, square_root(product));
-    values.speed = at(0x0008, root * 3.87_r);
-    record.formula("S = √(R × f) × 3.87", {{"S", "speed of the car", "M.P.H.", values.speed},
-                                           {"R", "radius", "FEET", values.radius},
-                                           {"f", "drag factor", "", values.drag_factor}});
+    const auto& yaw_speed = formulas::yaw_speed();
+    const formulas::Worked worked = yaw_speed.work({values.radius, values.drag_factor});
+    values.speed = worked[yaw_speed.speed];
+    record.calculated(worked);
     blank_lines(console, 4);
     return show_car_speed(console, values, record);
 }

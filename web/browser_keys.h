@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/key.h"
+#include "interfaces/key.h"
 
 namespace korvanex {
 

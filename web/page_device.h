@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/device.h"
+#include "interfaces/device.h"
 #include "console/screen.h"
 
 namespace korvanex {

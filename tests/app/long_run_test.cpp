@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app_test_support.h"
-#include "console/key.h"
+#include "interfaces/key.h"
 
 namespace korvanex::testing {
 namespace {

@@ -208,7 +208,7 @@ TEST(RecordInTerminal, EntriesOfTwoRunsAreAppendedToTheFileAndReadBack) {
         "Asked: WHAT IS THE SPEED IN M.P.H.? 100\n"
         "Formula: V = S \u00d7 1.47, where V = speed (F.P.S.), S = speed (M.P.H.)\n"
         "With values: V = 100 \u00d7 1.47 = 147 F.P.S.\n"
-        "Result: speed = 147 F.P.S.\n"
+        "Result: speed = 147 F.P.S. (44.8056 m/s)\n"
         "==== end of entry ====\n";
     // Any local time in the ISO 8601 form with its UTC offset.
     const std::regex date(R"(Date: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d\n)");

@@ -45,7 +45,7 @@ Asked: WHAT WAS THE DRAG FACTOR? .75
 Asked: WHAT WAS THE LENGTH OF THE ACCIDENT SKID? 100
 Formula: S = √(D × f) × 5.5, where S = speed of the car (M.P.H.), D = length of the accident skid (FEET), f = drag factor
 With values: S = √(100 × .75) × 5.5 = 47.6314 M.P.H.
-Result: speed of the car = 47.6314 M.P.H.
+Result: speed of the car = 47.6314 M.P.H. (76.65531 km/h)
 )"},
     RecordCase{"yaw_with_radius", "2\rY\r100\r10\r\r.7\r\r", "Item: 2 SPEED FROM YAW",
                R"(Asked: DO YOU NEED TO FIGURE RADIUS FIRST? (Y OR N)? Y
@@ -58,14 +58,14 @@ Asked: WHAT IS THE RADIUS (PRESS <ENTER> IF 130 )? 0
 Asked: WHAT IS THE DRAG FACTOR? .7
 Formula: S = √(R × f) × 3.87, where S = speed of the car (M.P.H.), R = radius (FEET), f = drag factor
 With values: S = √(130 × .7) × 3.87 = 36.91745 M.P.H.
-Result: speed of the car = 36.91745 M.P.H.
+Result: speed of the car = 36.91745 M.P.H. (59.41287 km/h)
 )"},
     RecordCase{"flip_vault", "3\r50\r5\r\r", "Item: 3 SPEED/ FLIP-VAULT",
                R"(Asked: WHAT IS THE HORIZONTAL DISTANCE FROM  POI TO POR? 50
 Asked: WHAT IS THE  VERTICAL DISTANCE FROM POI TO POR?(IF -INDICATE)? 5
 Formula: S = D / √(D - V) × 3.87, where S = speed of the car (M.P.H.), D = horizontal distance from POI to POR (FEET), V = vertical distance from POI to POR (FEET)
 With values: S = 50 / √(50 - 5) × 3.87 = 28.84528 M.P.H.
-Result: speed of the car = 28.84528 M.P.H.
+Result: speed of the car = 28.84528 M.P.H. (46.42197 km/h)
 )"},
     RecordCase{"fall", "4\r60\r-8\r-.05\r\r", "Item: 4 SPEED/ FALL",
                R"(Asked: WHAT IS THE HORIZONTAL  DISTANCE FROM POI TO POR? 60
@@ -73,7 +73,7 @@ Asked: WHAT IS THE VERTICAL  DISTANCE? (INDICATE IF NEGATIVE)? -8
 Asked: WHAT IS GRADE OF ROAD (IN + OR - %)? -.05
 Formula: S = D / √(G × D - V) × 2.74, where S = speed of the car (M.P.H.), D = horizontal distance from POI to POR (FEET), V = vertical distance (FEET), G = grade of the road (%)
 With values: S = 60 / √((-.05) × 60 - (-8)) × 2.74 = 73.52191 M.P.H.
-Result: speed of the car = 73.52191 M.P.H.
+Result: speed of the car = 73.52191 M.P.H. (118.322 km/h)
 )"},
     RecordCase{"combined_speed", "5\r3\r30\r40\r50\r\r", "Item: 5 COMBINED SPEED",
                R"(Asked: HOW MANY DIFFERENT SPEEDS ARE THERE? 3
@@ -82,7 +82,7 @@ Asked: WHAT IS SPEED # 2? 40
 Asked: WHAT IS SPEED # 3? 50
 Formula: S = √(S1^2 + S2^2 + S3^2), where S = combined speed (M.P.H.), S1 = speed # 1 (M.P.H.), S2 = speed # 2 (M.P.H.), S3 = speed # 3 (M.P.H.)
 With values: S = √(30^2 + 40^2 + 50^2) = 70.71068 M.P.H.
-Result: speed of the car = 70.71068 M.P.H.
+Result: speed of the car = 70.71068 M.P.H. (113.7978 km/h)
 )"},
     RecordCase{"curve_radius", "6\r100\r10\r0\r.7\r\r", "Item: 6 RADIUS OF A CURVE",
                R"(Asked: WHAT IS THE CHORD? 100
@@ -94,7 +94,7 @@ Asked: WHAT IS THE RADIUS (PRESS <ENTER> IF 130 )? 0
 Asked: WHAT IS THE DRAG FACTOR? .7
 Formula: S = √(R × f) × 3.87, where S = speed of the car (M.P.H.), R = radius (FEET), f = drag factor
 With values: S = √(130 × .7) × 3.87 = 36.91745 M.P.H.
-Result: speed of the car = 36.91745 M.P.H.
+Result: speed of the car = 36.91745 M.P.H. (59.41287 km/h)
 )"},
     RecordCase{"drag_factor", "7\r30\r40\r.75\r100\r\r", "Item: 7 FIND DRAG FACTOR",
                R"(Asked: AT WHAT SPEED WAS TEST SKID MADE? 30
@@ -106,26 +106,26 @@ Asked: WHAT WAS THE DRAG FACTOR? .75
 Asked: WHAT WAS THE LENGTH OF THE ACCIDENT SKID? 100
 Formula: S = √(D × f) × 5.5, where S = speed of the car (M.P.H.), D = length of the accident skid (FEET), f = drag factor
 With values: S = √(100 × .75) × 5.5 = 47.6314 M.P.H.
-Result: speed of the car = 47.6314 M.P.H.
+Result: speed of the car = 47.6314 M.P.H. (76.65531 km/h)
 )"},
     RecordCase{"skid_distance", "8\r.75\r30\r\r", "Item: 8 DISTANCE OF SKID",
                R"(Asked: WHAT IS THE DRAG FACTOR? .75
 Asked: WHAT IS THE SPEED? 30
 Formula: D = S^2 / (f × 30), where D = distance of the skid (FEET), S = speed (M.P.H.), f = drag factor
 With values: D = 30^2 / (.75 × 30) = 40 FEET
-Result: distance of the skid = 40 FEET
+Result: distance of the skid = 40 FEET (12.192 m)
 )"},
     RecordCase{"mph_to_fps", "9\r100\r\r", "Item: 9 CHANGE MPH TO F.P.S.",
                R"(Asked: WHAT IS THE SPEED IN M.P.H.? 100
 Formula: V = S × 1.47, where V = speed (F.P.S.), S = speed (M.P.H.)
 With values: V = 100 × 1.47 = 147 F.P.S.
-Result: speed = 147 F.P.S.
+Result: speed = 147 F.P.S. (44.8056 m/s)
 )"},
     RecordCase{"fps_to_mph", "10\r147\r\r", "Item: 10 CHANGE FPS TO M.P.H.",
                R"(Asked: WHAT IS THE SPEED IN F.P.S.? 147
 Formula: S = V × .6802721, where S = speed (M.P.H.), V = speed (F.P.S.)
 With values: S = 147 × .6802721 = 100 M.P.H.
-Result: speed of the car = 100 M.P.H.
+Result: speed of the car = 100 M.P.H. (160.9344 km/h)
 )"},
     RecordCase{"crush_damage", "11\r\r\r\rYES\r6000\r3000\r1\r", "Item: 11 FIND SPEED FROM DAMAGE",
                R"(Asked: WAS COLLISION REAR OR SIDE COLLISION? (YES) OR (NO)? YES
@@ -139,8 +139,8 @@ Formula: L = S - S / 5, where L = lowest speed (M.P.H.), S = speed (M.P.H.)
 With values: L = 9.828529 - 9.828529 / 5 = 7.862824 M.P.H.
 Formula: H = S / 5 + S, where H = highest speed (M.P.H.), S = speed (M.P.H.)
 With values: H = 9.828529 / 5 + 9.828529 = 11.79424 M.P.H.
-Result: lowest speed of the vehicle = 7.862824 MPH
-Result: highest speed of the vehicle = 11.79424 MPH
+Result: lowest speed of the vehicle = 7.862824 MPH (12.65399 km/h)
+Result: highest speed of the vehicle = 11.79424 MPH (18.98098 km/h)
 )"},
     RecordCase{"collision_energy", "12\r\r3000\r2000\r.7\r50\r51\r40\r41\r10\r4\r\r", "Item: 12 FIND SPEED BY KINETIC ENERGY",
                R"(Asked: WHAT IS THE WEIGHT OF VEH.#1 (SUSP VEH)? 3000
@@ -174,7 +174,7 @@ Formula: ET = EK + ES + EI, where ET = total energy (FT.-LBS.), EK = energy of t
 With values: ET = 97650 + 14000 + 12000 = 123650 FT.-LBS.
 Formula: S = √(ET / W1) × 5.5, where S = speed of the suspect veh. (#1) (MPH), ET = total energy (FT.-LBS.), W1 = weight of veh. #1 (LBS.)
 With values: S = √(123650 / 3000) × 5.5 = 35.31011 MPH
-Result: speed of the suspect veh. (#1) = 35.31011 MPH
+Result: speed of the suspect veh. (#1) = 35.31011 MPH (56.82612 km/h)
 )"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -203,7 +203,7 @@ TEST(Record, NamesTheCaseReferenceInTheHead) {
     EXPECT_EQ(run.entries.front(), entry("Item: 9 CHANGE MPH TO F.P.S.", R"(Asked: WHAT IS THE SPEED IN M.P.H.? 100
 Formula: V = S × 1.47, where V = speed (F.P.S.), S = speed (M.P.H.)
 With values: V = 100 × 1.47 = 147 F.P.S.
-Result: speed = 147 F.P.S.
+Result: speed = 147 F.P.S. (44.8056 m/s)
 )", "Case: CR 2026/118"));
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/record_sink.h"
+#include "interfaces/record_sink.h"
 
 namespace korvanex::testing {
 

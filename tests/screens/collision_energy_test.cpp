@@ -72,16 +72,6 @@ TEST_F(CollisionEnergyScreen, ShowsTheSpeedBelowThePushAndTheClimb) {
                                    {9, 1, "? "}}));
 }
 
-TEST_F(CollisionEnergyScreen, AddsTheEnergiesOfTheWorkedExample) {
-    run(item::collision_energy, keys_of(Collision{}));
-    EXPECT_EQ(values.front_wheel_weight, 900.00006103515625_r);
-    EXPECT_EQ(values.rear_wheel_weight, 600_r);
-    EXPECT_EQ(values.skid_energy, 96600_r);
-    EXPECT_EQ(values.sideways_energy, 14000_r);
-    EXPECT_EQ(values.incline_energy, 0_r);
-    EXPECT_EQ(values.total_energy, 110600_r);
-}
-
 TEST_F(CollisionEnergyScreen, EnterAtTheLastPromptGoesBackToTheMenu) {
     EXPECT_TRUE(run(item::collision_energy, keys_of(Collision{}) + "\r"));
     EXPECT_EQ(ending, ScreenEnding::after_result);

@@ -99,7 +99,6 @@ TEST_F(CrushDamageScreen, ShowsTheSpeedRangeBelowWeightAndFactor) {
                                    {10, 1, speed_range_line(" 9.079207", " 13.61881")},
                                    {13, 1, "TO RUN AGAIN HIT <ENTER>"},
                                    {14, 1, "TO RETURN TO MENU, TYPE '1' ? "}}));
-    EXPECT_EQ(values.speed_squared, 128.8_r);
 }
 
 class CrushDamageOtherThanYes : public CrushDamageScreen, public ::testing::WithParamInterface<const char*> {};

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <optional>
 
-#include "console/key.h"
+#include "interfaces/key.h"
 
 namespace korvanex {
 

@@ -1,0 +1,93 @@
+#include "formulas/calculation.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace korvanex::formulas {
+
+namespace {
+
+// The screens' arithmetic, noting each value a rule replaced.
+struct NotingArithmetic : RealArithmetic {
+    Real apply(const Rule& rule, Real value, Quantity quantity) {
+        const Real taken = rule.applied(value);
+        if (taken != value) replacements.push_back({quantity, value, taken});
+        return taken;
+    }
+    std::vector<Worked::Replacement> replacements;
+};
+
+}  // namespace
+
+Real Rule::applied(Real given) const {
+    switch (kind) {
+        case Kind::zero_taken_as: return is_zero(given) ? value : given;
+        case Kind::taken_as_zero_below: return given < value ? Real() : given;
+    }
+    return given;
+}
+
+const InputFacts& Calculation::input_facts(Quantity input) const {
+    const auto found = std::find_if(inputs_.begin(), inputs_.end(),
+                                    [input](const InputFacts& facts) { return facts.quantity == input; });
+    if (found == inputs_.end()) throw std::logic_error("a quantity that is no input of the calculation");
+    return *found;
+}
+
+bool Calculation::is_input(Quantity quantity) const {
+    return std::any_of(inputs_.begin(), inputs_.end(),
+                       [quantity](const InputFacts& facts) { return facts.quantity == quantity; });
+}
+
+bool Calculation::refuses(Quantity input, Real value) const {
+    return input_facts(input).guard == Guard::must_not_be_zero && is_zero(value);
+}
+
+Worked Calculation::work(const std::vector<Real>& inputs) const {
+    if (inputs.size() != inputs_.size()) throw std::logic_error("a calculation given the wrong number of inputs");
+    std::vector<Real> values(quantity_count_);
+    for (std::size_t i = 0; i < inputs.size(); ++i) values[inputs_[i].quantity.index()] = inputs[i];
+    NotingArithmetic arithmetic;
+    const Outcome outcome = evaluate(arithmetic, std::span<Real>(values));
+    return Worked(*this, std::move(values), std::move(arithmetic.replacements), outcome);
+}
+
+Quantity Calculation::input(std::string_view name, Unit unit, Guard guard) {
+    const Quantity quantity = next_quantity();
+    inputs_.push_back({name, unit, quantity, guard, std::nullopt});
+    return quantity;
+}
+
+Quantity Calculation::input(std::string_view name, Unit unit, Rule rule) {
+    const Quantity quantity = next_quantity();
+    inputs_.push_back({name, unit, quantity, Guard::none, rule});
+    return quantity;
+}
+
+Quantity Calculation::step(const Formula& formula, std::vector<Quantity> symbols) {
+    return add_step({&formula, std::move(symbols), Quantity(0), {}, std::nullopt});
+}
+
+Quantity Calculation::step(const Formula& formula, std::vector<Quantity> symbols, Rule rule) {
+    return add_step({&formula, std::move(symbols), Quantity(0), {}, rule});
+}
+
+Quantity Calculation::result(std::string_view name, const Formula& formula, std::vector<Quantity> symbols) {
+    return add_step({&formula, std::move(symbols), Quantity(0), name, std::nullopt});
+}
+
+Quantity Calculation::add_step(StepFacts facts) {
+    if (facts.symbols.size() != facts.formula->inputs().size())
+        throw std::logic_error("a formula given the wrong number of quantities");
+    facts.quantity = next_quantity();
+    steps_.push_back(std::move(facts));
+    return steps_.back().quantity;
+}
+
+std::vector<Real> Worked::symbol_values(const StepFacts& step) const {
+    std::vector<Real> symbols;
+    for (const Quantity quantity : step.symbols) symbols.push_back(values_[quantity.index()]);
+    return symbols;
+}
+
+}  // namespace korvanex::formulas
