@@ -14,6 +14,10 @@ namespace {
 // This unit's fault addresses are 000B:PPPP.
 constexpr ErrorUnit at{0x000B};
 
+// The three formulas of 2, 3 and 4 speeds are one running sum of squares and
+// share its places.
+constexpr ErrorLocation running_sum = at(0x0001);
+
 constexpr Symbol combined = {"S", "combined speed", Unit::mph};
 constexpr Symbol s1 = {"S1", "speed # 1", Unit::mph};
 constexpr Symbol s2 = {"S2", "speed # 2", Unit::mph};
@@ -29,14 +33,13 @@ void check_count(std::size_t count) {
 
 }  // namespace
 
-// The three share their places: one running sum of squares.
 const Formula& combined_speed_formula(std::size_t count) {
-    static const Formula two{at(0x0001), combined, {s1, s2},
+    static const Formula two{running_sum, combined, {s1, s2},
                              [](Term S1, Term S2) { return square_root(sum_of_squares({S1, S2})); }};
-    static const Formula three{at(0x0001), combined, {s1, s2, s3},
+    static const Formula three{running_sum, combined, {s1, s2, s3},
                                [](Term S1, Term S2, Term S3) { return square_root(sum_of_squares({S1, S2, S3})); }};
     static const Formula four{
-        at(0x0001), combined, {s1, s2, s3, s4},
+        running_sum, combined, {s1, s2, s3, s4},
         [](Term S1, Term S2, Term S3, Term S4) { return square_root(sum_of_squares({S1, S2, S3, S4})); }};
     check_count(count);
     const std::array<const Formula*, 3> by_count = {&two, &three, &four};

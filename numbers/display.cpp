@@ -1,7 +1,7 @@
 #include "numbers/display.h"
 
 #include <array>
-#include <charconv>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -250,10 +250,10 @@ std::string shown_number(Real x) {
 
 std::string plain_decimal(double value, int significant_digits) {
     if (value == 0) return "0";
+    // printf's conversion is exact in the C libraries of both editions.
     std::array<char, 64> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::scientific, significant_digits - 1);
-    const std::string_view scientific(buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data()));
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*e", significant_digits - 1, value);
+    const std::string_view scientific(buffer.data(), checked_cast<std::size_t>(length));
     const bool negative = scientific.front() == '-';
     const std::size_t e = scientific.find('e');
     std::string digits;

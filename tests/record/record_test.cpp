@@ -197,6 +197,36 @@ TEST(Record, HasAnEntryForEveryPassOfTheDamageScreen) {
     EXPECT_NE(run.entries[1].find("With values: E = 6000 - 6000 × .25 = 4500 FT.-LBS.\n"), std::string::npos);
 }
 
+struct TakenAs {
+    const char* keys;
+    const char* line;
+};
+
+class RecordTakenAs : public ::testing::TestWithParam<TakenAs> {};
+
+// What was typed stays beside the value taken, whenever the two show
+// differently, and so does a value a rule of the calculation replaced.
+TEST_P(RecordTakenAs, ShowsWhatWasTypedAndTheValueTaken) {
+    const RecordedRun run = run_recorded(GetParam().keys);
+    ASSERT_EQ(run.entries.size(), 1u);
+    EXPECT_NE(run.entries.front().find(std::string(GetParam().line) + "\n"), std::string::npos) << run.entries.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnswersAndRules, RecordTakenAs,
+    ::testing::Values(
+        TakenAs{"9\r12345678\r\r", "Asked: WHAT IS THE SPEED IN M.P.H.? 12345678 (taken as 1.234568E+07)"},
+        TakenAs{"9\r76.129149\r\r", "Asked: WHAT IS THE SPEED IN M.P.H.? 76.129149 (taken as 76.12915)"},
+        TakenAs{"9\r1E-39\r\r", "Asked: WHAT IS THE SPEED IN M.P.H.? 1E-39 (taken as 0)"},
+        // The same value written otherwise is no change.
+        TakenAs{"9\r0100.0\r\r", "Asked: WHAT IS THE SPEED IN M.P.H.? 100"},
+        TakenAs{"9\r1E2\r\r", "Asked: WHAT IS THE SPEED IN M.P.H.? 100"},
+        TakenAs{"11\r\r\r\rNO\r3000\r0\r1\r", "Asked: WHAT IS THE ENERGY FACTOR? 0 (taken as 1)"},
+        TakenAs{"11\r\r\r\rNO\r3000\r1E-39\r1\r", "Asked: WHAT IS THE ENERGY FACTOR? 1E-39 (taken as 1)"},
+        TakenAs{"11\r\r\r\rYES\r0\r3000\r1\r", "With values: E = 0 - 0 × .25 = 0 FT.-LBS. (taken as 1)"},
+        TakenAs{"12\r\r3000\r2000\r.7\r50\r51\r40\r41\r10\r2.9\r\r", "Asked: ENTER 0 IF NONE? 2.9 (taken as 0)"},
+        TakenAs{"12\r\r3000\r2000\r.7\r50\r51\r40\r41\r10\r2.9\r\r", "With values: EI = 0 × 3000 = 0 FT.-LBS."}));
+
 TEST(Record, NamesTheCaseReferenceInTheHead) {
     const RecordedRun run = run_recorded("9\r100\r\r", "CR 2026/118");
     ASSERT_EQ(run.entries.size(), 1u);

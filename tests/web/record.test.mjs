@@ -20,7 +20,7 @@ function entryOfItem9(caseReference) {
     'Asked: WHAT IS THE SPEED IN M.P.H.? 100\n' +
     'Formula: V = S × 1.47, where V = speed (F.P.S.), S = speed (M.P.H.)\n' +
     'With values: V = 100 × 1.47 = 147 F.P.S.\n' +
-    'Result: speed = 147 F.P.S.\n' +
+    'Result: speed = 147 F.P.S. (44.8056 m/s)\n' +
     '==== end of entry ====\n';
 }
 
