@@ -14,8 +14,14 @@ void RealResult::fail(ErrorCode code, std::uint32_t address) {
 }
 
 Real RealResult::rounded_at_range_ends(double value, std::uint32_t address) {
+    const std::optional<Real> rounded = rounded_at_range_ends(value);
+    if (!rounded) fail(ErrorCode::overflow, address);
+    return *rounded;
+}
+
+std::optional<Real> RealResult::rounded_at_range_ends(double value) {
     const double magnitude = std::fabs(value);
-    if (magnitude >= overflow_threshold) fail(ErrorCode::overflow, address);
+    if (magnitude >= overflow_threshold) return std::nullopt;
     if (magnitude < 0x1p-128) return Real();
     // Below the normal range of float: round at a scale where it is normal.
     return Real(static_cast<double>(static_cast<float>(value * 0x1p64)) * 0x1p-64);

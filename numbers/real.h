@@ -70,6 +70,9 @@ public:
     static constexpr RealResult failure(ErrorCode code) { return RealResult(0.0, code); }
 
     inline Real at(ErrorLocation location) const;
+    // The Real, or none where the operation fails: for work that counts its
+    // failures instead of stopping at the first.
+    inline std::optional<Real> value() const;
 
 private:
     constexpr RealResult(double exact, std::optional<ErrorCode> failure) : exact_(exact), failure_(failure) {}
@@ -77,11 +80,18 @@ private:
     // The rare paths take the address as one scalar, which the compiler then
     // sets up on those paths alone.
     [[gnu::cold]] static Real rounded_at_range_ends(double value, std::uint32_t address);
+    [[gnu::cold]] static std::optional<Real> rounded_at_range_ends(double value);
     [[noreturn, gnu::cold]] static void fail(ErrorCode code, std::uint32_t address);
+    // Whether the float nearest the result is the Real too: a normal float
+    // above the smallest (which a result just below it may round to, where
+    // a Real has more bits) and below 2^127.
+    static bool is_real(float rounded);
 
     // Halfway between the largest Real and 2^127 already rounds (to even) up
     // to 2^127, so from there on a result overflows.
     static constexpr double overflow_threshold = 0x1.ffffffp126;
+    static constexpr std::uint32_t above_smallest_float = 0x00800001;  // the bits of the float after 2^-126
+    static constexpr std::uint32_t at_largest_real = 0x7F000000;       // the bits of 2^127
 
     double exact_;
     std::optional<ErrorCode> failure_;
@@ -132,15 +142,26 @@ constexpr Real::Parts Real::parts() const {
 
 constexpr RealResult Real::rounded(double value) { return RealResult::of(value); }
 
+// The test is on the float's bits: one subtraction and one comparison.
+inline bool RealResult::is_real(float rounded) {
+    const std::uint32_t magnitude = __builtin_bit_cast(std::uint32_t, rounded) & 0x7FFFFFFFu;
+    return magnitude - above_smallest_float < at_largest_real - above_smallest_float;
+}
+
+// binary64 holds more than twice the 24 bits plus two, so rounding its
+// correctly rounded result again to float gives the correctly rounded Real.
 inline Real RealResult::at(ErrorLocation location) const {
     if (failure_) [[unlikely]] fail(*failure_, location.packed());
-    const double magnitude = std::fabs(exact_);
-    if (magnitude < 0x1p-126 || magnitude >= overflow_threshold) [[unlikely]] {
-        return rounded_at_range_ends(exact_, location.packed());
-    }
-    // binary64 holds more than twice the 24 bits plus two, so rounding its
-    // correctly rounded result again to float gives the correctly rounded Real.
-    return Real(static_cast<float>(exact_));
+    const float rounded = static_cast<float>(exact_);
+    if (!is_real(rounded)) [[unlikely]] return rounded_at_range_ends(exact_, location.packed());
+    return Real(static_cast<double>(rounded));
+}
+
+inline std::optional<Real> RealResult::value() const {
+    if (failure_) [[unlikely]] return std::nullopt;
+    const float rounded = static_cast<float>(exact_);
+    if (!is_real(rounded)) [[unlikely]] return rounded_at_range_ends(exact_);
+    return Real(static_cast<double>(rounded));
 }
 
 inline RealResult operator/(Real a, Real b) {
