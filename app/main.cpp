@@ -48,6 +48,7 @@ int main() {
 #include <string_view>
 #include <vector>
 
+#include "app/calc_command.h"
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "platform/record_file.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     // argv[0] is the program's name, when it is there at all.
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    if (!arguments.empty() && arguments.front() == "calc")
+        return korvanex::run_calc_command(std::span(arguments).subspan(1));
     const korvanex::CommandLine command = korvanex::read_command_line(arguments);
     try {
         switch (command.action) {

@@ -15,12 +15,15 @@ class Compiler {
 public:
     explicit Compiler(std::uint16_t first_place) : next_place_(first_place) {}
 
+    std::vector<Term> guarded;
+
     std::uint8_t compile(const Term& term) {
         const TermNode& node = term.node();
         switch (node.operation) {
             case Operation::symbol: return emit({.operation = Operation::symbol, .symbol = index_of(node.symbol)});
             case Operation::constant: return emit({.operation = Operation::constant, .constant = node.constant});
             case Operation::nonzero:
+                guarded.push_back(node.operands[0]);
                 return emit({.operation = Operation::nonzero, .first = compile(node.operands[0])});
             case Operation::square:
             case Operation::square_root: {
@@ -94,6 +97,7 @@ Formula::Formula(ErrorLocation first, Symbol result, std::vector<Symbol> inputs,
     Compiler compiler(first.place);
     compiler.compile(term_);
     last_place_ = compiler.last_place();
+    guarded_ = compiler.guarded;
     program_ = std::move(compiler).program();
 }
 
@@ -115,9 +119,16 @@ std::string Formula::legend() const {
     return text;
 }
 
-std::string Formula::with_values(std::span<const Real> inputs, Real result) const {
+std::string Formula::with_values(std::span<const Real> inputs, Real result, ResultUnit unit) const {
     const std::string worked = written(term_, [inputs](std::size_t symbol) { return value_text(inputs[symbol]); });
-    return spelled_after(std::string(result_.name) + " = " + worked + " = " + shown_number(result), result_.unit);
+    const std::string text = std::string(result_.name) + " = " + worked + " = " + shown_number(result);
+    return unit == ResultUnit::spelled ? spelled_after(text, result_.unit) : text;
+}
+
+std::vector<std::string> Formula::guarded(const std::function<std::string(std::size_t)>& symbol_text) const {
+    std::vector<std::string> texts;
+    for (const Term& term : guarded_) texts.push_back(written(term, symbol_text));
+    return texts;
 }
 
 }  // namespace korvanex::formulas

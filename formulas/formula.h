@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,7 +40,7 @@ struct Instruction {
     std::uint8_t second = 0;
     std::uint8_t symbol = 0;  // for Operation::symbol: the input
     std::uint16_t place = 0;  // within the formula's unit
-    Real constant;
+    Real constant = Real();
 };
 
 class Formula {
@@ -65,8 +66,13 @@ public:
     // "S = speed of the car (M.P.H.), D = length of the accident skid (FEET), f = drag factor"
     std::string legend() const;
     // "S = √(100 × .75) × 5.5 = 47.6314 M.P.H.": each value as the screen
-    // shows it, a negative one in brackets.
-    std::string with_values(std::span<const Real> inputs, Real result) const;
+    // shows it, a negative one in brackets; the unit may be left off.
+    enum class ResultUnit : bool { left_off, spelled };
+    std::string with_values(std::span<const Real> inputs, Real result,
+                            ResultUnit unit = ResultUnit::spelled) const;
+    // What a zero guard of the formula tests, written with `symbol_text`
+    // for each input: "D - V".
+    std::vector<std::string> guarded(const std::function<std::string(std::size_t symbol)>& symbol_text) const;
 
     // The fault addresses its operations report: `unit`:`first`..`last`.
     std::uint16_t unit() const { return unit_; }
@@ -88,6 +94,7 @@ private:
     Symbol result_;
     std::vector<Symbol> inputs_;
     Term term_;
+    std::vector<Term> guarded_;
     std::uint16_t unit_;
     std::uint16_t first_place_;
     std::uint16_t last_place_;

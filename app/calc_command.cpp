@@ -1,0 +1,371 @@
+#include "app/calc_command.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include "app/calc_worksheet.h"
+#include "uncertainty/histogram_svg.h"
+#include "uncertainty/parallel.h"
+#include "uncertainty/report_json.h"
+
+namespace korvanex {
+
+namespace {
+
+using namespace uncertainty;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view usage =
+    "Usage: korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N] [--seed N]\n"
+    "                     [--coverage P] [--threads N] [--svg FILE]\n"
+    "       korvanex calc --list [--json]\n"
+    "       korvanex calc CALCULATION --help\n"
+    "       korvanex calc --batch FILE\n";
+
+constexpr std::string_view values_help =
+    "A VALUE is a number as a screen reads it (100, .7, 1E3), optionally with a\n"
+    "unit (30.48m, 72kmh; ft m, mph kmh fps mps, lb kg), a range LOW..HIGH, or\n"
+    "normal(MEAN,SD), uniform(LOW,HIGH) or triangular(LOW,MODE,HIGH).\n"
+    "  --json        one JSON object instead of the worksheet\n"
+    "  --trials N    Monte Carlo trials (1 to 1000000000, default 1000000)\n"
+    "  --seed N      the seed of the draws (default 1)\n"
+    "  --coverage P  the coverage probability, between 0 and 1 (default 0.95)\n"
+    "  --threads N   threads for Monte Carlo (default: every core)\n"
+    "  --svg FILE    the histogram as an SVG picture\n"
+    "  --batch FILE  JSON Lines in, JSON Lines out; FILE - is standard input\n";
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void on_interrupt(int) { interrupted.store(true); }
+
+// Ctrl-C stops a run cleanly while it is installed.
+class InterruptCatcher {
+public:
+    InterruptCatcher() {
+        struct sigaction action{};
+        action.sa_handler = on_interrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previous_);
+    }
+    ~InterruptCatcher() { sigaction(SIGINT, &previous_, nullptr); }
+    InterruptCatcher(const InterruptCatcher&) = delete;
+    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+
+private:
+    struct sigaction previous_{};
+};
+
+struct Options {
+    bool list = false;
+    bool json = false;
+    bool help = false;
+    std::uint64_t trials = default_trials;
+    std::uint64_t seed = default_seed;
+    double coverage = default_coverage;
+    unsigned threads = 0;
+    std::string svg;
+    std::optional<std::string> batch;
+    std::vector<std::string> arguments;
+};
+
+int refuse(std::string_view problem) {
+    std::fprintf(stderr, "korvanex calc: %.*s\n", static_cast<int>(problem.size()), problem.data());
+    return exit_calc_bad_argument;
+}
+
+int fail(std::string_view problem) {
+    std::fprintf(stderr, "korvanex calc: %.*s\n", static_cast<int>(problem.size()), problem.data());
+    return exit_calc_failed;
+}
+
+// A problem of the options, or none.
+std::optional<std::string> options_problem(const Options& options) {
+    if (options.trials < 1 || options.trials > most_trials) return "--trials must be from 1 to 1000000000";
+    if (!(options.coverage > 0 && options.coverage < 1)) return "--coverage must lie between 0 and 1";
+    return std::nullopt;
+}
+
+std::variant<Options, std::string> read_options(std::span<const std::string_view> arguments) {
+    Options options;
+    CLI::App app("", "korvanex calc");
+    app.set_help_flag();
+    app.add_flag("--list", options.list);
+    app.add_flag("--json", options.json);
+    app.add_flag("--help,-h", options.help);
+    app.add_option("--trials", options.trials);
+    app.add_option("--seed", options.seed);
+    app.add_option("--coverage", options.coverage);
+    app.add_option("--threads", options.threads)->check(CLI::PositiveNumber);
+    app.add_option("--svg", options.svg);
+    app.add_option("--batch", options.batch);
+    app.add_option("arguments", options.arguments);
+    std::vector<std::string> words(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(words);
+    } catch (const CLI::ParseError& error) {
+        std::string message = error.what();
+        if (message.find("PositiveNumber") != std::string::npos || message.find("--threads") != std::string::npos)
+            message = "--threads must be at least 1";
+        return message;
+    }
+    if (auto problem = options_problem(options)) return *problem;
+    return options;
+}
+
+unsigned thread_count(const Options& options) {
+    if (options.threads > 0) return options.threads;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// A bar on standard error, when it is a terminal and the run has lasted a
+// second.
+class ProgressBar {
+public:
+    explicit ProgressBar(std::uint64_t trials)
+        : trials_(trials), shown_(isatty(STDERR_FILENO) != 0), started_(Clock::now()) {}
+    ~ProgressBar() { clear(); }
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
+    void show(double share) {
+        if (!shown_ || Clock::now() - started_ < std::chrono::seconds(1)) return;
+        constexpr int width = 30;
+        const int filled = static_cast<int>(share * width);
+        std::fprintf(stderr, "\rMonte Carlo [%s%s] %3d%% of %llu trials", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                     std::string(static_cast<std::size_t>(width - filled), '.').c_str(), static_cast<int>(share * 100),
+                     static_cast<unsigned long long>(trials_));
+        drawn_ = true;
+    }
+    void clear() {
+        if (drawn_) std::fputs("\r\033[K", stderr);
+        drawn_ = false;
+    }
+
+private:
+    std::uint64_t trials_;
+    bool shown_;
+    bool drawn_ = false;
+    Clock::time_point started_;
+};
+
+// The whole analysis; none when Ctrl-C stopped it.
+std::optional<Analysis> analysed(const Prepared& prepared, formulas::Worked point, unsigned threads) {
+    Analysis analysis{prepared, std::move(point), {}, {}, {}};
+    if (!prepared.uncertain()) return analysis;
+    analysis.ranges = ranges(*prepared.calculation, prepared.inputs);
+    analysis.budgets = uncertainty_budgets(*prepared.calculation, prepared.inputs);
+    MonteCarlo monte_carlo(*prepared.calculation, prepared.inputs, prepared.trials, prepared.seed);
+    ProgressBar bar(prepared.trials);
+    if (!run_monte_carlo(monte_carlo, threads, interrupted, [&bar](double share) { bar.show(share); })) return std::nullopt;
+    bar.clear();
+    analysis.monte_carlo = monte_carlo.results(prepared.coverage);
+    return analysis;
+}
+
+Request request_of(const Options& options) {
+    Request request;
+    request.calculation = options.arguments.front();
+    request.trials = options.trials;
+    request.seed = options.seed;
+    request.coverage = options.coverage;
+    return request;
+}
+
+// The file is written beside its place and moved there whole.
+class SvgFile {
+public:
+    explicit SvgFile(std::filesystem::path path) : path_(std::move(path)), temporary_(path_) {
+        temporary_ += ".korvanex-" + std::to_string(getpid());
+        std::ofstream probe(temporary_);
+        usable_ = probe.good();
+    }
+    ~SvgFile() {
+        std::error_code ignored;
+        if (!committed_) std::filesystem::remove(temporary_, ignored);
+    }
+    SvgFile(const SvgFile&) = delete;
+    SvgFile& operator=(const SvgFile&) = delete;
+
+    bool usable() const { return usable_; }
+    bool commit(const std::string& svg) {
+        std::ofstream out(temporary_, std::ios::trunc);
+        out << svg;
+        out.close();
+        std::error_code error;
+        if (out.fail()) return false;
+        std::filesystem::rename(temporary_, path_, error);
+        committed_ = !error;
+        return committed_;
+    }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path temporary_;
+    bool usable_ = false;
+    bool committed_ = false;
+};
+
+std::string histogram_of(const Analysis& analysis) {
+    const auto results = analysis.prepared.results();
+    std::string svg;
+    for (std::size_t r = 0; r < results.size(); ++r) {
+        const auto& statistics = analysis.monte_carlo[r].statistics;
+        if (!statistics) continue;
+        svg += histogram_svg({results[r]->name, formulas::facts(results[r]->formula->result().unit).symbol,
+                              analysis.point[results[r]->quantity], analysis.prepared.coverage, &*statistics,
+                              &analysis.ranges[r], analysis.prepared.trials});
+        break;  // the first result's: the others are read off it
+    }
+    return svg;
+}
+
+void print(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+int one_calculation(const Options& options) {
+    Request request = request_of(options);
+    for (std::size_t i = 1; i < options.arguments.size(); ++i) {
+        const std::string& argument = options.arguments[i];
+        const std::size_t equals = argument.find('=');
+        if (equals == std::string::npos || equals == 0) return refuse("'" + argument + "' is not NAME=VALUE");
+        request.inputs.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
+    }
+    auto prepared = prepare(request);
+    if (auto* problem = std::get_if<std::string>(&prepared)) return refuse(*problem);
+    const Prepared& ready = std::get<Prepared>(prepared);
+    std::optional<SvgFile> svg;
+    if (!options.svg.empty()) {
+        if (!ready.uncertain()) return refuse("--svg " + options.svg + ": a histogram needs an uncertain input");
+        svg.emplace(options.svg);
+        if (!svg->usable()) return refuse("--svg " + options.svg + ": cannot write the file");
+    }
+    auto point = point_of(ready);
+    if (auto* failure = std::get_if<PointFailure>(&point)) return fail(failure->message);
+    const InterruptCatcher catcher;
+    const std::optional<Analysis> analysis = analysed(ready, std::get<formulas::Worked>(std::move(point)), thread_count(options));
+    if (!analysis) return exit_calc_interrupted;
+    if (svg && !svg->commit(histogram_of(*analysis))) return fail("--svg " + options.svg + ": cannot write the file");
+    print(options.json ? analysis_json(*analysis).dump() + "\n" : calc_worksheet(*analysis));
+    return 0;
+}
+
+// A batch line's request, or why it is refused.
+std::variant<Request, std::string> request_of_line(const std::string& line, const Options& options) {
+    const Json json = Json::parse(line, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return std::string("not a JSON object");
+    Request request;
+    request.trials = options.trials;
+    request.seed = options.seed;
+    request.coverage = options.coverage;
+    if (!json.contains("calculation") || !json["calculation"].is_string()) return std::string("\"calculation\" must be a text");
+    request.calculation = json["calculation"].get<std::string>();
+    if (!json.contains("inputs") || !json["inputs"].is_object()) return std::string("\"inputs\" must be an object");
+    for (const auto& [name, value] : json["inputs"].items()) {
+        if (!value.is_string())
+            return "input '" + name + "' must be given as a text, as on the command line (\"" + name + "\": \"100\")";
+        request.inputs.emplace_back(name, value.get<std::string>());
+    }
+    if (json.contains("trials")) {
+        if (!json["trials"].is_number_unsigned()) return std::string("\"trials\" must be a whole number");
+        request.trials = json["trials"].get<std::uint64_t>();
+    }
+    if (json.contains("seed")) {
+        if (!json["seed"].is_number_unsigned()) return std::string("\"seed\" must be a whole number");
+        request.seed = json["seed"].get<std::uint64_t>();
+    }
+    if (json.contains("coverage")) {
+        if (!json["coverage"].is_number()) return std::string("\"coverage\" must be a number");
+        request.coverage = json["coverage"].get<double>();
+    }
+    Options line_options = options;
+    line_options.trials = request.trials;
+    line_options.coverage = request.coverage;
+    if (auto problem = options_problem(line_options)) return *problem;
+    return request;
+}
+
+int batch(const Options& options) {
+    std::ifstream file;
+    if (*options.batch != "-") {
+        file.open(*options.batch);
+        if (!file) return refuse("--batch " + *options.batch + ": cannot read the file");
+    }
+    std::istream& in = *options.batch == "-" ? std::cin : file;
+    const InterruptCatcher catcher;
+    bool refused = false;
+    bool failed = false;
+    std::string line;
+    for (std::size_t number = 1; std::getline(in, line); ++number) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        auto request = request_of_line(line, options);
+        std::variant<Prepared, std::string> prepared =
+            std::holds_alternative<Request>(request) ? prepare(std::get<Request>(request))
+                                                     : std::variant<Prepared, std::string>(std::get<std::string>(request));
+        if (auto* problem = std::get_if<std::string>(&prepared)) {
+            refused = true;
+            print(line_error_json(number, *problem).dump() + "\n");
+            continue;
+        }
+        auto point = point_of(std::get<Prepared>(prepared));
+        if (auto* failure = std::get_if<PointFailure>(&point)) {
+            failed = true;
+            print(line_error_json(number, failure->message).dump() + "\n");
+            continue;
+        }
+        const auto analysis = analysed(std::get<Prepared>(prepared), std::get<formulas::Worked>(std::move(point)),
+                                       thread_count(options));
+        if (!analysis) return exit_calc_interrupted;
+        print(analysis_json(*analysis).dump() + "\n");
+    }
+    if (refused) return exit_calc_bad_argument;
+    return failed ? exit_calc_failed : 0;
+}
+
+}  // namespace
+
+std::string_view calc_usage_text() { return usage; }
+
+int run_calc_command(std::span<const std::string_view> arguments) {
+    auto read = read_options(arguments);
+    if (auto* problem = std::get_if<std::string>(&read)) return refuse(*problem);
+    const Options& options = std::get<Options>(read);
+    if (options.list) {
+        if (!options.arguments.empty()) return refuse("--list takes no calculation");
+        print(options.json ? calculations_json().dump() + "\n" : calculation_list());
+        return 0;
+    }
+    if (options.batch) {
+        if (!options.arguments.empty()) return refuse("--batch takes its calculations from the file");
+        return batch(options);
+    }
+    if (options.arguments.empty()) {
+        if (options.help) {
+            print(std::string(usage) + std::string(values_help));
+            return 0;
+        }
+        return refuse("a calculation is needed (korvanex calc --list names them)");
+    }
+    if (options.help) {
+        const auto* command = formulas::command_calculation(options.arguments.front());
+        if (command == nullptr) return refuse("unknown calculation '" + options.arguments.front() + "'");
+        print(calculation_help(*command) + "\n" + std::string(values_help));
+        return 0;
+    }
+    return one_calculation(options);
+}
+
+}  // namespace korvanex

@@ -1,0 +1,20 @@
+#pragma once
+// The text `korvanex calc` prints by default: a worksheet a report can
+// quote, with the inputs, each formula with its nominal values put in, and
+// for each result its point value, range, uncertainty budget and Monte
+// Carlo distribution, drawn in block characters.
+
+#include <string>
+
+#include "uncertainty/analysis.h"
+
+namespace korvanex {
+
+std::string calc_worksheet(const uncertainty::Analysis& analysis);
+
+// The calculations and their inputs, for `korvanex calc --list`.
+std::string calculation_list();
+// One calculation, for `korvanex calc CALCULATION --help`.
+std::string calculation_help(const formulas::CommandCalculation& command);
+
+}  // namespace korvanex

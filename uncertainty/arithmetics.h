@@ -1,0 +1,134 @@
+#pragma once
+// The kinds of number a calculation is worked out in besides the screens'
+// own: Real that counts a failure instead of raising it (Monte Carlo
+// trials), intervals that enclose every Real result over a box of inputs
+// (the range method), and values with their derivatives (the sensitivities
+// of the GUM, and, as intervals, whether a result rises or falls with each
+// input over a box).
+
+#include <array>
+#include <cstddef>
+
+#include "formulas/calculation.h"
+#include "numbers/errors.h"
+#include "numbers/real.h"
+
+namespace korvanex::uncertainty {
+
+using formulas::Quantity;
+using formulas::Rule;
+
+inline constexpr std::size_t max_inputs = 12;
+
+// The screens' Real, each operation rounded once; a failing one marks the
+// evaluation failed.
+class TrialArithmetic {
+public:
+    using Number = Real;
+    static Real constant(Real c) { return c; }
+    Real add(Real a, Real b, ErrorLocation) { return taken(a + b); }
+    Real subtract(Real a, Real b, ErrorLocation) { return taken(a - b); }
+    Real multiply(Real a, Real b, ErrorLocation) { return taken(a * b); }
+    Real divide(Real a, Real b, ErrorLocation) { return taken(a / b); }
+    Real square(Real x, ErrorLocation) { return taken(x * x); }
+    Real square_root(Real x, ErrorLocation) { return taken(korvanex::square_root(x)); }
+    static bool nonzero(Real x) { return !is_zero(x); }
+    static Real apply(const Rule& rule, Real value, Quantity) { return rule.applied(value); }
+    bool failed() const { return failed_; }
+
+private:
+    Real taken(RealResult result) {
+        const std::optional<Real> value = result.value();
+        if (!value) failed_ = true;
+        return value.value_or(Real());
+    }
+    bool failed_ = false;
+};
+
+// A closed interval of real numbers; either end may be infinite.
+struct Interval {
+    double low = 0;
+    double high = 0;
+
+    static Interval point(double value) { return {value, value}; }
+    bool contains(double value) const { return low <= value && value <= high; }
+    bool is_zero() const { return low == 0 && high == 0; }
+    double width() const { return high - low; }
+};
+
+Interval hull(Interval a, Interval b);
+
+// A value and its derivative by each input, as intervals over a box: the
+// value encloses the Real result of every point of the box; a derivative
+// that keeps its sign says the result rises (or falls) with that input
+// throughout the box.
+struct Sloped {
+    Interval value;
+    std::array<Interval, max_inputs> slope{};
+};
+
+// Works a calculation out over a box, and notes whether it fails at some
+// point of it (`may_fail`) or at every one (`failed`).
+class BoxArithmetic {
+public:
+    using Number = Sloped;
+    explicit BoxArithmetic(std::size_t inputs) : inputs_(inputs) {}
+
+    // The input `index` over [low, high].
+    Sloped input(std::size_t index, double low, double high) const;
+
+    Sloped constant(Real c) const;
+    Sloped add(const Sloped& a, const Sloped& b, ErrorLocation);
+    Sloped subtract(const Sloped& a, const Sloped& b, ErrorLocation);
+    Sloped multiply(const Sloped& a, const Sloped& b, ErrorLocation);
+    Sloped divide(const Sloped& a, const Sloped& b, ErrorLocation);
+    Sloped square(const Sloped& x, ErrorLocation);
+    Sloped square_root(const Sloped& x, ErrorLocation);
+    bool nonzero(const Sloped& x);
+    Sloped apply(const Rule& rule, const Sloped& value, Quantity);
+    bool failed() const { return failed_; }
+    bool may_fail() const { return may_fail_; }
+
+private:
+    // Widened so that every Real result of the box lies inside, and noted
+    // where it overflows.
+    Interval as_real_results(Interval exact);
+    // A step the derivative cannot follow (a rule's jump): the slopes of
+    // everything it depends on are unknown.
+    void unknown_slopes(Sloped& value) const;
+
+    std::size_t inputs_;
+    bool failed_ = false;
+    bool may_fail_ = false;
+};
+
+// A value with its exact derivatives by each input, in binary64.
+struct Derived {
+    double value = 0;
+    std::array<double, max_inputs> slope{};
+};
+
+class DerivativeArithmetic {
+public:
+    using Number = Derived;
+    explicit DerivativeArithmetic(std::size_t inputs) : inputs_(inputs) {}
+
+    Derived input(std::size_t index, double value) const;
+
+    static Derived constant(Real c) { return {c.to_double(), {}}; }
+    Derived add(const Derived& a, const Derived& b, ErrorLocation) const;
+    Derived subtract(const Derived& a, const Derived& b, ErrorLocation) const;
+    Derived multiply(const Derived& a, const Derived& b, ErrorLocation) const;
+    Derived divide(const Derived& a, const Derived& b, ErrorLocation);
+    Derived square(const Derived& x, ErrorLocation) const;
+    Derived square_root(const Derived& x, ErrorLocation);
+    static bool nonzero(const Derived& x) { return x.value != 0; }
+    static Derived apply(const Rule& rule, const Derived& value, Quantity);
+    bool failed() const { return failed_; }
+
+private:
+    std::size_t inputs_;
+    bool failed_ = false;
+};
+
+}  // namespace korvanex::uncertainty

@@ -1,0 +1,26 @@
+#pragma once
+// The Monte Carlo histogram of a result as an SVG picture, with the point
+// value, the coverage interval and the range marked: for `--svg FILE` and
+// the worksheet page alike.
+
+#include <string>
+#include <string_view>
+
+#include "uncertainty/monte_carlo.h"
+#include "uncertainty/range.h"
+
+namespace korvanex::uncertainty {
+
+struct HistogramMarks {
+    std::string_view result;  // "speed"
+    std::string_view unit;    // "mph"
+    Real point;
+    double coverage;
+    const MonteCarloResult::Statistics* statistics;
+    const ResultRange* range;
+    std::uint64_t trials;
+};
+
+std::string histogram_svg(const HistogramMarks& marks);
+
+}  // namespace korvanex::uncertainty

@@ -1,0 +1,223 @@
+#include "uncertainty/input_value.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "numbers/answer.h"
+
+namespace korvanex::uncertainty {
+
+namespace {
+
+using formulas::Measure;
+using formulas::Unit;
+
+// A unit a number may carry: one of it is numerator/denominator of the SI
+// unit, so that a factor between two is one division of exact integers.
+struct UnitName {
+    std::string_view name;
+    Measure measure;
+    std::uint64_t numerator;
+    std::uint64_t denominator;
+};
+
+// 1 ft = 0.3048 m, 1 mph = 0.44704 m/s (1.609344 km/h, 22/15 ft/s), 1 lb =
+// 0.45359237 kg.
+constexpr std::array<UnitName, 8> unit_names = {{
+    {"ft", Measure::length, 3048, 10000},
+    {"m", Measure::length, 1, 1},
+    {"mph", Measure::speed, 44704, 100000},
+    {"kmh", Measure::speed, 10, 36},
+    {"fps", Measure::speed, 3048, 10000},
+    {"mps", Measure::speed, 1, 1},
+    {"lb", Measure::weight, 45359237, 100000000},
+    {"kg", Measure::weight, 1, 1},
+}};
+
+const UnitName* named(std::string_view name) {
+    for (const UnitName& unit : unit_names)
+        if (unit.name == name) return &unit;
+    return nullptr;
+}
+
+// The unit the calculation takes the input in.
+const UnitName* own_unit(Unit unit) {
+    switch (unit) {
+        case Unit::feet: return named("ft");
+        case Unit::mph:
+        case Unit::mph_abbreviated: return named("mph");
+        case Unit::feet_per_second: return named("fps");
+        case Unit::pounds: return named("lb");
+        default: return nullptr;
+    }
+}
+
+std::string_view measure_name(Measure measure) {
+    switch (measure) {
+        case Measure::length: return "a length (ft, m)";
+        case Measure::speed: return "a speed (mph, kmh, fps, mps)";
+        case Measure::weight: return "a weight (lb, kg)";
+        default: return "a number without a unit";
+    }
+}
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::variant<Real, std::string> as_read_at_a_screen(std::string_view text) {
+    try {
+        if (const auto value = convert_number_answer(text, {})) return *value;
+        return std::string("not a number");
+    } catch (const RuntimeError& error) {
+        return "too large: " + std::string(error_message(error.code()));
+    }
+}
+
+std::variant<Real, std::string> converted(Real value, const UnitName& from, const UnitName& to) {
+    if (&from == &to) return value;
+    const double factor = static_cast<double>(from.numerator * to.denominator) /
+                          static_cast<double>(from.denominator * to.numerator);
+    if (const auto real = Real::rounded(value.to_double() * factor).value()) return *real;
+    return std::string("too large: Overflow");
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return parts;
+        start = end + 1;
+    }
+}
+
+Real middle(Real low, Real high) { return *Real::rounded((low.to_double() + high.to_double()) / 2).value(); }
+
+struct Distribution {
+    std::string_view name;
+    Spread spread;
+    std::size_t parameters;
+};
+constexpr std::array<Distribution, 3> distributions = {{
+    {"normal", Spread::normal, 2},
+    {"uniform", Spread::uniform, 2},
+    {"triangular", Spread::triangular, 3},
+}};
+
+ReadValue bounded(Spread spread, Real low, Real high) {
+    if (low > high) return std::string("LOW is greater than HIGH");
+    return InputValue{spread, middle(low, high), low, high, Real(), Real(), Real()};
+}
+
+ReadValue normal(Real mean, Real sd) {
+    if (!(sd > Real())) return std::string("SD must be greater than 0");
+    const auto low = Real::rounded(mean.to_double() - 3 * sd.to_double()).value();
+    const auto high = Real::rounded(mean.to_double() + 3 * sd.to_double()).value();
+    if (!low || !high) return std::string("MEAN ± 3 SD is too large: Overflow");
+    return InputValue{Spread::normal, mean, *low, *high, mean, sd, Real()};
+}
+
+ReadValue triangular(Real low, Real mode, Real high) {
+    if (low > high) return std::string("LOW is greater than HIGH");
+    if (mode < low || mode > high) return std::string("MODE is outside LOW..HIGH");
+    return InputValue{Spread::triangular, mode, low, high, Real(), Real(), mode};
+}
+
+// The numbers of a range or distribution, each read as one number.
+std::variant<std::vector<Real>, std::string> numbers(const std::vector<std::string_view>& texts, Unit unit) {
+    std::vector<Real> values;
+    for (const std::string_view text : texts) {
+        auto number = read_number(text, unit);
+        if (auto* problem = std::get_if<std::string>(&number)) return std::move(*problem);
+        values.push_back(std::get<Real>(number));
+    }
+    return values;
+}
+
+ReadValue distribution(const Distribution& kind, std::string_view arguments, Unit unit) {
+    const std::vector<std::string_view> parts = split(arguments, ',');
+    if (parts.size() != kind.parameters)
+        return std::string(kind.name) + " takes " + std::to_string(kind.parameters) + " numbers";
+    auto read = numbers(parts, unit);
+    if (auto* problem = std::get_if<std::string>(&read)) return std::move(*problem);
+    const std::vector<Real>& p = std::get<std::vector<Real>>(read);
+    switch (kind.spread) {
+        case Spread::normal: return normal(p[0], p[1]);
+        case Spread::uniform: return bounded(Spread::uniform, p[0], p[1]);
+        default: return triangular(p[0], p[1], p[2]);
+    }
+}
+
+}  // namespace
+
+std::string_view spread_name(Spread spread) {
+    switch (spread) {
+        case Spread::fixed: return "fixed";
+        case Spread::range: return "range";
+        case Spread::uniform: return "uniform";
+        case Spread::normal: return "normal";
+        case Spread::triangular: return "triangular";
+    }
+    return "fixed";
+}
+
+double InputValue::standard_uncertainty() const {
+    const double a = low.to_double();
+    const double b = high.to_double();
+    switch (spread) {
+        case Spread::fixed: return 0;
+        case Spread::range:
+        case Spread::uniform: return (b - a) / 2 / std::sqrt(3.0);
+        case Spread::normal: return sd.to_double();
+        case Spread::triangular: {
+            const double c = mode.to_double();
+            return std::sqrt((a * a + b * b + c * c - a * b - a * c - b * c) / 18);
+        }
+    }
+    return 0;
+}
+
+std::variant<Real, std::string> read_number(std::string_view text, Unit unit) {
+    std::string_view number = trimmed(text);
+    if (number.empty()) return std::string("a number is missing");
+    std::size_t letters = number.size();
+    while (letters > 0 && number[letters - 1] >= 'a' && number[letters - 1] <= 'z') --letters;
+    const UnitName* given = named(number.substr(letters));
+    const UnitName* own = own_unit(unit);
+    if (given != nullptr) number = trimmed(number.substr(0, letters));
+    if (given != nullptr && (own == nullptr || given->measure != own->measure)) {
+        return std::string(given->name) + " is no unit of " +
+               std::string(measure_name(own == nullptr ? Measure::number : own->measure));
+    }
+    if (number.empty()) return std::string("a number is missing");
+    auto value = as_read_at_a_screen(number);
+    if (given == nullptr || std::holds_alternative<std::string>(value)) return value;
+    return converted(std::get<Real>(value), *given, *own);
+}
+
+ReadValue read_input_value(std::string_view text, Unit unit) {
+    const std::string_view value = trimmed(text);
+    for (const Distribution& kind : distributions) {
+        if (value.starts_with(kind.name) && value.size() > kind.name.size() && value[kind.name.size()] == '(') {
+            if (!value.ends_with(')')) return std::string(kind.name) + "( needs its closing bracket";
+            return distribution(kind, value.substr(kind.name.size() + 1, value.size() - kind.name.size() - 2), unit);
+        }
+    }
+    if (const std::size_t dots = value.find(".."); dots != std::string_view::npos) {
+        auto read = numbers({value.substr(0, dots), value.substr(dots + 2)}, unit);
+        if (auto* problem = std::get_if<std::string>(&read)) return std::move(*problem);
+        const std::vector<Real>& bounds = std::get<std::vector<Real>>(read);
+        return bounded(Spread::range, bounds[0], bounds[1]);
+    }
+    auto number = read_number(value, unit);
+    if (auto* problem = std::get_if<std::string>(&number)) return std::move(*problem);
+    const Real fixed = std::get<Real>(number);
+    return InputValue{Spread::fixed, fixed, fixed, fixed, Real(), Real(), Real()};
+}
+
+}  // namespace korvanex::uncertainty

@@ -1,0 +1,49 @@
+#pragma once
+// What the command line and the worksheet take for an input: a number as a
+// screen reads it, optionally with a unit that is converted by the exact
+// factor (30.48m, 72kmh), a range LOW..HIGH, or a distribution: normal(MEAN,SD),
+// uniform(LOW,HIGH), triangular(LOW,MODE,HIGH), each number with the same
+// units allowed.
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "formulas/unit.h"
+#include "numbers/real.h"
+
+namespace korvanex::uncertainty {
+
+enum class Spread : unsigned char { fixed, range, uniform, normal, triangular };
+
+std::string_view spread_name(Spread spread);  // "fixed", "range", ...
+
+struct InputValue {
+    Spread spread = Spread::fixed;
+    // The value of the point calculation: the number itself, the Real
+    // nearest the middle of a range or uniform, the mean of a normal, the
+    // mode of a triangular.
+    Real nominal;
+    // The box of the range method: a normal spans its mean ± 3 standard
+    // deviations.
+    Real low;
+    Real high;
+    Real mean;  // a normal's
+    Real sd;
+    Real mode;  // a triangular's
+
+    bool is_uncertain() const { return spread != Spread::fixed; }
+    // The standard uncertainty: half-width/√3 for a range or uniform,
+    // √((a² + b² + c² − ab − ac − bc)/18) for a triangular, SD for a normal.
+    double standard_uncertainty() const;
+};
+
+// The value, or why it cannot be read (one line, without the value itself):
+// "not a number", "too large: Overflow", "LOW is greater than HIGH", ...
+using ReadValue = std::variant<InputValue, std::string>;
+ReadValue read_input_value(std::string_view text, formulas::Unit unit);
+
+// A number as a screen reads it, with a unit if one is given, in `unit`.
+std::variant<Real, std::string> read_number(std::string_view text, formulas::Unit unit);
+
+}  // namespace korvanex::uncertainty

@@ -1,0 +1,73 @@
+#pragma once
+// Monte Carlo propagation of the inputs' distributions, as GUM Supplement 1
+// (JCGM 101) does: each trial draws every input, works the calculation out
+// in the screens' Real arithmetic and keeps each result; a trial that fails
+// (a zero guard, a negative square root, an overflow) is counted. Trial t
+// uses the draws t·n to t·n + n − 1 of the seed's stream (n inputs), so the
+// results are the same bits whatever the order the trials run in, on any
+// number of threads.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "formulas/calculation.h"
+#include "uncertainty/input_value.h"
+
+namespace korvanex::uncertainty {
+
+struct Histogram {
+    Real low;   // the least and greatest value of the trials that worked
+    Real high;
+    std::vector<std::uint64_t> counts;  // of equal bins from low to high
+};
+
+struct MonteCarloResult {
+    std::uint64_t failed = 0;
+    // None when every trial failed.
+    struct Statistics {
+        double mean;
+        double sd;
+        Real low;  // the probabilistically symmetric coverage interval
+        Real high;
+        Real shortest_low;  // the shortest one
+        Real shortest_high;
+        Histogram histogram;
+    };
+    std::optional<Statistics> statistics;
+};
+
+inline constexpr std::size_t histogram_bins = 40;
+
+class MonteCarlo {
+public:
+    MonteCarlo(const formulas::Calculation& calculation, std::vector<InputValue> inputs, std::uint64_t trials,
+               std::uint64_t seed);
+
+    std::size_t chunk_count() const { return chunk_count_; }
+    // Works out the trials of the chunks [first, last); chunks may run on
+    // any thread, in any order, each once.
+    void run_chunks(std::size_t first, std::size_t last);
+
+    // For each result of the calculation, once every chunk has run.
+    std::vector<MonteCarloResult> results(double coverage) const;
+
+private:
+    const formulas::Calculation& calculation_;
+    std::vector<InputValue> inputs_;
+    std::uint64_t trials_;
+    std::uint64_t seed_;
+    std::size_t chunk_count_;
+    std::vector<formulas::Quantity> results_;
+    // Per result, per trial: the value as an order-preserving key, or
+    // `failed_key`.
+    std::vector<std::vector<std::uint32_t>> keys_;
+};
+
+// A Real as a 32-bit key that sorts as the value does, and back; 0 is no
+// Real's key.
+std::uint32_t order_key(Real value);
+Real from_order_key(std::uint32_t key);
+inline constexpr std::uint32_t failed_key = 0;
+
+}  // namespace korvanex::uncertainty

@@ -1,0 +1,252 @@
+#include "uncertainty/range.h"
+
+#include <cmath>
+#include <limits>
+#include <queue>
+
+#include "uncertainty/arithmetics.h"
+
+namespace korvanex::uncertainty {
+
+namespace {
+
+using formulas::Calculation;
+using formulas::Outcome;
+using formulas::StepFacts;
+
+// Enough for every calculation here to close its gap many times over; a
+// search that runs out has met a result without bound.
+constexpr std::size_t evaluation_budget = 20000;
+// The initial box's corners are tried at once while they are few.
+constexpr std::size_t most_corners_tried = 256;
+
+struct Box {
+    std::vector<double> low;
+    std::vector<double> high;
+};
+
+Real middle(double low, double high) { return *Real::rounded((low + high) / 2).value(); }
+
+double as_double(Real value) { return value.to_double(); }
+Real as_real(double value) { return *Real::exactly(value); }
+
+std::size_t operation_count(const Calculation& calculation) {
+    std::size_t count = 0;
+    for (const StepFacts& step : calculation.steps()) count += step.formula->program().size();
+    return count;
+}
+
+class Search {
+public:
+    Search(const Calculation& calculation, formulas::Quantity result, const std::vector<InputValue>& inputs,
+           double sign)
+        : calculation_(calculation),
+          result_(result),
+          sign_(sign),
+          inputs_(inputs.size()),
+          tolerance_factor_(static_cast<double>(operation_count(calculation) + 2) * 0x1p-23) {
+        for (const InputValue& input : inputs) {
+            initial_.low.push_back(as_double(input.low));
+            initial_.high.push_back(as_double(input.high));
+        }
+    }
+
+    std::optional<Extreme> run() {
+        note_zero_guards_inside();
+        try_corners();
+        consider(initial_);
+        while (!queue_.empty() && evaluations_ < evaluation_budget) {
+            if (best_ && queue_.top().bound <= objective(best_->value) + tolerance()) break;
+            const Box box = queue_.top().box;
+            queue_.pop();
+            const std::size_t dimension = widest_splittable(box);
+            const double mid = as_double(middle(box.low[dimension], box.high[dimension]));
+            Box lower = box;
+            Box upper = box;
+            lower.high[dimension] = mid;
+            upper.low[dimension] = mid;
+            consider(lower);
+            consider(upper);
+        }
+        if (!queue_.empty() && (!best_ || queue_.top().bound > objective(best_->value) + tolerance())) {
+            partial_ = true;
+            return std::nullopt;
+        }
+        return best_;
+    }
+
+    bool partial() const { return partial_; }
+
+private:
+    struct Queued {
+        double bound;
+        Box box;
+        friend bool operator<(const Queued& a, const Queued& b) { return a.bound < b.bound; }
+    };
+
+    struct Enclosure {
+        bool failed = false;
+        bool may_fail = false;
+        Sloped result;
+    };
+
+    double objective(Real value) const { return sign_ * as_double(value); }
+    double tolerance() const { return best_ ? std::fabs(as_double(best_->value)) * tolerance_factor_ + 0x1p-126 : 0; }
+
+    // An input that must not be zero whose bounds hold zero: the calculation
+    // has no result there.
+    void note_zero_guards_inside() {
+        for (std::size_t i = 0; i < inputs_; ++i) {
+            const formulas::InputFacts& input = calculation_.inputs()[i];
+            if (input.guard == formulas::Guard::must_not_be_zero && initial_.low[i] <= 0 && initial_.high[i] >= 0)
+                partial_ = true;
+        }
+    }
+
+    void try_corners() {
+        std::vector<std::size_t> varying;
+        for (std::size_t i = 0; i < inputs_; ++i)
+            if (initial_.low[i] < initial_.high[i]) varying.push_back(i);
+        const std::size_t corners = std::size_t{1} << std::min<std::size_t>(varying.size(), 16);
+        if (corners > most_corners_tried) return;
+        for (std::size_t corner = 0; corner < corners; ++corner) {
+            std::vector<Real> point;
+            for (std::size_t i = 0; i < inputs_; ++i) point.push_back(as_real(initial_.low[i]));
+            for (std::size_t bit = 0; bit < varying.size(); ++bit)
+                if ((corner >> bit & 1) != 0) point[varying[bit]] = as_real(initial_.high[varying[bit]]);
+            try_point(point);
+        }
+    }
+
+    Enclosure enclose(const Box& box) {
+        ++evaluations_;
+        BoxArithmetic arithmetic(inputs_);
+        std::vector<Sloped> values(calculation_.quantity_count());
+        for (std::size_t i = 0; i < inputs_; ++i)
+            values[calculation_.inputs()[i].quantity.index()] = arithmetic.input(i, box.low[i], box.high[i]);
+        const Outcome outcome = calculation_.evaluate(arithmetic, std::span<Sloped>(values));
+        if (outcome != Outcome::worked) return {true, true, {}};
+        return {false, arithmetic.may_fail(), values[result_.index()]};
+    }
+
+    void try_point(const std::vector<Real>& point) {
+        TrialArithmetic arithmetic;
+        std::vector<Real> values(calculation_.quantity_count());
+        for (std::size_t i = 0; i < inputs_; ++i) values[calculation_.inputs()[i].quantity.index()] = point[i];
+        if (calculation_.evaluate(arithmetic, std::span<Real>(values)) != Outcome::worked) {
+            partial_ = true;
+            return;
+        }
+        const Real value = values[result_.index()];
+        if (!best_ || objective(value) > objective(best_->value)) best_ = Extreme{value, point};
+    }
+
+    std::vector<Real> midpoint(const Box& box) const {
+        std::vector<Real> point;
+        for (std::size_t i = 0; i < inputs_; ++i) point.push_back(middle(box.low[i], box.high[i]));
+        return point;
+    }
+
+    bool splittable(const Box& box, std::size_t i) const {
+        const double mid = as_double(middle(box.low[i], box.high[i]));
+        return box.low[i] < mid && mid < box.high[i];
+    }
+
+    std::size_t widest_splittable(const Box& box) const {
+        std::size_t widest = 0;
+        double widest_share = -1;
+        for (std::size_t i = 0; i < inputs_; ++i) {
+            if (!splittable(box, i)) continue;
+            const double share = (box.high[i] - box.low[i]) / (initial_.high[i] - initial_.low[i]);
+            if (share > widest_share) {
+                widest = i;
+                widest_share = share;
+            }
+        }
+        return widest;
+    }
+
+    bool any_splittable(const Box& box) const {
+        for (std::size_t i = 0; i < inputs_; ++i)
+            if (splittable(box, i)) return true;
+        return false;
+    }
+
+    // Where the result keeps rising (or falling) with an input throughout
+    // the box, its extreme lies at that end.
+    bool narrow_to_monotone_ends(Box& box, const Sloped& result) const {
+        bool narrowed = false;
+        for (std::size_t i = 0; i < inputs_; ++i) {
+            if (box.low[i] == box.high[i]) continue;
+            const Interval slope = result.slope[i];
+            const bool rising = sign_ > 0 ? slope.low >= 0 : slope.high <= 0;
+            const bool falling = sign_ > 0 ? slope.high <= 0 : slope.low >= 0;
+            if (rising) box.low[i] = box.high[i];
+            else if (falling) box.high[i] = box.low[i];
+            narrowed |= rising || falling;
+        }
+        return narrowed;
+    }
+
+    void consider(Box box) {
+        Enclosure enclosure = enclose(box);
+        while (!enclosure.failed && !enclosure.may_fail && narrow_to_monotone_ends(box, enclosure.result))
+            enclosure = enclose(box);
+        if (enclosure.failed) {
+            partial_ = true;
+            return;
+        }
+        try_point(midpoint(box));
+        const Interval value = enclosure.result.value;
+        const double bound = sign_ > 0 ? value.high : -value.low;
+        if (!any_splittable(box)) {
+            // Two neighbouring Reals at most in each input: its corners are all it holds.
+            try_box_corners(box);
+            return;
+        }
+        if (!best_ || bound > objective(best_->value) + tolerance()) queue_.push({bound, std::move(box)});
+    }
+
+    void try_box_corners(const Box& box) {
+        std::vector<std::size_t> varying;
+        for (std::size_t i = 0; i < inputs_; ++i)
+            if (box.low[i] < box.high[i]) varying.push_back(i);
+        for (std::size_t corner = 0; corner < (std::size_t{1} << varying.size()); ++corner) {
+            std::vector<Real> point;
+            for (std::size_t i = 0; i < inputs_; ++i) point.push_back(as_real(box.low[i]));
+            for (std::size_t bit = 0; bit < varying.size(); ++bit)
+                if ((corner >> bit & 1) != 0) point[varying[bit]] = as_real(box.high[varying[bit]]);
+            try_point(point);
+        }
+    }
+
+    const Calculation& calculation_;
+    formulas::Quantity result_;
+    double sign_;
+    std::size_t inputs_;
+    double tolerance_factor_;
+    Box initial_;
+    std::priority_queue<Queued> queue_;
+    std::optional<Extreme> best_;
+    std::size_t evaluations_ = 0;
+    bool partial_ = false;
+};
+
+}  // namespace
+
+std::vector<ResultRange> ranges(const Calculation& calculation, const std::vector<InputValue>& inputs) {
+    std::vector<ResultRange> found;
+    for (const StepFacts& step : calculation.steps()) {
+        if (step.name.empty()) continue;
+        Search lowest(calculation, step.quantity, inputs, -1);
+        Search highest(calculation, step.quantity, inputs, 1);
+        ResultRange range;
+        range.low = lowest.run();
+        range.high = highest.run();
+        range.partial = lowest.partial() || highest.partial();
+        found.push_back(std::move(range));
+    }
+    return found;
+}
+
+}  // namespace korvanex::uncertainty

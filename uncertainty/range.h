@@ -1,0 +1,36 @@
+#pragma once
+// The range method: the true least and greatest value of each result over
+// the box the inputs' bounds span, with the inputs where each is reached,
+// interior extrema included. A branch-and-bound search: intervals enclose
+// every Real result of a part of the box, points of it give values
+// reached, a part whose slope keeps its sign in an input is narrowed to the
+// end of that input where its extreme lies, and a part that cannot hold a
+// value beyond the best one reached (by more than the rounding of one
+// evaluation) is left.
+
+#include <optional>
+#include <vector>
+
+#include "formulas/calculation.h"
+#include "uncertainty/input_value.h"
+
+namespace korvanex::uncertainty {
+
+struct Extreme {
+    Real value;
+    std::vector<Real> at;  // every input, in the calculation's order
+};
+
+struct ResultRange {
+    // None where the result grows without bound, which happens only near a
+    // value the calculation has no result for.
+    std::optional<Extreme> low;
+    std::optional<Extreme> high;
+    // The calculation fails for part of the box; the range covers the rest.
+    bool partial = false;
+};
+
+// For each result of the calculation (its steps with a name), in order.
+std::vector<ResultRange> ranges(const formulas::Calculation& calculation, const std::vector<InputValue>& inputs);
+
+}  // namespace korvanex::uncertainty

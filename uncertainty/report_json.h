@@ -1,0 +1,25 @@
+#pragma once
+// The JSON that `korvanex calc --json` prints and the worksheet carries:
+// one object per calculation, the same for the same inputs, seed and
+// trials in every edition. The README describes every field.
+
+#include <cstddef>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "uncertainty/analysis.h"
+
+namespace korvanex::uncertainty {
+
+using Json = nlohmann::ordered_json;
+
+Json analysis_json(const Analysis& analysis);
+
+// Every calculation, its inputs with their units, and its results.
+Json calculations_json();
+
+// A batch line that could not be worked out: {"line": N, "error": "..."}.
+Json line_error_json(std::size_t line, std::string_view error);
+
+}  // namespace korvanex::uncertainty
