@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "formulas/calculation.h"
+#include "uncertainty/batch.h"
 #include "uncertainty/input_value.h"
+#include "uncertainty/sampling.h"
 
 namespace korvanex::uncertainty {
 
@@ -54,9 +56,10 @@ public:
 
 private:
     const formulas::Calculation& calculation_;
+    BatchProgram program_;
     std::vector<InputValue> inputs_;
     std::uint64_t trials_;
-    std::uint64_t seed_;
+    RandomStream stream_;
     std::size_t chunk_count_;
     std::vector<formulas::Quantity> results_;
     // Per result, per trial: the value as an order-preserving key, or

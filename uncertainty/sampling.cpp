@@ -1,25 +1,24 @@
 #include "uncertainty/sampling.h"
 
+#include "uncertainty/vector_loops.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace korvanex::uncertainty {
 
 namespace {
 
-constexpr std::uint64_t golden_gamma = 0x9E3779B97F4A7C15;
-
-std::uint64_t mixed(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
-    return z ^ (z >> 31);
-}
-
+// Horner's rule, written out so that it is one straight line.
 template <std::size_t N>
-double polynomial(const std::array<double, N>& coefficients, double x) {
-    double value = coefficients[N - 1];
-    for (std::size_t i = N - 1; i-- > 0;) value = value * x + coefficients[i];
-    return value;
+double polynomial(const std::array<double, N>& c, double x) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        double value = c[N - 1];
+        ((value = value * x + c[N - 2 - I]), ...);
+        return value;
+    }(std::make_index_sequence<N - 1>{});
 }
 
 // AS241's coefficients, lowest power first; the denominators' constant is 1.
@@ -47,15 +46,13 @@ constexpr double central_square = 0.180625;  // 0.425²
 
 }  // namespace
 
-std::uint64_t random_bits(std::uint64_t seed, std::uint64_t counter) {
-    // The seed is mixed first, so that near seeds give unrelated streams.
-    return mixed(mixed(seed ^ golden_gamma) + (counter + 1) * golden_gamma);
-}
-
-double open_unit(std::uint64_t bits) { return (static_cast<double>(bits >> 11) + 0.5) * 0x1p-53; }
-
 // log x = e ln 2 + log m with m in [√½, √2), and log m = 2 atanh(s) with
 // s = (m - 1)/(m + 1), |s| < 0.172, summed to binary64's precision.
+KORVANEX_VECTOR_LOOPS void RandomStream::uniforms(double* values, std::size_t count, std::uint64_t first,
+                                                  std::uint64_t stride) const {
+    for (std::size_t i = 0; i < count; ++i) values[i] = open_unit(bits(first + i * stride));
+}
+
 double logarithm(double x) {
     int exponent = 0;
     double m = std::frexp(x, &exponent);
@@ -74,12 +71,15 @@ double logarithm(double x) {
     return e * ln2_high + (2 * s * polynomial(series, z) + e * ln2_low);
 }
 
-double normal_quantile(double p) {
-    const double q = p - 0.5;
-    if (std::fabs(q) <= central_half_width) {
-        const double r = central_square - q * q;
-        return q * polynomial(central_numerator, r) / polynomial(central_denominator, r);
-    }
+namespace {
+
+double central_quantile(double q) {
+    const double r = central_square - q * q;
+    return q * polynomial(central_numerator, r) / polynomial(central_denominator, r);
+}
+
+// The tails, beyond |p - 0.5| = 0.425.
+double tail_quantile(double p, double q) {
     double r = std::sqrt(-logarithm(q < 0 ? p : 1 - p));
     double value = 0;
     if (r <= 5) {
@@ -90,6 +90,13 @@ double normal_quantile(double p) {
         value = polynomial(far_numerator, r) / polynomial(far_denominator, r);
     }
     return q < 0 ? -value : value;
+}
+
+}  // namespace
+
+double normal_quantile(double p) {
+    const double q = p - 0.5;
+    return std::fabs(q) <= central_half_width ? central_quantile(q) : tail_quantile(p, q);
 }
 
 double drawn(const InputValue& input, double u) {
@@ -108,6 +115,33 @@ double drawn(const InputValue& input, double u) {
         }
     }
     return input.nominal.to_double();
+}
+
+KORVANEX_VECTOR_LOOPS void draw_block(const InputValue& input, double* values, std::size_t count) {
+    const double a = input.low.to_double();
+    const double b = input.high.to_double();
+    switch (input.spread) {
+        case Spread::range:
+        case Spread::uniform:
+            for (std::size_t i = 0; i < count; ++i) values[i] = a + values[i] * (b - a);
+            return;
+        case Spread::normal: {
+            // The centre for every lane on whole vectors, then the tails.
+            const double mean = input.mean.to_double();
+            const double sd = input.sd.to_double();
+            std::array<double, 256> quantiles{};
+            const std::size_t lanes = std::min(count, quantiles.size());
+            for (std::size_t i = 0; i < lanes; ++i) quantiles[i] = central_quantile(values[i] - 0.5);
+            for (std::size_t i = 0; i < lanes; ++i)
+                if (std::fabs(values[i] - 0.5) > central_half_width) quantiles[i] = tail_quantile(values[i], values[i] - 0.5);
+            for (std::size_t i = 0; i < lanes; ++i) values[i] = mean + sd * quantiles[i];
+            for (std::size_t i = lanes; i < count; ++i) values[i] = mean + sd * normal_quantile(values[i]);
+            return;
+        }
+        default:
+            for (std::size_t i = 0; i < count; ++i) values[i] = drawn(input, values[i]);
+            return;
+    }
 }
 
 }  // namespace korvanex::uncertainty

@@ -1,0 +1,73 @@
+// The methods of `korvanex calc` on the calculations of the speed
+// comparison: Monte Carlo trials (drawing, the Real arithmetic, keeping
+// each result), the statistics of a run, and the range and GUM together.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "uncertainty/analysis.h"
+#include "uncertainty/monte_carlo.h"
+
+namespace korvanex::bench {
+
+namespace {
+
+using namespace uncertainty;
+
+const std::vector<std::pair<std::string, std::string>> skid_inputs = {{"distance", "normal(100,1)"},
+                                                                        {"drag", "0.65..0.8"}};
+
+// Every input uncertain, each in the way it is usually known.
+const std::vector<std::pair<std::string, std::string>> energy_inputs = {
+    {"weight1", "normal(3000,50)"},   {"weight2", "normal(2000,50)"},  {"drag", "0.65..0.8"},
+    {"left-front", "normal(50,1)"},   {"right-front", "normal(50,1)"}, {"right-rear", "normal(40,1)"},
+    {"left-rear", "normal(40,1)"},    {"sideways", "triangular(8,10,12)"}, {"incline", "uniform(0,6)"},
+};
+
+Prepared prepared(const char* calculation, const std::vector<std::pair<std::string, std::string>>& inputs) {
+    Request request;
+    request.calculation = calculation;
+    request.inputs = inputs;
+    return std::get<Prepared>(prepare(request));
+}
+
+constexpr std::uint64_t trials = 1'000'000;
+
+void monte_carlo_trials(benchmark::State& state, const Prepared& ready) {
+    for (auto _ : state) {
+        MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, 1);
+        monte_carlo.run_chunks(0, monte_carlo.chunk_count());
+        benchmark::ClobberMemory();
+    }
+    state.counters["trials/s"] = benchmark::Counter(static_cast<double>(trials), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void monte_carlo_statistics(benchmark::State& state, const Prepared& ready) {
+    MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, 1);
+    monte_carlo.run_chunks(0, monte_carlo.chunk_count());
+    for (auto _ : state) benchmark::DoNotOptimize(monte_carlo.results(0.95));
+}
+
+void range_and_gum(benchmark::State& state, const Prepared& ready) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ranges(*ready.calculation, ready.inputs));
+        benchmark::DoNotOptimize(uncertainty_budgets(*ready.calculation, ready.inputs));
+    }
+}
+
+void skid_speed_trials(benchmark::State& state) { monte_carlo_trials(state, prepared("skid-speed", skid_inputs)); }
+void energy_speed_trials(benchmark::State& state) { monte_carlo_trials(state, prepared("energy-speed", energy_inputs)); }
+void skid_speed_statistics(benchmark::State& state) { monte_carlo_statistics(state, prepared("skid-speed", skid_inputs)); }
+void energy_speed_range_and_gum(benchmark::State& state) { range_and_gum(state, prepared("energy-speed", energy_inputs)); }
+
+BENCHMARK(skid_speed_trials)->Unit(benchmark::kMillisecond);
+BENCHMARK(energy_speed_trials)->Unit(benchmark::kMillisecond);
+BENCHMARK(skid_speed_statistics)->Unit(benchmark::kMillisecond);
+BENCHMARK(energy_speed_range_and_gum)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+}  // namespace korvanex::bench

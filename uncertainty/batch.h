@@ -1,0 +1,66 @@
+#pragma once
+// A calculation worked out for a block of Monte Carlo trials at once: each
+// operation runs over every trial of the block before the next, so that the
+// loops are short and straight. Each value is a Real held as a double, and
+// a failed trial (a zero guard, a negative square root, an overflow) holds
+// NaN from there on; the Reals are those the screens' arithmetic gives.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "formulas/calculation.h"
+
+namespace korvanex::uncertainty {
+
+class BatchProgram {
+public:
+    static constexpr std::size_t lanes = 256;
+    using Block = std::array<double, lanes>;
+
+    explicit BatchProgram(const formulas::Calculation& calculation);
+
+    // Blocks for every value, the constants in place; the inputs go into
+    // the blocks of their quantities.
+    std::vector<Block> blocks() const;
+    // Works out the first `count` trials of the blocks.
+    void run(std::vector<Block>& blocks, std::size_t count) const;
+
+private:
+    enum class Kind : unsigned char {
+        add, subtract, multiply, divide, square, square_root, nonzero, zero_taken_as, taken_as_zero_below,
+    };
+    struct Step {
+        Kind kind;
+        std::size_t out;
+        std::size_t a;
+        std::size_t b;
+        double value;  // of a rule
+    };
+
+    static Kind kind_of(formulas::Operation operation);
+    std::size_t add_slot();
+    void compile_rule(const formulas::Rule& rule, std::size_t slot);
+
+    std::size_t slots_;
+    std::vector<std::pair<std::size_t, double>> constants_;
+    std::vector<Step> steps_;
+};
+
+// A double that holds a Real, or NaN: the Real nearest `exact`, NaN where
+// the Real arithmetic fails (overflow) or `exact` is NaN.
+double real_or_failed(double exact);
+
+// Whether a value rounded to float is the Real too: zero (a Real is zero
+// below 2^-128), or normal, above the smallest float (which a value just
+// below it may round to, where a Real has more bits) and below 2^127.
+inline bool is_real_as_float(float rounded) {
+    const std::uint32_t magnitude = __builtin_bit_cast(std::uint32_t, rounded) & 0x7FFFFFFFu;
+    return magnitude - 0x00800001u < 0x7F000000u - 0x00800001u || magnitude == 0;
+}
+
+// real_or_failed for a block of values, in place.
+void round_to_reals(double* values, std::size_t count);
+
+}  // namespace korvanex::uncertainty
