@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "console/safe_text.h"
 #include "numbers/display.h"
 
 namespace korvanex {
@@ -99,7 +100,7 @@ void CaseRecord::add(std::string_view label, std::string_view text) {
 void CaseRecord::answered(std::string_view question, std::string_view answer) {
     if (!keeping() || is_pause(question)) return;
     std::string line = std::string(question).append("?");
-    if (!answer.empty()) line.append(" ").append(answer);
+    if (!answer.empty()) line.append(" ").append(record_text(answer));
     add("Asked", line);
 }
 
