@@ -111,7 +111,7 @@ ScreenEnding collision_energy_screen(Console& console, WorkingValues& values, Ca
     console.print_number(values.speed, Then::stay_on_line);
     console.print_text("MPH.", Then::end_line);
     record_speed(record, values);
-    record.write_entry();
+    write_record_entry(console, record);
     console.blank_line();
     console.print_text("HIT <ENTER> TO RETURN TO MENU ", Then::end_line);
     values.pause_answer = console.ask_number("");

@@ -170,7 +170,7 @@ ScreenEnding crush_damage_screen(Console& console, WorkingValues& values, CaseRe
         compute_speed_range(values);
         show_speed_range(console, values);
         record_speed_range(record, values);
-        record.write_entry();
+        write_record_entry(console, record);
         blank_lines(console, 2);
         console.print_text("TO RUN AGAIN HIT <ENTER>", Then::end_line);
         values.run_again_answer = console.ask_number("TO RETURN TO MENU, TYPE '1' ");

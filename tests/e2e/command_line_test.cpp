@@ -54,8 +54,14 @@ TEST(BadCommandLine, GetsTheProblemAndTheUsageOnStandardErrorAndStatus2) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"stray"}, "unexpected argument 'stray'"},
         {{"--record"}, "--record needs a file name"},
-        {{"--record", "/dev/null", "--case", "K-7\nCASE: forged"},
-         "--case must be UTF-8 text without control characters"},
+        {{"--record", "/dev/null", "--case", "K-7\nCase: forged"},
+         "--case may not hold U+000A, a control, line-break or direction character"},
+        {{"--record", "/dev/null", "--case", "K-7\u2028==== end of entry ===="},
+         "--case may not hold U+2028, a control, line-break or direction character"},
+        {{"--record", "/dev/null", "--case", "\u202E" "CR 118"},
+         "--case may not hold U+202E, a control, line-break or direction character"},
+        {{"--record", "/dev/null", "--case", std::string(81, '7')}, "--case may hold at most 80 characters"},
+        {{"--\x1b[2J"}, "unknown option '--\\x1B[2J'"},
     };
     for (const BadCommandLine& bad : cases) {
         const DirectRun run = run_without_terminal(bad.arguments);

@@ -268,8 +268,11 @@ const std::vector<Editing> editing_cases = {
     {"control characters show their PC glyphs", {{"C-a", "C-t"}}, "\u263A\u00B6", 63},
     {"a typed character of the PC set", {typed("\u00E9\u00F1")}, "\u00E9\u00F1", 63},
     {"a character outside the PC set is not typed", {typed("A\u20AC")}, "A", 62},
-    {"bytes that make no key are refused and what follows them is typed",
-     {{"-H", "ff", "41", "c3", "28", "42", "1b", "5b", "31", "3b", "39", "43", "43", "e2", "82", "44"}}, "A(BCD", 66},
+    {"bytes that make no UTF-8 character are typed as Latin-1", {{"-H", "41", "e9", "42", "fc", "43"}},
+     "A\u00E9B\u00FCC", 66},
+    {"a Latin-1 byte the PC set lacks, or a C1 control, is refused and what follows it is typed",
+     {{"-H", "ff", "41", "c3", "28", "42", "1b", "5b", "31", "3b", "39", "43", "43", "e2", "82", "44"}},
+     "\u00FFA(BC\u00E2D", 68},
 };
 
 class AnswerLineEditing : public ProgramInTerminal {
