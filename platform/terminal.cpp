@@ -429,8 +429,7 @@ void CursesTerminal::stop() {
 
 // After a SIGSTOP the shell has set its own modes, and may have written over
 // the screen: going through endwin first makes the next update set the
-// program's modes, keypad mode and the alternate screen again and draw
-// every cell.
+// program's modes and the alternate screen again and draw every cell.
 void CursesTerminal::take_back() {
     if (!isendwin()) endwin();
     clearok(curscr, TRUE);
@@ -438,6 +437,9 @@ void CursesTerminal::take_back() {
     drawn_valid_ = false;
     if (have_screen_) draw();
     else doupdate();
+    // Curses sends keypad mode again only from its own key reading, which
+    // this front end does without.
+    keypad(stdscr, TRUE);
     arm_crash_restore();
 }
 
