@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include <array>
+#include "console/safe_text.h"
 
 namespace korvanex {
 
@@ -48,40 +48,6 @@ OptionArgument split_option(std::string_view argument) {
 
 bool is_option(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
 
-// The bytes of the UTF-8 sequence a lead byte starts, 0 if it starts none.
-std::size_t sequence_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead < 0xE0) return 2;
-    if (lead >= 0xE0 && lead < 0xF0) return 3;
-    if (lead >= 0xF0 && lead < 0xF5) return 4;
-    return 0;
-}
-
-// By length: below these a sequence is an overlong form.
-constexpr std::array<char32_t, 5> smallest_of_length = {0, 0, 0x80, 0x800, 0x10000};
-
-bool is_unicode_scalar(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
-
-// C0 controls, DEL and C1 controls: a line break among them could forge an entry.
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
-bool is_clean_text(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = sequence_length(lead);
-        if (length == 0 || text.size() - at < length) return false;
-        char32_t c = length == 1 ? lead : lead & (0xFFu >> (length + 1));
-        for (std::size_t i = 1; i < length; ++i) {
-            const auto next = static_cast<unsigned char>(text[at + i]);
-            if ((next & 0xC0) != 0x80) return false;
-            c = (c << 6) | (next & 0x3Fu);
-        }
-        if (c < smallest_of_length[length] || !is_unicode_scalar(c) || is_control(c)) return false;
-        at += length;
-    }
-    return true;
-}
-
 class CommandLineReader {
 public:
     explicit CommandLineReader(std::span<const std::string_view> arguments) : rest_(arguments) {}
@@ -113,7 +79,7 @@ CommandLine CommandLineReader::read() {
 }
 
 void CommandLineReader::take(std::string_view argument) {
-    if (!is_option(argument)) return refuse("unexpected argument '" + std::string(argument) + "'");
+    if (!is_option(argument)) return refuse("unexpected argument " + quoted(argument, '\''));
     const OptionArgument option = split_option(argument);
     if (option.name == help_option || option.name == version_option) {
         if (option.attached_value) return refuse(std::string(option.name) + " takes no value");
@@ -122,7 +88,7 @@ void CommandLineReader::take(std::string_view argument) {
     }
     if (option.name == record_option) return take_record_file(value_for(option, "a file name"));
     if (option.name == case_option) return take_case_reference(value_for(option, "a text"));
-    refuse("unknown option '" + std::string(option.name) + "'");
+    refuse("unknown option " + quoted(option.name, '\''));
 }
 
 // An argument that starts with "--" after the option is taken for the next
@@ -152,7 +118,9 @@ void CommandLineReader::take_record_file(const std::optional<std::string>& file)
 void CommandLineReader::take_case_reference(const std::optional<std::string>& reference) {
     if (!reference) return;
     if (!line_.case_reference.empty()) return refuse("--case is given more than once");
-    if (!is_clean_text(*reference)) return refuse("--case must be UTF-8 text without control characters");
+    // The rule both editions share; a text it refuses is never cut down here.
+    const CaseReferenceCheck check = check_case_reference(*reference);
+    if (check.problem) return refuse("--case " + *check.problem);
     line_.case_reference = *reference;
 }
 

@@ -41,18 +41,25 @@ int main() {
 #else
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/calc_command.h"
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "console/ended_by_signal.h"
 #include "platform/record_file.h"
 #include "platform/terminal.h"
+#include "platform/terminal_signals.h"
 
 namespace {
 
@@ -60,19 +67,61 @@ constexpr int exit_bad_start = 2;  // a bad command line, an unusable record fil
 constexpr int exit_record_failed = 3;
 constexpr int exit_internal_fault = 70;
 
-int run_on_terminal(const korvanex::RecordSettings& record) {
+// A closed standard descriptor would be taken by the next file opened, the
+// record's, and the messages meant for standard error would land in it.
+void open_missing_standard_descriptors() {
+    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", O_RDWR);  // takes the lowest free number: this one
+        if (opened != descriptor && opened >= 0) close(opened);
+    }
+}
+
+// The record waits for another program's lock through the terminal, which
+// goes on watching its keyboard and signals meanwhile.
+class LockWaitOnTerminal {
+public:
+    LockWaitOnTerminal(korvanex::RecordFile* record, korvanex::LockWait& wait) : record_(record) {
+        if (record_ != nullptr) record_->wait_for_locks_with(&wait);
+    }
+    ~LockWaitOnTerminal() {
+        if (record_ != nullptr) record_->wait_for_locks_with(nullptr);
+    }
+    LockWaitOnTerminal(const LockWaitOnTerminal&) = delete;
+    LockWaitOnTerminal& operator=(const LockWaitOnTerminal&) = delete;
+
+private:
+    korvanex::RecordFile* record_;
+};
+
+int run_on_terminal(korvanex::RecordFile* record, const std::string& case_reference) {
     korvanex::TerminalDevice terminal;
-    return korvanex::run_program(terminal, record);
+    const LockWaitOnTerminal waiting(record, terminal);
+    return korvanex::run_program(terminal, {record, case_reference});
+}
+
+void report_record_failure(const std::optional<korvanex::RecordFile>& record) {
+    if (record && record->failure()) std::fprintf(stderr, "korvanex: %s\n", record->failure()->c_str());
 }
 
 // The record file is opened before the terminal is taken, so that a file it
-// cannot use is refused on a terminal left as it was.
+// cannot use is refused on a terminal left as it was. A run that cannot take
+// the terminal leaves no new file behind.
 int run_recording(const korvanex::CommandLine& command) {
     std::optional<korvanex::RecordFile> record;
     if (command.record_file) record.emplace(*command.record_file);
-    const int status = run_on_terminal({record ? &*record : nullptr, command.case_reference});
+    int status = korvanex::exit_normal;
+    try {
+        status = run_on_terminal(record ? &*record : nullptr, command.case_reference);
+    } catch (const korvanex::TerminalUnavailable&) {
+        if (record) record->remove_if_created_empty();
+        throw;
+    } catch (const korvanex::EndedBySignal& ended) {
+        report_record_failure(record);
+        korvanex::end_by_signal(ended.number);
+    }
+    report_record_failure(record);
     if (!record || !record->failure()) return status;
-    std::fprintf(stderr, "korvanex: %s\n", record->failure()->c_str());
     // A fatal run-time error's status says more than the lost entry.
     return status == korvanex::exit_normal ? exit_record_failed : status;
 }
@@ -93,6 +142,7 @@ int refuse(const korvanex::CommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    open_missing_standard_descriptors();
     std::setlocale(LC_ALL, "");
     // argv[0] is the program's name, when it is there at all.
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/menu.h"
+#include "console/ended_by_signal.h"
 #include "numbers/errors.h"
 #include "screens/flow.h"
 
@@ -75,6 +76,10 @@ int run_program(Device& device, const RecordSettings& settings) {
         record.end_program("broken off by the break key");
         break_program(console);
         return exit_normal;
+    } catch (const EndedBySignal& ended) {
+        // The front end gives the terminal back and ends by the same signal.
+        record.end_program("ended by signal " + ended.name);
+        throw;
     }
     end_program(console);
     return exit_normal;

@@ -13,7 +13,9 @@ namespace korvanex {
 inline constexpr int exit_normal = 0;
 inline constexpr int exit_fatal_error = 1;
 
-// Runs the whole program on a device and returns the exit status.
+// Runs the whole program on a device and returns the exit status. A signal
+// that ends the program (EndedBySignal, from the device) passes through once
+// the record has its entry.
 int run_program(Device& device, const RecordSettings& record = {});
 
 void title_screen(Console& console, WorkingValues& values);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "console/pc_glyphs.h"
+#include "console/utf8.h"
 
 namespace korvanex {
 
@@ -107,27 +108,6 @@ constexpr std::size_t longest_sequence = 16;
 
 bool is_final_byte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
-struct Utf8Form {
-    std::uint8_t lead_mask;
-    std::uint8_t lead_bits;
-    std::size_t length;
-    char32_t smallest;  // anything less is an overlong form
-};
-constexpr std::array<Utf8Form, 3> multibyte_forms = {{
-    {0xE0, 0xC0, 2, 0x80},
-    {0xF0, 0xE0, 3, 0x800},
-    {0xF8, 0xF0, 4, 0x10000},
-}};
-constexpr char32_t largest_character = 0x10FFFF;
-constexpr char32_t first_surrogate = 0xD800;
-constexpr char32_t last_surrogate = 0xDFFF;
-
-bool is_continuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
-bool is_character(char32_t c, const Utf8Form& form) {
-    return c >= form.smallest && c <= largest_character && (c < first_surrogate || c > last_surrogate);
-}
-
 }  // namespace
 
 std::vector<KeySequence> key_sequences(const std::function<const char*(const char*)>& capability) {
@@ -151,24 +131,6 @@ Key character_key(char32_t character, bool utf8_locale) {
     return key;
 }
 
-std::optional<Utf8Character> decode_utf8(std::span<const std::uint8_t> bytes) {
-    const Utf8Character invalid = {replacement_character, 1};
-    if (bytes.empty()) return std::nullopt;
-    const std::uint8_t lead = bytes.front();
-    if (lead < 0x80) return Utf8Character{lead, 1};
-    const auto* form = std::find_if(multibyte_forms.begin(), multibyte_forms.end(),
-                                    [lead](const Utf8Form& f) { return (lead & f.lead_mask) == f.lead_bits; });
-    if (form == multibyte_forms.end()) return invalid;
-    char32_t c = lead & static_cast<std::uint8_t>(~form->lead_mask);
-    for (std::size_t i = 1; i < form->length; ++i) {
-        if (i >= bytes.size()) return std::nullopt;
-        if (!is_continuation(bytes[i])) return invalid;
-        c = (c << 6) | (bytes[i] & 0x3F);
-    }
-    if (!is_character(c, *form)) return invalid;
-    return Utf8Character{c, form->length};
-}
-
 std::optional<std::size_t> unnamed_sequence_length(std::span<const std::uint8_t> after_escape) {
     if (after_escape.empty()) return std::nullopt;
     const std::uint8_t first = after_escape.front();
@@ -180,9 +142,9 @@ std::optional<std::size_t> unnamed_sequence_length(std::span<const std::uint8_t>
         return std::nullopt;
     }
     // Alt and one character, which may take several bytes.
-    const auto character = decode_utf8(after_escape);
-    if (!character) return std::nullopt;
-    return character->length;
+    const Utf8Decoded character = decode_utf8(after_escape);
+    if (character.result == Utf8Result::incomplete) return std::nullopt;
+    return character.length;
 }
 
 }  // namespace korvanex

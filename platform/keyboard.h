@@ -34,17 +34,6 @@ std::vector<KeySequence> key_sequences(const std::function<const char*(const cha
 // locale it is typed as '?', as the terminal would show it.
 Key character_key(char32_t character, bool utf8_locale);
 
-// A character from the bytes of the terminal. Most terminals send UTF-8
-// whatever the locale, so the bytes are decoded here.
-struct Utf8Character {
-    char32_t character;  // replacement_character for bytes that make none
-    std::size_t length;  // bytes it takes; the rest are read afresh
-};
-inline constexpr char32_t replacement_character = U'\uFFFD';
-
-// None while the bytes are the start of a character that needs more of them.
-std::optional<Utf8Character> decode_utf8(std::span<const std::uint8_t> bytes);
-
 // An Esc followed at once by bytes that no key sequence names is still one
 // key (an Alt combination, or a terminal's key missing from its
 // description). Its length in bytes after the Esc, so that all of it is

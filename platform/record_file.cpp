@@ -2,16 +2,21 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "console/safe_text.h"
 #include "numbers/checked.h"
 
 namespace korvanex {
@@ -46,30 +51,85 @@ std::string open_problem(const std::string& path, int error) {
 }
 
 [[noreturn]] void refuse(const std::string& path, const std::string& reason) {
-    throw RecordFileUnusable("cannot record into \"" + path + "\": " + reason);
+    throw RecordFileUnusable("cannot record into " + quoted(path) + ": " + reason);
+}
+
+constexpr int append_flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+struct OpenedForAppend {
+    int descriptor;
+    bool created;
+};
+
+// Whether this run created the file is known only from an exclusive create.
+// A dangling symbolic link, or a file made meanwhile, fails that one.
+OpenedForAppend open_for_append(const std::string& path) {
+    int descriptor = open(path.c_str(), append_flags);
+    if (descriptor >= 0 || errno != ENOENT) return {descriptor, false};
+    descriptor = open(path.c_str(), append_flags | O_CREAT | O_EXCL, created_mode);
+    if (descriptor >= 0 || errno != EEXIST) return {descriptor, descriptor >= 0};
+    return {open(path.c_str(), append_flags | O_CREAT, created_mode), false};
+}
+
+// The controlling terminal's device, as the kernel numbers it in
+// /proc/self/stat; none without one.
+std::optional<dev_t> controlling_terminal() {
+    std::ifstream stat_file("/proc/self/stat");
+    std::string line;
+    if (!std::getline(stat_file, line)) return std::nullopt;
+    // The name in brackets may hold blanks; the fields after it do not.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string state;
+    long parent = 0;
+    long group = 0;
+    long session = 0;
+    long terminal = 0;
+    if (!(fields >> state >> parent >> group >> session >> terminal) || terminal == 0) return std::nullopt;
+    const auto number = static_cast<unsigned long>(terminal);
+    return makedev((number >> 8) & 0xFFF, (number & 0xFF) | ((number >> 12) & 0xFFF00));
+}
+
+// Entries drawn over the screen would be lost in it: the program's own
+// terminal is no record, by any name (/dev/tty, /dev/stdout, /dev/pts/N).
+bool is_own_terminal(int descriptor, const struct stat& record) {
+    if (!S_ISCHR(record.st_mode) || isatty(descriptor) == 0) return false;
+    if (record.st_rdev == makedev(5, 0)) return true;  // /dev/tty: the controlling terminal, always
+    for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat status{};
+        if (isatty(standard) != 0 && fstat(standard, &status) == 0 && status.st_rdev == record.st_rdev) return true;
+    }
+    return controlling_terminal() == record.st_rdev;
 }
 
 struct OpenedRecord {
     int descriptor;
-    bool regular_file;
+    bool created;
+    struct stat status;
 };
 
 OpenedRecord open_record(const std::string& path) {
     // Non-blocking, so that opening a FIFO never waits for a reader.
-    const int descriptor =
-        open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, created_mode);
-    if (descriptor < 0) refuse(path, open_problem(path, errno));
+    const OpenedForAppend opened = open_for_append(path);
+    if (opened.descriptor < 0) refuse(path, open_problem(path, errno));
     struct stat status{};
     std::optional<std::string> problem;
-    if (fstat(descriptor, &status) != 0) problem = std::strerror(errno);
+    if (fstat(opened.descriptor, &status) != 0) problem = std::strerror(errno);
+    else if (is_own_terminal(opened.descriptor, status)) problem = "it is this program's own terminal";
     else problem = kind_problem(status.st_mode);
-    if (!problem && fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0)
+    if (!problem && fcntl(opened.descriptor, F_SETFL, fcntl(opened.descriptor, F_GETFL) & ~O_NONBLOCK) != 0)
         problem = std::strerror(errno);
     if (problem) {
-        close(descriptor);
+        close(opened.descriptor);
         refuse(path, *problem);
     }
-    return {descriptor, S_ISREG(status.st_mode)};
+    return {opened.descriptor, opened.created, status};
+}
+
+// The same file once more, for reading: through the descriptor, not the
+// path, so that it is the very file appended to. None where it may not be read.
+int open_reader(int descriptor) {
+    const std::string same_file = "/proc/self/fd/" + std::to_string(descriptor);
+    return open(same_file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
 }
 
 // SIGXFSZ held back while the record writes, so that passing the file-size
@@ -97,31 +157,56 @@ private:
     sigset_t previous_{};
 };
 
-// Other programs recording into the same file wait while an entry goes in. A
-// file system without locks still gets the entry: losing it would be worse.
-class ExclusiveLock {
+// Unlocks when the entry has gone in, or when a signal ends the wait.
+class LockHeld {
 public:
-    explicit ExclusiveLock(int descriptor) : descriptor_(descriptor) {
-        while (flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
-        }
+    explicit LockHeld(int descriptor) : descriptor_(descriptor) {}
+    ~LockHeld() {
+        if (held_) flock(descriptor_, LOCK_UN);
     }
-    ~ExclusiveLock() { flock(descriptor_, LOCK_UN); }
-    ExclusiveLock(const ExclusiveLock&) = delete;
-    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+    LockHeld(const LockHeld&) = delete;
+    LockHeld& operator=(const LockHeld&) = delete;
+    void hold() { held_ = true; }
 
 private:
     int descriptor_;
+    bool held_ = false;
 };
+
+// Called for the end of a wait however it ends, a thrown signal included.
+class WaitEnding {
+public:
+    explicit WaitEnding(LockWait* wait) : wait_(wait) {}
+    ~WaitEnding() {
+        if (waited_) wait_->lock_wait_ended();
+    }
+    WaitEnding(const WaitEnding&) = delete;
+    WaitEnding& operator=(const WaitEnding&) = delete;
+    void waited() { waited_ = true; }
+
+private:
+    LockWait* wait_;
+    bool waited_ = false;
+};
+
+bool held_by_another(int result) { return result != 0 && (errno == EWOULDBLOCK || errno == EINTR); }
 
 }  // namespace
 
 RecordFile::RecordFile(const std::string& path) : path_(path) {
     const OpenedRecord opened = open_record(path);
     descriptor_ = opened.descriptor;
-    regular_file_ = opened.regular_file;
+    created_ = opened.created;
+    regular_file_ = S_ISREG(opened.status.st_mode);
+    device_ = opened.status.st_dev;
+    inode_ = opened.status.st_ino;
+    if (regular_file_) reader_ = open_reader(descriptor_);
 }
 
-RecordFile::~RecordFile() { close(descriptor_); }
+RecordFile::~RecordFile() {
+    if (reader_ >= 0) close(reader_);
+    close(descriptor_);
+}
 
 std::string RecordFile::local_time() { return iso8601_local_time(std::time(nullptr)); }
 
@@ -129,10 +214,51 @@ void RecordFile::write_entry(std::string_view entry) {
     const FileSizeSignalHeld held;
     bool written = false;
     {
-        const ExclusiveLock lock(descriptor_);
-        written = write_whole(entry);
+        LockHeld lock_held(descriptor_);
+        if (!lock()) return;
+        lock_held.hold();
+        // Under the lock, so that no other writer adds a line in between.
+        written = write_whole(std::string(line_break_before_entry()).append(entry));
     }
     if (written) flush_to_disk();
+    check_still_at_path();
+}
+
+// Other programs recording into the same file wait while an entry goes in.
+// A file system without locks still gets the entry: losing it would be worse.
+bool RecordFile::lock() {
+    if (lock_wait_ == nullptr) {
+        while (flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        return true;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    WaitEnding ending(lock_wait_);
+    try {
+        while (held_by_another(flock(descriptor_, LOCK_EX | LOCK_NB))) {
+            ending.waited();
+            if (lock_wait_->wait_for_lock(path_, std::chrono::steady_clock::now() - started)) continue;
+            keep_failure("cannot write an entry to " + quoted(path_) +
+                         ": broken off while another program held the file's lock");
+            return false;
+        }
+    } catch (...) {
+        keep_failure("cannot write an entry to " + quoted(path_) +
+                     ": the program ended while another program held the file's lock");
+        throw;
+    }
+    return true;
+}
+
+// A file that does not end in a line break (an entry cut short at a full
+// disk, another program's line) gets one first. Where the file may not be
+// read, the entry starts with one.
+std::string_view RecordFile::line_break_before_entry() const {
+    struct stat status{};
+    if (!regular_file_ || fstat(descriptor_, &status) != 0 || status.st_size == 0) return "";
+    char last = 0;
+    if (reader_ < 0 || pread(reader_, &last, 1, status.st_size - 1) != 1) return "\n";
+    return last == '\n' ? "" : "\n";
 }
 
 bool RecordFile::write_whole(std::string_view entry) {
@@ -141,7 +267,7 @@ bool RecordFile::write_whole(std::string_view entry) {
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             const int error = written < 0 ? errno : EIO;
-            keep_failure("cannot write an entry to \"" + path_ + "\"", error);
+            keep_failure("cannot write an entry to " + quoted(path_), error);
             return false;
         }
         // Short only at a full disk or the file-size limit; the next write
@@ -155,11 +281,36 @@ bool RecordFile::write_whole(std::string_view entry) {
 void RecordFile::flush_to_disk() {
     if (!regular_file_ || fsync(descriptor_) == 0) return;
     const int error = errno;
-    keep_failure("cannot flush an entry of \"" + path_ + "\" to the disk", error);
+    keep_failure("cannot flush an entry of " + quoted(path_) + " to the disk", error);
+}
+
+// A file removed, or renamed away, takes the entries where the path no
+// longer leads; that is as much a lost entry as a failed write.
+void RecordFile::check_still_at_path() {
+    if (!regular_file_) return;
+    struct stat open_file{};
+    struct stat at_path{};
+    const bool linked = fstat(descriptor_, &open_file) == 0 && open_file.st_nlink > 0;
+    const bool same = stat(path_.c_str(), &at_path) == 0 && at_path.st_dev == device_ && at_path.st_ino == inode_;
+    if (linked && same) return;
+    keep_failure("cannot keep the record in " + quoted(path_) +
+                 ": the file was removed or renamed while the program ran");
+}
+
+void RecordFile::remove_if_created_empty() {
+    struct stat open_file{};
+    struct stat at_path{};
+    if (!created_ || fstat(descriptor_, &open_file) != 0 || open_file.st_size != 0) return;
+    if (stat(path_.c_str(), &at_path) == 0 && at_path.st_dev == device_ && at_path.st_ino == inode_)
+        unlink(path_.c_str());
+}
+
+void RecordFile::keep_failure(const std::string& failure) {
+    if (!failure_) failure_ = failure;
 }
 
 void RecordFile::keep_failure(const std::string& what_failed, int error) {
-    if (!failure_) failure_ = what_failed + ": " + std::strerror(error);
+    keep_failure(what_failed + ": " + std::strerror(error));
 }
 
 std::string iso8601_local_time(std::time_t moment) {

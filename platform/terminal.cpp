@@ -17,6 +17,9 @@
 #include <unistd.h>
 
 #include "console/colors.h"
+#include "console/ended_by_signal.h"
+#include "console/safe_text.h"
+#include "console/utf8.h"
 #include "console/screen.h"
 #include "platform/crash_restore.h"
 #include "platform/keyboard.h"
@@ -44,7 +47,13 @@ using Clock = std::chrono::steady_clock;
 // next key.
 constexpr std::chrono::milliseconds escape_delay{25};
 
+// How often the record file's lock is tried again while another program holds it.
+constexpr std::chrono::milliseconds lock_retry{50};
+// How long a wait for the lock goes unexplained: a usual entry waits far less.
+constexpr std::chrono::seconds lock_wait_notice_after{10};
+
 // DECSCUSR cursor styles, for terminals whose description has Ss.
+constexpr int unknown_cursor_style = -1;
 constexpr int default_cursor_style = 0;
 constexpr int block_cursor_style = 2;
 constexpr int underline_cursor_style = 4;
@@ -90,6 +99,19 @@ timespec timespec_of(Clock::duration duration) {
     return {static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
 }
 
+// The first `columns` characters of a UTF-8 text, blanks filling the rest.
+std::string fitted(std::string_view text, std::size_t columns) {
+    std::string fitted_text;
+    std::size_t count = 0;
+    while (!text.empty() && count < columns) {
+        const std::size_t length = std::max<std::size_t>(decode_utf8(text).length, 1);
+        fitted_text.append(text.substr(0, length));
+        text.remove_prefix(std::min(length, text.size()));
+        ++count;
+    }
+    return fitted_text.append(columns - count, ' ');
+}
+
 // A half block is not among the styles a terminal offers; the block stands for it.
 int cursor_style_for(CursorShape shape) {
     return shape == CursorShape::half_block ? block_cursor_style : underline_cursor_style;
@@ -109,6 +131,8 @@ public:
     bool take_break();
     void sleep(std::chrono::microseconds duration);
     void bell() { ::beep(); }
+    bool wait_for_lock(std::string_view path, Clock::duration waited);
+    void lock_wait_ended() noexcept;
 
     // Gives the terminal back; the last screen stays on it. Safe to repeat.
     void restore() noexcept;
@@ -131,7 +155,13 @@ private:
     // Handles the signals that came; true if the break key was among them.
     bool take_signal_events();
     void resize();
+    // Job control: the terminal given back while the program stops, and
+    // taken again in full when it goes on, whatever was done to it meanwhile.
+    void stop();
+    void take_back();
     [[noreturn]] void end_by_signal(int signal);
+    void draw_lock_wait_notice();
+    void draw_bottom_row();
     // Waits for input or a signal event, at most `timeout` (null: no limit).
     void wait_until_readable(const timespec* timeout);
     // Moves every byte the terminal has sent into the type-ahead.
@@ -139,9 +169,10 @@ private:
 
     std::string plain_screen() const;
 
-    void arm_crash_restore(const termios& shell_modes);
+    void arm_crash_restore();
 
     SignalEvents signals_;
+    termios shell_modes_{};
     CrashRestore crash_restore_;
     SCREEN* curses_ = nullptr;
     bool restored_ = false;
@@ -154,6 +185,7 @@ private:
     std::array<std::array<short, palette_size>, palette_size> pairs_{};
     short next_pair_ = 1;
 
+    std::optional<std::string> lock_wait_notice_;  // while shown, the record file it names
     bool have_screen_ = false;
     Screen last_;          // the last presented grid, drawn again after a resize
     Screen drawn_;         // what the terminal shows of it now
@@ -181,8 +213,7 @@ CursesTerminal::CursesTerminal() {
     require_terminal(STDIN_FILENO, "standard input");
     require_terminal(STDOUT_FILENO, "standard output");
     if (const auto problem = terminal_type_problem(STDOUT_FILENO)) throw TerminalUnavailable(*problem);
-    termios shell_modes{};
-    tcgetattr(STDOUT_FILENO, &shell_modes);
+    tcgetattr(STDOUT_FILENO, &shell_modes_);
     curses_ = newterm(nullptr, stdout, stdin);
     if (curses_ == nullptr) throw TerminalUnavailable("the terminal cannot be set up");
     utf8_ = locale_is_utf8();
@@ -190,7 +221,7 @@ CursesTerminal::CursesTerminal() {
     cursor_style_ = string_capability("Ss");
     set_modes();
     type_ahead_.emplace(keyboard_settings());
-    arm_crash_restore(shell_modes);
+    arm_crash_restore();
     active_terminal = this;
     std::set_terminate(restore_and_abort);
 }
@@ -221,13 +252,13 @@ TypeAhead::Settings CursesTerminal::keyboard_settings() const {
 
 // What a crash can still undo without curses: keypad mode, the alternate
 // screen, the cursor's visibility and style, and the terminal modes.
-void CursesTerminal::arm_crash_restore(const termios& shell_modes) {
+void CursesTerminal::arm_crash_restore() {
     const std::string cursor_style = cursor_style_ == nullptr ? std::string()
                                                               : parameterised(cursor_style_, default_cursor_style);
     const std::string sequences = plain(string_capability("rmkx")) + plain(string_capability("sgr0")) +
                                   plain(string_capability("rmcup")) + plain(string_capability("cnorm")) +
                                   cursor_style;
-    crash_restore_.arm(STDOUT_FILENO, sequences, shell_modes);
+    crash_restore_.arm(STDOUT_FILENO, sequences, shell_modes_);
 }
 
 void CursesTerminal::restore() noexcept {
@@ -295,6 +326,7 @@ void CursesTerminal::draw() {
     drawn_placement_ = placement;
     doupdate();
     if (last_.cursor_visible()) set_cursor_style(cursor_style_for(last_.cursor_shape()));
+    if (lock_wait_notice_) draw_lock_wait_notice();
 }
 
 void CursesTerminal::draw_notice() {
@@ -379,8 +411,36 @@ short CursesTerminal::color_pair(int foreground, int background) {
 bool CursesTerminal::take_signal_events() {
     const SignalEventsPending pending = signals_.take();
     if (pending.terminating_signal != 0) end_by_signal(pending.terminating_signal);
+    if (pending.continued) take_back();
+    if (pending.stop) stop();
     if (pending.resized) resize();
     return pending.break_key;
+}
+
+void CursesTerminal::stop() {
+    crash_restore_.disarm();
+    set_cursor_style(default_cursor_style);
+    curs_set(1);
+    endwin();
+    std::fflush(stdout);
+    signals_.stop_process();
+    take_back();
+}
+
+// After a SIGSTOP the shell has set its own modes, and may have written over
+// the screen: going through endwin first makes the next update set the
+// program's modes and the alternate screen again and draw every cell.
+void CursesTerminal::take_back() {
+    if (!isendwin()) endwin();
+    clearok(curscr, TRUE);
+    current_cursor_style_ = unknown_cursor_style;
+    drawn_valid_ = false;
+    if (have_screen_) draw();
+    else doupdate();
+    // Curses sends keypad mode again only from its own key reading, which
+    // this front end does without.
+    keypad(stdscr, TRUE);
+    arm_crash_restore();
 }
 
 void CursesTerminal::resize() {
@@ -391,12 +451,8 @@ void CursesTerminal::resize() {
     draw();
 }
 
-void CursesTerminal::end_by_signal(int signal) {
-    restore();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    std::_Exit(128 + signal);
-}
+// The program unwinds, and the terminal is given back on the way.
+void CursesTerminal::end_by_signal(int signal) { throw EndedBySignal(signal, signal_name(signal)); }
 
 void CursesTerminal::wait_until_readable(const timespec* timeout) {
     std::array<pollfd, 2> waits = {{{signals_.descriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
@@ -464,6 +520,47 @@ void CursesTerminal::sleep(std::chrono::microseconds duration) {
     }
 }
 
+bool CursesTerminal::wait_for_lock(std::string_view path, Clock::duration waited) {
+    take_waiting_input();
+    take_signal_events();
+    if (signals_.break_pending() || type_ahead_->break_pending()) return false;
+    if (waited >= lock_wait_notice_after && !lock_wait_notice_) {
+        lock_wait_notice_ = std::string(path);
+        draw_lock_wait_notice();
+    }
+    const timespec retry = timespec_of(lock_retry);
+    wait_until_readable(&retry);
+    return true;
+}
+
+void CursesTerminal::lock_wait_ended() noexcept {
+    if (!lock_wait_notice_) return;
+    lock_wait_notice_.reset();
+    draw_bottom_row();
+}
+
+// Over the grid's bottom row, which the end of the wait gives back.
+void CursesTerminal::draw_lock_wait_notice() {
+    const GridPlacement placement = place_grid(LINES, COLS);
+    if (!placement.fits) return;
+    const std::string notice =
+        "Waiting for the record file " + quoted(*lock_wait_notice_) + ", locked by another program";
+    wattr_on(stdscr, A_REVERSE, nullptr);
+    mvwaddstr(stdscr, placement.top + Screen::rows - 1, placement.left,
+              fitted(notice, Screen::columns).c_str());
+    wattr_off(stdscr, A_REVERSE, nullptr);
+    place_cursor(placement);
+    doupdate();
+}
+
+void CursesTerminal::draw_bottom_row() {
+    const GridPlacement placement = place_grid(LINES, COLS);
+    if (!have_screen_ || !placement.fits) return;
+    for (int column = 1; column <= Screen::columns; ++column) draw_cell(placement, Screen::rows, column);
+    place_cursor(placement);
+    doupdate();
+}
+
 TerminalDevice::TerminalDevice() : terminal_(std::make_unique<CursesTerminal>()) {}
 
 TerminalDevice::~TerminalDevice() = default;
@@ -475,6 +572,12 @@ std::optional<Key> TerminalDevice::wait_for_key() { return terminal_->wait_for_k
 void TerminalDevice::sleep(std::chrono::microseconds duration) { terminal_->sleep(duration); }
 
 bool TerminalDevice::take_break() { return terminal_->take_break(); }
+
+bool TerminalDevice::wait_for_lock(std::string_view path, std::chrono::steady_clock::duration waited) {
+    return terminal_->wait_for_lock(path, waited);
+}
+
+void TerminalDevice::lock_wait_ended() noexcept { terminal_->lock_wait_ended(); }
 
 // The PC's beep is two tones; a terminal has only its bell.
 void TerminalDevice::beep() { terminal_->bell(); }

@@ -3,7 +3,10 @@
 // terminal's cells and colours, the keyboard read with its keys mapped to the
 // PC's, the break key from Ctrl-C, pauses that really wait, the bell.
 // Constructing it takes over the terminal; destroying it gives the terminal
-// back and leaves the last screen readable on it.
+// back and leaves the last screen readable on it. Job control gives it back
+// and takes it again; a signal that ends the program is thrown from a wait
+// as EndedBySignal. It also waits for the record file's lock, with the
+// keyboard and the signals watched all the while.
 
 #include <chrono>
 #include <memory>
@@ -11,6 +14,7 @@
 #include <stdexcept>
 
 #include "interfaces/device.h"
+#include "platform/lock_wait.h"
 
 namespace korvanex {
 
@@ -22,7 +26,7 @@ struct TerminalUnavailable : std::runtime_error {
 
 class CursesTerminal;
 
-class TerminalDevice final : public Device {
+class TerminalDevice final : public Device, public LockWait {
 public:
     TerminalDevice();  // throws TerminalUnavailable
     ~TerminalDevice() override;
@@ -34,6 +38,9 @@ public:
     void sleep(std::chrono::microseconds duration) override;
     void beep() override;
     bool take_break() override;
+
+    bool wait_for_lock(std::string_view path, std::chrono::steady_clock::duration waited) override;
+    void lock_wait_ended() noexcept override;
 
 private:
     std::unique_ptr<CursesTerminal> terminal_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "console/utf8.h"
+
 namespace korvanex {
 
 namespace {
@@ -75,18 +77,14 @@ TypeAhead::Next TypeAhead::next_after_escape(Clock::time_point now) {
     return take(1 + unnamed.value_or(attached), Key::of(ExtendedKey::other));
 }
 
+// A byte that makes no UTF-8 character is typed as its Latin-1 character, in
+// every locale, so that no typed character is lost.
 TypeAhead::Next TypeAhead::next_multibyte(Clock::time_point now) {
     const std::vector<std::uint8_t> waiting = bytes(0, std::min<std::size_t>(queue_.size(), 4));
-    auto character = decode_utf8(waiting);
-    if (!character) {
-        if (arrived_lately(waiting.size() - 1, now)) return undecided(waiting.size() - 1);
-        character = Utf8Character{replacement_character, 1};
-    }
-    if (character->character != replacement_character)
-        return take(character->length, character_key(character->character, settings_.utf8_locale));
-    // Without UTF-8 a byte that makes no character is the Latin-1 character of that number.
-    if (settings_.utf8_locale) return take(1, Key::of(ExtendedKey::other));
-    return take(1, character_key(waiting.front(), false));
+    const std::size_t last = waiting.size() - 1;
+    const auto character = typed_character(waiting, arrived_lately(last, now));
+    if (!character) return undecided(last);
+    return take(character->length, character_key(character->character, settings_.utf8_locale));
 }
 
 std::vector<std::uint8_t> TypeAhead::bytes(std::size_t from, std::size_t count) const {

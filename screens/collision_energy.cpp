@@ -61,7 +61,7 @@ ScreenEnding collision_energy_screen(Console& console, WorkingValues& values, Ca
     console.print_text("MPH.", Then::end_line);
     record.calculated(worked);
     record.result("speed of the suspect veh. (#1)", values.speed, formulas::Unit::mph_abbreviated);
-    record.write_entry();
+    write_record_entry(console, record);
     console.blank_line();
     console.print_text("HIT <ENTER> TO RETURN TO MENU ", Then::end_line);
     values.pause_answer = console.pause_for_number("");

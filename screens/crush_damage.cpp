@@ -153,7 +153,7 @@ ScreenEnding crush_damage_screen(Console& console, WorkingValues& values, CaseRe
         record.calculated(worked);
         record.result("lowest speed of the vehicle", values.low_speed, formulas::Unit::mph_abbreviated);
         record.result("highest speed of the vehicle", values.high_speed, formulas::Unit::mph_abbreviated);
-        record.write_entry();
+        write_record_entry(console, record);
         blank_lines(console, 2);
         console.print_text("TO RUN AGAIN HIT <ENTER>", Then::end_line);
         values.run_again_answer = console.ask_number("TO RETURN TO MENU, TYPE '1' ");

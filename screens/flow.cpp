@@ -34,10 +34,15 @@ ScreenEnding show_car_speed(Console& console, WorkingValues& values, CaseRecord&
 }
 
 ScreenEnding return_to_menu_prompt(Console& console, WorkingValues& values, CaseRecord& record) {
-    record.write_entry();
+    write_record_entry(console, record);
     blank_lines(console, empty_lines_before_return_prompt);
     values.pause_answer = console.pause_for_number("TO RETURN TO MENU HIT <ENTER> ");
     return ScreenEnding::after_result;
+}
+
+void write_record_entry(Console& console, CaseRecord& record) {
+    console.device().present(console);
+    record.write_entry();
 }
 
 ScreenEnding abort_to_menu() { return ScreenEnding::aborted; }

@@ -30,6 +30,9 @@ ScreenEnding show_car_speed(Console& console, WorkingValues& values, CaseRecord&
 // Writes the record's entry, then three empty lines and
 // "TO RETURN TO MENU HIT <ENTER> ".
 ScreenEnding return_to_menu_prompt(Console& console, WorkingValues& values, CaseRecord& record);
+// The calculation's last result is on the screen: the screen is shown, then
+// the record's entry is written (which may wait for another program's lock).
+void write_record_entry(Console& console, CaseRecord& record);
 // The zero-input guard's way out: no message, no pause.
 ScreenEnding abort_to_menu();
 

@@ -1,5 +1,6 @@
 #include "screens/record.h"
 
+#include "console/safe_text.h"
 #include "numbers/answer.h"
 #include "numbers/display.h"
 
@@ -52,7 +53,7 @@ void CaseRecord::add(std::string_view label, std::string text, std::optional<Rea
 void CaseRecord::answered_number(std::string_view question, std::string_view typed, Real value) {
     if (!keeping()) return;
     const bool as_typed = shows_as_typed(typed, value);
-    const std::string answer = as_typed ? shown_number(value) : std::string(typed);
+    const std::string answer = as_typed ? shown_number(value) : record_text(typed);
     add("Asked", std::string(question).append("? ").append(answer), value,
         as_typed ? std::nullopt : std::optional<Real>(value));
 }
@@ -60,7 +61,7 @@ void CaseRecord::answered_number(std::string_view question, std::string_view typ
 void CaseRecord::answered_text(std::string_view question, std::string_view text) {
     if (!keeping()) return;
     std::string line = std::string(question).append("?");
-    if (!text.empty()) line.append(" ").append(text);
+    if (!text.empty()) line.append(" ").append(record_text(text));
     add("Asked", line);
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "console/pc_glyphs.h"
+#include "console/utf8.h"
 
 namespace korvanex {
 
@@ -62,18 +63,6 @@ constexpr std::array<ControlCharacter, 7> control_characters = {{
 }};
 constexpr std::uint8_t ctrl_enter = 10;
 
-// The one character a UTF-8 name holds, if it holds exactly one.
-std::optional<char32_t> single_character(std::string_view name) {
-    if (name.empty()) return std::nullopt;
-    const auto lead = static_cast<unsigned char>(name.front());
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (name.size() != length) return std::nullopt;
-    if (length == 1) return lead;
-    char32_t c = lead & (0x7Fu >> length);
-    for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (static_cast<unsigned char>(name[i]) & 0x3Fu);
-    return c;
-}
-
 Key typed_character(char32_t c) {
     if (c < 0x20 || c == 0x7F) return Key::of(ExtendedKey::other);
     if (c < 0x80) return Key::character(static_cast<std::uint8_t>(c));
@@ -100,9 +89,12 @@ std::optional<Key> map_browser_key(std::string_view name) {
     const bool ctrl = name.starts_with(ctrl_prefix) && name.size() > ctrl_prefix.size();
     const std::string_view key = ctrl ? name.substr(ctrl_prefix.size()) : name;
     if (ctrl && key == "Enter") return Key::character(ctrl_enter);
-    const auto c = single_character(key);
-    if (!c) return Key::of(ExtendedKey::other);
-    return ctrl ? ctrl_character(*c) : typed_character(*c);
+    // A name that is not UTF-8 is refused as a terminal's broken bytes are;
+    // any other name of more than one character is a key without a meaning.
+    const auto characters = decode_utf8_text(key);
+    if (!characters) return std::nullopt;
+    if (characters->size() != 1) return Key::of(ExtendedKey::other);
+    return ctrl ? ctrl_character(characters->front()) : typed_character(characters->front());
 }
 
 }  // namespace korvanex

@@ -12,7 +12,8 @@
 namespace korvanex {
 
 // The key a name stands for: ExtendedKey::other for every key without a
-// meaning here, so that it beeps; none for a name that is no key at all.
+// meaning here, so that it beeps; none for a name that is no key at all
+// (empty, or not UTF-8).
 std::optional<Key> map_browser_key(std::string_view name);
 
 }  // namespace korvanex

@@ -1,7 +1,8 @@
 #pragma once
 // The case record in a web page: each entry goes to the page's list, which
 // offers the whole record as a download and a print view; the case reference
-// is what the page's field holds when an entry is written. Nothing is stored
+// is what the page's field holds when an entry is written, under the rule the
+// terminal edition's --case follows. Nothing is stored
 // in the browser or sent anywhere. Runs only in the WebAssembly build.
 
 #include <string>

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -12,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "console/utf8.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace korvanex::e2e {
@@ -28,6 +34,7 @@ const std::string usage =
 const std::string menu_prompt = "ENTER NUMBER CORRESPONDING FORMULA DESIRED?";
 // Wide enough that a message naming a file in a temporary folder stays on one row.
 constexpr int wide_pane = 200;
+constexpr std::size_t grid_left = (wide_pane - 80) / 2;
 
 TEST(ProgramInformation, VersionAndHelpGoToStandardOutputWithoutATerminal) {
     const DirectRun version = run_without_terminal({"--version"});
@@ -54,8 +61,14 @@ TEST(BadCommandLine, GetsTheProblemAndTheUsageOnStandardErrorAndStatus2) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"stray"}, "unexpected argument 'stray'"},
         {{"--record"}, "--record needs a file name"},
-        {{"--record", "/dev/null", "--case", "K-7\nCASE: forged"},
-         "--case must be UTF-8 text without control characters"},
+        {{"--record", "/dev/null", "--case", "K-7\nCase: forged"},
+         "--case may not hold U+000A, a control, line-break or direction character"},
+        {{"--record", "/dev/null", "--case", "K-7\u2028==== end of entry ===="},
+         "--case may not hold U+2028, a control, line-break or direction character"},
+        {{"--record", "/dev/null", "--case", "\u202E" "CR 118"},
+         "--case may not hold U+202E, a control, line-break or direction character"},
+        {{"--record", "/dev/null", "--case", std::string(81, '7')}, "--case may hold at most 80 characters"},
+        {{"--\x1b[2J"}, "unknown option '--\\x1B[2J'"},
     };
     for (const BadCommandLine& bad : cases) {
         const DirectRun run = run_without_terminal(bad.arguments);
@@ -184,12 +197,6 @@ TEST(RecordInTerminal, DevNullIsTakenAndTheProgramRunsAsWithoutARecord) {
     EXPECT_EQ(end->status, 0);
 }
 
-struct FailedRecord {
-    std::string name;
-    std::vector<Answer> ending;
-    int status;
-};
-
 // Two calculations in two runs, appended to one file and read back; the
 // date is the local time of each run.
 TEST(RecordInTerminal, EntriesOfTwoRunsAreAppendedToTheFileAndReadBack) {
@@ -218,19 +225,302 @@ TEST(RecordInTerminal, EntriesOfTwoRunsAreAppendedToTheFileAndReadBack) {
     EXPECT_EQ(std::regex_replace(text.str(), date, "Date: <local time>\n"), entry("K-2026/117") + entry("K-2026/118"));
 }
 
+struct FailedRecord {
+    std::string name;
+    std::vector<Answer> ending;  // none: the signal ends it at the menu
+    int signal;
+    ProgramEnd end;
+};
+
 TEST(RecordInTerminal, AnEntryThatCouldNotBeWrittenIsReportedAtTheEndWithItsStatus) {
     const std::vector<FailedRecord> cases = {
-        {"normal end", end_at_the_menu, 3},
-        {"a fatal run-time error keeps its status", root_of_a_negative, 1},
+        {"normal end", end_at_the_menu, 0, {3, std::nullopt}},
+        {"a fatal run-time error keeps its status", root_of_a_negative, 0, {1, std::nullopt}},
+        {"SIGTERM", {}, SIGTERM, {std::nullopt, SIGTERM}},
+        {"SIGHUP", {}, SIGHUP, {std::nullopt, SIGHUP}},
     };
     const std::string report = "korvanex: cannot write an entry to \"/dev/full\": No space left on device";
     for (const FailedRecord& failed : cases) {
-        std::string screen;
-        const auto end = run_in_terminal({"--record", "/dev/full"}, {speed_conversion, failed.ending}, &screen);
-        ASSERT_TRUE(end) << failed.name;
-        EXPECT_EQ(end->status, failed.status) << failed.name;
-        EXPECT_NE(screen.find(report), std::string::npos) << failed.name << "\n" << screen;
+        SCOPED_TRACE(failed.name);
+        SessionOptions options;
+        options.columns = wide_pane;
+        options.arguments = {"--record", "/dev/full"};
+        TmuxSession session(options);
+        answer_all(session, speed_conversion);
+        ASSERT_TRUE(session.wait_for_text(menu_prompt)) << session.dump();
+        if (failed.signal != 0) session.signal(failed.signal);
+        answer_all(session, failed.ending);
+        const auto end = session.wait_for_end();
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->status, failed.end.status);
+        EXPECT_EQ(end->signal, failed.end.signal);
+        EXPECT_NE(session.dump().find(report), std::string::npos) << session.dump();
     }
+}
+
+std::string contents(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A record file of the test's own, with what it held read back.
+std::string name_of_this_test() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name;
+}
+
+class RecordFileRun : public ::testing::Test {
+protected:
+    const std::string file =
+        ::testing::TempDir() + "korvanex-" + name_of_this_test() + "-" + std::to_string(getpid()) + ".txt";
+    const std::string moved = file + ".moved";
+    ~RecordFileRun() override {
+        std::remove(file.c_str());
+        std::remove(moved.c_str());
+    }
+
+    SessionOptions recording(std::vector<std::string> wrapper = {}) const {
+        SessionOptions options;
+        options.columns = wide_pane;
+        options.arguments = {"--record", file};
+        options.wrapper = std::move(wrapper);
+        return options;
+    }
+    static std::vector<std::string> lines_of(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(RecordFileRun, TypedPcAndControlCharactersAreReadBackAsUtf8) {
+    TmuxSession session(recording());
+    answer_all(session, {{menu_prompt, "1"}, {"(Y OR N) ?", "\u00E9"}});
+    session.keys({"C-d", "C-g", "C-z", "Enter", "Y", "Enter"});
+    answer_all(session, {{"AT WHAT SPEED WAS TEST SKID MADE?", "30"},
+                         {"WHAT WAS LENGTH OF TEST SKID?", "40"},
+                         {"WHAT WAS THE DRAG FACTOR?", ".75"},
+                         {"WHAT WAS THE LENGTH OF THE ACCIDENT SKID?", "100"},
+                         {"TO RETURN TO MENU HIT <ENTER> ?", ""}});
+    answer_all(session, end_at_the_menu);
+    ASSERT_TRUE(session.wait_for_end());
+    const std::string text = contents(file);
+    EXPECT_TRUE(decode_utf8_text(text)) << text;
+    for (const char byte : text) EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << int{byte};
+    const std::vector<std::string> lines = lines_of(text);
+    const std::string question = "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? ";
+    ASSERT_GE(lines.size(), 7u) << text;
+    EXPECT_EQ(lines[4], question + "\u00E9");
+    EXPECT_EQ(lines[5], question + "\u2404\u2407\u241A");
+    EXPECT_EQ(lines[6], question + "Y");
+}
+
+struct EndingWithAResult {
+    std::string name;
+    std::vector<std::string> keys;  // none: the signal is sent instead
+    int signal;
+    std::string ended;
+    ProgramEnd end;
+};
+
+std::ostream& operator<<(std::ostream& out, const EndingWithAResult& ending) { return out << ending.name; }
+
+class EndingAfterADragFactor : public RecordFileRun, public ::testing::WithParamInterface<EndingWithAResult> {};
+
+// Item 7 has shown its drag factor and asks for the next value.
+TEST_P(EndingAfterADragFactor, WritesTheEntryWithHowItEnded) {
+    const EndingWithAResult& ending = GetParam();
+    TmuxSession session(recording());
+    answer_all(session, {{menu_prompt, "7"}, {"AT WHAT SPEED WAS TEST SKID MADE?", "30"},
+                         {"WHAT WAS LENGTH OF TEST SKID?", "40"}});
+    ASSERT_TRUE(session.wait_for_text("WHAT WAS THE DRAG FACTOR?")) << session.dump();
+    if (ending.keys.empty()) session.signal(ending.signal);
+    else session.keys(ending.keys);
+    const auto end = session.wait_for_end();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, ending.end.status);
+    EXPECT_EQ(end->signal, ending.end.signal);
+    const std::vector<std::string> lines = lines_of(contents(file));
+    ASSERT_EQ(lines.size(), 11u) << contents(file);
+    EXPECT_EQ(lines[0], "==== KORVANEX record entry ====");
+    EXPECT_EQ(lines[3], "Item: 7 FIND DRAG FACTOR");
+    EXPECT_EQ(lines[8], "Shown: drag factor = .75");
+    EXPECT_EQ(lines[9], "Ended: " + ending.ended);
+    EXPECT_EQ(lines[10], "==== end of entry ====");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BreakKeyAndSignals, EndingAfterADragFactor,
+    ::testing::Values(
+        EndingWithAResult{"BreakKey", {"C-c"}, 0, "broken off by the break key", {0, std::nullopt}},
+        EndingWithAResult{"Sigterm", {}, SIGTERM, "ended by signal SIGTERM", {std::nullopt, SIGTERM}},
+        EndingWithAResult{"Sighup", {}, SIGHUP, "ended by signal SIGHUP", {std::nullopt, SIGHUP}},
+        EndingWithAResult{"Sigquit", {}, SIGQUIT, "ended by signal SIGQUIT", {std::nullopt, SIGQUIT}}),
+    [](const ::testing::TestParamInfo<EndingWithAResult>& info) { return info.param.name; });
+
+struct LostFile {
+    std::string name;
+    std::function<void(const std::string& file, const std::string& moved)> lose;
+};
+
+std::ostream& operator<<(std::ostream& out, const LostFile& lost) { return out << lost.name; }
+
+class RecordLostFromItsPath : public RecordFileRun, public ::testing::WithParamInterface<LostFile> {};
+
+TEST_P(RecordLostFromItsPath, IsReportedAtTheEndWithStatus3) {
+    TmuxSession session(recording());
+    answer_all(session, speed_conversion);
+    ASSERT_TRUE(session.wait_for_text(menu_prompt)) << session.dump();
+    GetParam().lose(file, moved);
+    answer_all(session, speed_conversion);
+    answer_all(session, end_at_the_menu);
+    const auto end = session.wait_for_end();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 3);
+    EXPECT_NE(session.dump().find("korvanex: cannot keep the record in \"" + file +
+                                  "\": the file was removed or renamed while the program ran"),
+              std::string::npos)
+        << session.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RemovedRenamedOrReplaced, RecordLostFromItsPath,
+    ::testing::Values(LostFile{"Removed", [](const std::string& file, const std::string&) { std::remove(file.c_str()); }},
+                      LostFile{"RenamedAway",
+                               [](const std::string& file, const std::string& moved) {
+                                   std::rename(file.c_str(), moved.c_str());
+                               }},
+                      LostFile{"ReplacedByAnotherFile",
+                               [](const std::string& file, const std::string& moved) {
+                                   std::rename(file.c_str(), moved.c_str());
+                                   std::ofstream(file) << "another file\n";
+                               }}),
+    [](const ::testing::TestParamInfo<LostFile>& info) { return info.param.name; });
+
+// With standard error closed, the record would take descriptor 2, and the
+// message meant for standard error would land in it.
+TEST_F(RecordFileRun, WithStandardErrorClosedTheEndOfRunMessageStaysOutOfTheRecord) {
+    TmuxSession session(recording({"sh", "-c", "exec \"$@\" 2>&-", "closed-standard-error"}));
+    answer_all(session, speed_conversion);
+    ASSERT_TRUE(session.wait_for_text(menu_prompt)) << session.dump();
+    const std::string descriptors = "/proc/" + std::to_string(session.program_pid()) + "/fd/";
+    EXPECT_EQ(std::filesystem::read_symlink(descriptors + "2"), "/dev/null");
+    EXPECT_EQ(std::filesystem::read_symlink(descriptors + "3"), file);
+    std::rename(file.c_str(), moved.c_str());
+    answer_all(session, speed_conversion);
+    answer_all(session, end_at_the_menu);
+    const auto end = session.wait_for_end();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 3);
+    EXPECT_EQ(session.dump().find("korvanex:"), std::string::npos) << session.dump();
+    const std::string recorded = contents(moved);
+    EXPECT_EQ(recorded.find("korvanex:"), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.rfind("==== end of entry ====\n"), recorded.size() - 23) << recorded;
+}
+
+TEST(RecordInTerminal, TheProgramsOwnTerminalIsRefusedByAnyOfItsNames) {
+    for (const char* own : {"/dev/tty", "/dev/stdout", "/dev/stderr", "/dev/fd/0"}) {
+        SessionOptions options;
+        options.columns = wide_pane;
+        options.arguments = {"--record", own};
+        TmuxSession session(options);
+        const auto end = session.wait_for_end();
+        ASSERT_TRUE(end) << own;
+        EXPECT_EQ(end->status, 2) << own;
+        EXPECT_EQ(session.row(1), "korvanex: cannot record into \"" + std::string(own) +
+                                      "\": it is this program's own terminal")
+            << session.dump();
+    }
+}
+
+struct LockWaitEnding {
+    std::string name;
+    std::vector<std::string> keys;  // with no keys and no signal, the other program lets the lock go
+    int signal;
+    ProgramEnd end;
+    std::string report;  // on standard error at the end, empty for none
+};
+
+std::ostream& operator<<(std::ostream& out, const LockWaitEnding& ending) { return out << ending.name; }
+
+class WaitForAnotherProgramsLock : public RecordFileRun, public ::testing::WithParamInterface<LockWaitEnding> {
+protected:
+    void SetUp() override {
+        holder_ = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ASSERT_EQ(flock(holder_, LOCK_EX), 0);
+    }
+    void TearDown() override { close(holder_); }
+    void release() const { flock(holder_, LOCK_UN); }
+
+private:
+    int holder_ = -1;
+};
+
+TEST_P(WaitForAnotherProgramsLock, ShowsTheResultSaysWhatItWaitsForAndCanBeEnded) {
+    const LockWaitEnding& ending = GetParam();
+    TmuxSession session(recording());
+    answer_all(session, {{menu_prompt, "9"}, {"WHAT IS THE SPEED IN M.P.H.?", "100"}});
+    ASSERT_TRUE(session.wait_for_text("THE SPEED IN F.P.S. IS ----> 147 FEET PER SEC.")) << session.dump();
+    // The notice is cut to the grid's 80 columns, which stand in the middle of the pane.
+    const std::string notice = "Waiting for the record file \"" + file + "\", locked by another program";
+    const auto bottom_row = [&] {
+        const std::string row = session.row(25);
+        return row.size() > grid_left ? row.substr(grid_left) : std::string();
+    };
+    ASSERT_TRUE(session.wait_until([&] { return bottom_row() == notice.substr(0, 80); }, TmuxSession::patience + 10s))
+        << session.dump();
+    if (!ending.keys.empty()) session.keys(ending.keys);
+    if (ending.signal != 0) session.signal(ending.signal);
+    if (ending.keys.empty() && ending.signal == 0) {
+        release();
+        ASSERT_TRUE(session.wait_until([&] { return bottom_row().empty(); })) << session.dump();
+        answer_all(session, {{"TO RETURN TO MENU HIT <ENTER> ?", ""}});
+        answer_all(session, end_at_the_menu);
+    }
+    const auto end = session.wait_for_end();
+    ASSERT_TRUE(end) << session.dump();
+    EXPECT_EQ(end->status, ending.end.status);
+    EXPECT_EQ(end->signal, ending.end.signal);
+    EXPECT_EQ(session.pane_flag("#{alternate_on}#{cursor_flag}#{keypad_cursor_flag}#{keypad_flag}"), "0100");
+    const std::string screen = session.dump();
+    if (ending.report.empty()) {
+        EXPECT_EQ(screen.find("korvanex:"), std::string::npos) << screen;
+        EXPECT_NE(contents(file).find("Result: speed = 147 F.P.S. (44.8056 m/s)\n==== end of entry ====\n"), std::string::npos);
+    } else {
+        EXPECT_NE(screen.find("korvanex: cannot write an entry to \"" + file + "\": " + ending.report),
+                  std::string::npos)
+            << screen;
+        EXPECT_EQ(contents(file), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReleasedBreakKeyOrSignal, WaitForAnotherProgramsLock,
+    ::testing::Values(LockWaitEnding{"LockReleased", {}, 0, {0, std::nullopt}, ""},
+                      LockWaitEnding{"BreakKey", {"C-c"}, 0, {3, std::nullopt},
+                                     "broken off while another program held the file's lock"},
+                      LockWaitEnding{"Sigterm", {}, SIGTERM, {std::nullopt, SIGTERM},
+                                     "the program ended while another program held the file's lock"}),
+    [](const ::testing::TestParamInfo<LockWaitEnding>& info) { return info.param.name; });
+
+TEST_F(RecordFileRun, ARunRefusedForWantOfATerminalLeavesNoNewFileButKeepsAnOldOne) {
+    const DirectRun created = run_without_terminal({"--record", file});
+    EXPECT_EQ(created.status, 2);
+    EXPECT_EQ(created.standard_error, "korvanex: standard input is not a terminal\n");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    std::ofstream{file};
+    const DirectRun kept = run_without_terminal({"--record", file});
+    EXPECT_EQ(kept.status, 2);
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST(RecordRefused, ANameWithALineBreakOrAnEscapeIsQuotedOnOneLine) {
+    const DirectRun run = run_without_terminal({"--record", "missing\n\x1b[2J/k7.txt"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.standard_error,
+              "korvanex: cannot record into \"missing\\x0A\\x1B[2J/k7.txt\": its folder does not exist\n");
 }
 
 }  // namespace

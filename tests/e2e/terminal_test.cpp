@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "tests/e2e/tmux_session.h"
@@ -268,8 +272,11 @@ const std::vector<Editing> editing_cases = {
     {"control characters show their PC glyphs", {{"C-a", "C-t"}}, "\u263A\u00B6", 63},
     {"a typed character of the PC set", {typed("\u00E9\u00F1")}, "\u00E9\u00F1", 63},
     {"a character outside the PC set is not typed", {typed("A\u20AC")}, "A", 62},
-    {"bytes that make no key are refused and what follows them is typed",
-     {{"-H", "ff", "41", "c3", "28", "42", "1b", "5b", "31", "3b", "39", "43", "43", "e2", "82", "44"}}, "A(BCD", 66},
+    {"bytes that make no UTF-8 character are typed as Latin-1", {{"-H", "41", "e9", "42", "fc", "43"}},
+     "A\u00E9B\u00FCC", 66},
+    {"a Latin-1 byte the PC set lacks, or a C1 control, is refused and what follows it is typed",
+     {{"-H", "ff", "41", "c3", "28", "42", "1b", "5b", "31", "3b", "39", "43", "43", "e2", "82", "44"}},
+     "\u00FFA(BC\u00E2D", 68},
 };
 
 class AnswerLineEditing : public ProgramInTerminal {
@@ -459,6 +466,79 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalSignal{"BUS", SIGBUS, true}, FatalSignal{"FPE", SIGFPE, true},
                       FatalSignal{"ILL", SIGILL, true}, FatalSignal{"ABRT", SIGABRT, true}),
     [](const ::testing::TestParamInfo<FatalSignal>& info) { return std::string(info.param.name); });
+
+// A shell with job control around the program, as a user's is: the program
+// runs as a job of its own, and Enter typed at the shell once it has stopped
+// brings it back with fg.
+const std::vector<std::string> job_control_shell = {
+    "sh", "-c",
+    "set -m; \"$@\"; s=$?; while [ $s -eq 147 ] || [ $s -eq 148 ]; do read line; fg >/dev/null; s=$?; done; exit $s",
+    "job-control"};
+
+std::set<std::string> modes_of(const std::string& tty) {
+    std::set<std::string> modes;
+    FILE* stty = popen(("stty -a -F " + tty).c_str(), "r");
+    std::array<char, 256> word{};
+    while (stty != nullptr && std::fscanf(stty, "%255s", word.data()) == 1) modes.insert(word.data());
+    if (stty != nullptr) pclose(stty);
+    return modes;
+}
+
+// What an interactive shell does to the terminal of a job that stopped: its
+// own modes and keypad mode, and its prompt over the screen.
+void act_as_the_shell(const std::string& tty) {
+    std::system(("stty sane -F " + tty).c_str());
+    const std::string prompt = "\x1b[?1l\x1b>\x1b[H\x1b[2J$ ";
+    const int terminal = open(tty.c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    EXPECT_EQ(write(terminal, prompt.data(), prompt.size()), static_cast<ssize_t>(prompt.size()));
+    close(terminal);
+}
+
+struct Stop {
+    const char* name;
+    int signal;
+    bool caught;  // the program gives the terminal back itself before it stops
+};
+
+std::ostream& operator<<(std::ostream& out, const Stop& stop) { return out << stop.name; }
+
+class JobControl : public ProgramInTerminal, public ::testing::WithParamInterface<Stop> {};
+
+TEST_P(JobControl, AfterFgTheModesTheKeypadAndTheWholeScreenAreBack) {
+    const Stop& stop = GetParam();
+    SessionOptions options;
+    options.wrapper = job_control_shell;
+    start_at_menu(options);
+    session().type("12");
+    ASSERT_TRUE(session().wait_for_row(menu_prompt_row, prompt_row("12"))) << session().dump();
+    session().signal(stop.signal);
+    ASSERT_TRUE(session().wait_until([&] { return session().process_state() == 'T'; })) << session().dump();
+    const std::string tty = session().pane_tty();
+    if (stop.caught) {
+        expect_restored_terminal();
+        const std::set<std::string> modes = modes_of(tty);
+        for (const char* mode : {"icanon", "echo", "icrnl"}) EXPECT_TRUE(modes.contains(mode)) << mode;
+    } else {
+        act_as_the_shell(tty);
+    }
+    session().keys({"Enter"});
+    std::vector<std::string> menu_with_answer = expected_menu();
+    menu_with_answer[menu_prompt_row - 1] = prompt_row("12");
+    ASSERT_TRUE(session().wait_until([&] { return session().rows() == menu_with_answer; })) << session().dump();
+    EXPECT_EQ(session().pane_flag("#{alternate_on}"), "1");
+    EXPECT_TRUE(session().wait_until([&] {
+        const std::set<std::string> modes = modes_of(tty);
+        return modes.contains("-icanon") && modes.contains("-echo") && modes.contains("-isig");
+    }));
+    session().keys({"Left"});
+    session().type("3");
+    EXPECT_TRUE(session().wait_for_row(menu_prompt_row, prompt_row("13"))) << session().dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(StoppedAndContinued, JobControl,
+                         ::testing::Values(Stop{"TSTP", SIGTSTP, true}, Stop{"STOP", SIGSTOP, false}),
+                         [](const ::testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
 
 // A session whose whole output is kept, to see what the program ever showed.
 class LoggedRun : public ProgramInTerminal {

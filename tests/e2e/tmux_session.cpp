@@ -196,6 +196,7 @@ TmuxSession::TmuxSession(SessionOptions options)
     // Through env, because tmux sets TERM itself after the session's variables.
     if (!options.environment.empty()) command.push_back("env");
     command.insert(command.end(), options.environment.begin(), options.environment.end());
+    command.insert(command.end(), options.wrapper.begin(), options.wrapper.end());
     command.push_back(program_path());
     command.insert(command.end(), options.arguments.begin(), options.arguments.end());
     tmux(command);
@@ -251,11 +252,21 @@ void TmuxSession::resize(int columns, int rows) {
 }
 
 // The program is the last of the single line of children below the pane's shell.
-void TmuxSession::signal(int signal_number) const {
+int TmuxSession::program_pid() const {
     std::string process = pane_flag("#{pane_pid}");
     std::string child;
     while (std::ifstream("/proc/" + process + "/task/" + process + "/children") >> child) process = child;
-    ::kill(std::stoi(process), signal_number);
+    return std::stoi(process);
+}
+
+void TmuxSession::signal(int signal_number) const { ::kill(program_pid(), signal_number); }
+
+char TmuxSession::process_state() const {
+    std::ifstream stat("/proc/" + std::to_string(program_pid()) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t after_name = line.rfind(") ");
+    return after_name == std::string::npos ? '?' : line.at(after_name + 2);
 }
 
 std::string TmuxSession::capture(const std::vector<std::string>& extra) const {

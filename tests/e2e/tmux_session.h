@@ -63,6 +63,7 @@ struct SessionOptions {
     std::string locale = "C.UTF-8";
     std::vector<std::string> environment;  // NAME=value for the program, TERM included
     std::vector<std::string> arguments;    // the program's command line
+    std::vector<std::string> wrapper;      // a command that runs the program, which follows it with its arguments
     std::string log_output_to;             // a file that gets everything the program writes
 };
 
@@ -81,6 +82,12 @@ public:
     void type(std::string_view text) const;
     void resize(int columns, int rows);
     void signal(int signal_number) const;
+    // The program's process, below the pane's shell and any wrapper.
+    int program_pid() const;
+    // Its state as /proc gives it: 'T' while it is stopped.
+    char process_state() const;
+    // The terminal device of the pane, e.g. /dev/pts/3.
+    std::string pane_tty() const { return pane_flag("#{pane_tty}"); }
 
     // The pane's rows now (1..rows), trailing blanks removed.
     std::vector<std::string> rows() const;

@@ -114,39 +114,5 @@ INSTANTIATE_TEST_SUITE_P(
                       Unnamed{"a single shift ended", "OPx", 2},
                       Unnamed{"a sequence that never ends is cut", "[" + std::string(20, '1'), 16}));
 
-struct Decoding {
-    const char* what;
-    std::vector<std::uint8_t> bytes;
-    std::optional<Utf8Character> result;
-};
-
-class Utf8Decoding : public ::testing::TestWithParam<Decoding> {};
-
-TEST_P(Utf8Decoding, TakesWholeCharactersAndLeavesTheRestOfABadOne) {
-    const Decoding& decoding = GetParam();
-    const auto result = decode_utf8(decoding.bytes);
-    ASSERT_EQ(result.has_value(), decoding.result.has_value()) << decoding.what;
-    if (!result) return;
-    EXPECT_EQ(result->character, decoding.result->character) << decoding.what;
-    EXPECT_EQ(result->length, decoding.result->length) << decoding.what;
-}
-
-constexpr Utf8Character bad_byte = {replacement_character, 1};
-
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, Utf8Decoding,
-    ::testing::Values(Decoding{"nothing", {}, std::nullopt},
-                      Decoding{"ASCII", {0x41, 0x42}, Utf8Character{U'A', 1}},
-                      Decoding{"two bytes", {0xC3, 0xA9}, Utf8Character{U'\u00E9', 2}},
-                      Decoding{"three bytes", {0xE2, 0x98, 0xBA}, Utf8Character{U'\u263A', 3}},
-                      Decoding{"four bytes", {0xF0, 0x9F, 0x98, 0x80}, Utf8Character{U'\U0001F600', 4}},
-                      Decoding{"a start that needs more", {0xE2, 0x98}, std::nullopt},
-                      Decoding{"a byte that starts nothing", {0xFF, 0x41}, bad_byte},
-                      Decoding{"a lone continuation", {0x80}, bad_byte},
-                      Decoding{"a start cut short by a letter", {0xC3, 0x28}, bad_byte},
-                      Decoding{"an overlong form", {0xC0, 0x80}, bad_byte},
-                      Decoding{"a surrogate", {0xED, 0xA0, 0x80}, bad_byte},
-                      Decoding{"beyond the last character", {0xF4, 0x90, 0x80, 0x80}, bad_byte}));
-
 }  // namespace
 }  // namespace korvanex

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,6 +32,7 @@ protected:
     ~RecordFileTest() override { std::filesystem::remove_all(folder_); }
 
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    const std::string& folder() const { return folder_; }
 
     static std::string contents(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
@@ -114,6 +119,115 @@ TEST_F(RecordFileTest, PassingTheFileSizeLimitIsAFailureAndDoesNotEndTheProgram)
     const std::string file = path("limited.txt");
     EXPECT_EXIT(write_past_a_limit_of_100_bytes(file), ::testing::ExitedWithCode(0),
                 "cannot write an entry to \".*\": File too large");
+}
+
+const std::string whole_entry = "==== KORVANEX record entry ====\nItem: 9\n==== end of entry ====\n";
+
+// Each way leaves the file ending inside a line; the next entry must still
+// begin on a line of its own, and what was cut stays as far as it got.
+struct CutShort {
+    const char* what;
+    // Leaves the file cut; false where that cannot be done here.
+    std::function<bool(const std::string& folder)> cut;
+};
+
+std::ostream& operator<<(std::ostream& out, const CutShort& cut) { return out << cut.what; }
+
+std::string file_in(const std::string& folder) { return folder + "/record.txt"; }
+
+// In a child, where the signal of the limit would not end the test.
+bool cut_at_a_file_size_limit(const std::string& folder) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit limit{100, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        RecordFile record(file_in(folder));
+        record.write_entry(std::string(60, 'a') + "\n" + std::string(60, 'b') + "\n");
+        _exit(record.failure() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return true;
+}
+
+// A 64 KB tmpfs: the record's last page nearly full, the other pages taken by
+// another file, so that an entry is cut at the page's end; then the other
+// file goes, and the disk has room again.
+bool cut_at_a_full_disk(const std::string& folder) {
+    if (mount("korvanex-test", folder.c_str(), "tmpfs", 0, "size=64k") != 0) return false;
+    const std::string before(4096 - 10, 'x');
+    std::ofstream(file_in(folder)) << before;
+    {
+        std::ofstream filler(folder + "/filler", std::ios::binary);
+        const std::string page(4096, 'f');
+        while (filler.write(page.data(), page.size())) filler.flush();
+    }
+    RecordFile record(file_in(folder));
+    record.write_entry(whole_entry);
+    EXPECT_EQ(record.failure(), "cannot write an entry to \"" + file_in(folder) + "\": No space left on device");
+    std::remove((folder + "/filler").c_str());
+    const std::size_t size = std::filesystem::file_size(file_in(folder));
+    EXPECT_GT(size, before.size());
+    EXPECT_LT(size, before.size() + whole_entry.size());
+    return true;
+}
+
+class EntryAfterACutLine : public RecordFileTest, public ::testing::WithParamInterface<CutShort> {
+protected:
+    ~EntryAfterACutLine() override { umount2(folder().c_str(), MNT_DETACH); }
+};
+
+TEST_P(EntryAfterACutLine, BeginsOnALineOfItsOwn) {
+    if (!GetParam().cut(folder()))
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << "): the full disk is not tried";
+    const std::string cut = contents(file_in(folder()));
+    ASSERT_NE(cut.back(), '\n');
+    RecordFile record(file_in(folder()));
+    record.write_entry(whole_entry);
+    EXPECT_FALSE(record.failure());
+    const std::string text = contents(file_in(folder()));
+    EXPECT_EQ(text.substr(0, cut.size()), cut);
+    EXPECT_EQ(text.substr(cut.size()), "\n" + whole_entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, EntryAfterACutLine,
+    ::testing::Values(CutShort{"AnotherProgramsLine",
+                               [](const std::string& folder) {
+                                   std::ofstream(file_in(folder)) << "a line without its end";
+                                   return true;
+                               }},
+                      CutShort{"AFileSizeLimitLifted", cut_at_a_file_size_limit},
+                      CutShort{"AFullDiskWithRoomAgain", cut_at_a_full_disk}),
+    [](const ::testing::TestParamInfo<CutShort>& info) { return std::string(info.param.what); });
+
+TEST_F(RecordFileTest, AFileThatEndsInALineBreakGetsNoEmptyLine) {
+    std::ofstream(path("record.txt")) << "an earlier line\n";
+    RecordFile record(path("record.txt"));
+    record.write_entry(whole_entry);
+    EXPECT_EQ(contents(path("record.txt")), "an earlier line\n" + whole_entry);
+}
+
+// Where the file may be appended to but not read, its last byte is not
+// known: the entry begins with a line break, whatever the file ends with.
+TEST_F(RecordFileTest, AFileThatMayNotBeReadGetsALineBreakBeforeTheEntry) {
+    const std::string file = path("write-only.txt");
+    std::ofstream(file) << "an earlier line\n";
+    chmod(folder().c_str(), 0755);
+    chown(file.c_str(), 65534, 65534);
+    chmod(file.c_str(), 0200);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        RecordFile record(file);
+        record.write_entry(whole_entry);
+        _exit(record.failure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(contents(file), "an earlier line\n\n" + whole_entry);
 }
 
 constexpr int entries_per_writer = 300;

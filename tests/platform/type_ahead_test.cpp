@@ -99,7 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
              {character('A'), character('?'), character('B')}},
         Case{"a Latin-1 byte without a UTF-8 locale", {{0ms, "\xe9" "B"}}, false,
              {character(0x82), character('B')}},
-        Case{"a byte that makes no character in a UTF-8 locale", {{0ms, "\xff" "B"}}, true,
+        Case{"Latin-1 bytes in a UTF-8 locale", {{0ms, "A\xe9" "B\xfc" "C"}}, true,
+             {character('A'), character(0x82), character('B'), character(0x81), character('C')}},
+        Case{"a UTF-8 start that the next key cuts short", {{0ms, "\xe2"}, {100ms, "B"}}, true,
+             {character(0x83), character('B')}},
+        Case{"a Latin-1 byte that is a C1 control", {{0ms, "\x9b" "B"}}, true,
              {extended(ExtendedKey::other), character('B')}}),
     [](const ::testing::TestParamInfo<Case>& info) { return test_name(info.param.what); });
 

@@ -63,7 +63,16 @@ TEST(BrowserKeys, EachNameIsItsKey) {
     }
 }
 
-TEST(BrowserKeys, AnEmptyNameIsNoKey) { EXPECT_FALSE(map_browser_key("").has_value()); }
+// As the terminal's broken bytes and the command line's are, by the same decoder.
+TEST(BrowserKeys, AnEmptyNameOrOneThatIsNotUtf8IsNoKey) {
+    for (const char* name : {"", "\xE9", "\xC3", "\xC0\xA9", "\xED\xA0\x80", "\xF4\x90\x80\x80", "Ctrl+\xFF"})
+        EXPECT_FALSE(map_browser_key(name).has_value()) << name;
+}
+
+TEST(BrowserKeys, ANameOfSeveralCharactersIsAKeyWithoutAMeaning) {
+    EXPECT_EQ(map_browser_key("ab"), extended(ExtendedKey::other));
+    EXPECT_EQ(map_browser_key("Ctrl+ab"), extended(ExtendedKey::other));
+}
 
 }  // namespace
 }  // namespace korvanex

@@ -60,19 +60,47 @@ describe('the case record', { concurrency: 3 }, () => {
     await page.context().close();
   });
 
-  it('keeps the keys typed into the case field from the program and drops control characters', async () => {
+  it('keeps the keys typed into the case field from the program', async () => {
     const page = await openPage(shared);
     await waitForMenu(page);
     await page.click('#case-reference');
     await page.keyboard.type('K-7');
-    await page.$eval('#case-reference', (field) => {
-      field.value += '\nforged';
-      field.dispatchEvent(new Event('input'));
-      field.blur();
-    });
-    assert.equal(await page.$eval('#case-reference', (field) => field.value), 'K-7forged');
+    assert.equal(await page.$eval('#case-reference', (field) => field.value), 'K-7');
     const menuAnswer = await page.$eval('#screen', (screen) => screen.children[18].textContent.trimEnd());
     assert.ok(menuAnswer.endsWith('DESIRED?'), menuAnswer);
+    await page.context().close();
+  });
+
+  // The rule is the terminal edition's --case rule, run by the program itself:
+  // what it refuses there is left out here, at once, and never reaches Case:.
+  it('follows the terminal edition\'s rule for the case reference as it is typed', async () => {
+    const page = await openPage(shared);
+    await waitForMenu(page);
+    const refused = ', a control, line-break or direction character.';
+    const cases = [
+      { typed: 'K-7\u0085Case: forged', kept: 'K-7Case: forged', note: `may not hold U+0085${refused}` },
+      { typed: 'K\u0007-7', kept: 'K-7', note: `may not hold U+0007${refused}` },
+      { typed: 'K-7\u2028==== end of entry ====', kept: 'K-7==== end of entry ====', note: `may not hold U+2028${refused}` },
+      { typed: '\u202eCR 118', kept: 'CR 118', note: `may not hold U+202E${refused}` },
+      { typed: 'CR\u2066118\u2069\u200f', kept: 'CR118', note: `may not hold U+2066${refused}` },
+      { typed: '\u{1F697}'.repeat(81), kept: '\u{1F697}'.repeat(80), note: 'may hold at most 80 characters.' },
+      { typed: '  CR 2026/118 ', kept: '  CR 2026/118 ', note: '' },
+    ];
+    for (const { typed, kept, note } of cases) {
+      await page.fill('#case-reference', typed);
+      assert.equal(await page.$eval('#case-reference', (field) => field.value), kept, typed);
+      const shown = await page.$eval('#case-reference-note', (element) => element.textContent);
+      assert.equal(shown, note === '' ? '' : `Left out: the case reference ${note}`, typed);
+    }
+    await page.$eval('#case-reference', (field) => field.blur());
+    await convertOneHundredMph(page);
+    // Set without an input event, the field's text still goes through the rule.
+    await page.$eval('#case-reference', (field) => { field.value = '\u202eCR 118\u2029'; });
+    await convertOneHundredMph(page);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#record-download')]);
+    const text = await readFile(await download.path(), 'utf8');
+    assert.equal(text.replace(localTime, 'Date: <local time>\n'), entryOfItem9('  CR 2026/118 ') + entryOfItem9('CR 118'));
+    assert.deepEqual(page.errors, []);
     await page.context().close();
   });
 

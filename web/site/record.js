@@ -2,12 +2,15 @@
 // The page's case record: the program hands over each entry (korvanex.js
 // calls korvanexRecord), the page keeps them in memory for the session and
 // offers them as one text file to download and as a print view. The case
-// reference comes from the field beside the buttons when an entry is written.
+// reference comes from the field beside the buttons when an entry is written;
+// the program's own rule (the terminal edition's for --case) checks it as it
+// is typed, and what the rule leaves out goes from the field at once.
 // Nothing is stored in the browser or sent anywhere, so the page asks before
 // it is left while entries have not been downloaded.
 
 (() => {
   const caseField = document.getElementById('case-reference');
+  const caseNote = document.getElementById('case-reference-note');
   const downloadButton = document.getElementById('record-download');
   const printButton = document.getElementById('record-print');
   const status = document.getElementById('record-status');
@@ -61,17 +64,15 @@
     window.print();
   }
 
-  // A line break or another control character could forge a part of an entry.
-  function withoutControlCharacters(text) {
-    return text.replace(/[\u0000-\u001f\u007f-\u009f]/g, '');
+  // Before the program has started, the entry's own check is enough.
+  function checkCaseReference() {
+    if (!window.Module?.calledRun) return;
+    Module.ccall('korvanex_check_case_reference', null, ['string'], [caseField.value]);
   }
 
   downloadButton.addEventListener('click', download);
   printButton.addEventListener('click', print);
-  caseField.addEventListener('input', () => {
-    const clean = withoutControlCharacters(caseField.value);
-    if (clean !== caseField.value) caseField.value = clean;
-  });
+  caseField.addEventListener('input', checkCaseReference);
   window.addEventListener('beforeunload', (event) => {
     if (downloaded === entries.length) return;
     event.preventDefault();
@@ -85,7 +86,12 @@
     },
 
     caseReference() {
-      return withoutControlCharacters(caseField.value).trim();
+      return caseField.value;
+    },
+
+    caseReferenceChecked(kept, problem) {
+      if (kept !== caseField.value) caseField.value = kept;
+      caseNote.textContent = problem ? `Left out: the case reference ${problem}.` : '';
     },
 
     add(entry) {
