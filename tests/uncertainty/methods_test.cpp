@@ -1,0 +1,348 @@
+// The methods of `korvanex calc` against what they must agree with: the
+// screens' digits for the point, a dense evaluation for the range, the
+// derivatives worked out by hand for the GUM, a distribution known in
+// closed form for Monte Carlo, and the same bits on any number of threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formulas/catalogue.h"
+#include "formulas/flip_fall.h"
+#include "formulas/skid.h"
+#include "numbers/display.h"
+#include "platform/scripted_device.h"
+#include "screens/items.h"
+#include "uncertainty/analysis.h"
+#include "uncertainty/arithmetics.h"
+#include "uncertainty/batch.h"
+#include "uncertainty/gum.h"
+#include "uncertainty/monte_carlo.h"
+#include "uncertainty/parallel.h"
+#include "uncertainty/range.h"
+#include "uncertainty/report_json.h"
+
+namespace korvanex::uncertainty {
+namespace {
+
+using namespace literals;
+using Inputs = std::vector<std::pair<std::string, std::string>>;
+
+Prepared prepared(const std::string& calculation, const Inputs& inputs) {
+    Request request;
+    request.calculation = calculation;
+    request.inputs = inputs;
+    auto ready = prepare(request);
+    if (auto* problem = std::get_if<std::string>(&ready)) ADD_FAILURE() << *problem;
+    return std::get<Prepared>(ready);
+}
+
+std::string point_digits(const std::string& calculation, const Inputs& inputs, const std::string& result) {
+    const Prepared ready = prepared(calculation, inputs);
+    const formulas::Worked point = std::get<formulas::Worked>(point_of(ready));
+    for (const formulas::StepFacts* step : ready.results())
+        if (step->name == result) return shown_number(point[step->quantity]);
+    return "no such result";
+}
+
+// The number the screen shows at the end of a row that starts with `label`.
+std::string screen_digits(int item, const std::string& keys, const std::string& label) {
+    ScriptedDevice device;
+    device.type(keys);
+    Console console(device);
+    console.set_color(7, 1, 1);
+    console.clear_screen();
+    WorkingValues values;
+    CaseRecord record;
+    try {
+        (void)menu_items()[static_cast<std::size_t>(item - 1)].run(console, values, record);
+    } catch (const ScriptEnded&) {
+    }
+    for (int row = 1; row <= Screen::rows; ++row) {
+        const std::string text = device.last_snapshot().row_text(row);
+        const std::size_t at = text.find(label);
+        if (at == std::string::npos) continue;
+        std::string rest = text.substr(at + label.size());
+        rest = rest.substr(rest.find_first_not_of(' '));
+        return rest.substr(0, rest.find(' '));
+    }
+    return "not on the screen";
+}
+
+struct PointCase {
+    const char* calculation;
+    Inputs inputs;
+    const char* result;
+    int item;
+    const char* keys;
+    const char* label;
+};
+
+class PointValue : public ::testing::TestWithParam<PointCase> {};
+
+TEST_P(PointValue, HasTheDigitsTheScreenShowsForTheSameAnswers) {
+    const PointCase& c = GetParam();
+    EXPECT_EQ(point_digits(c.calculation, c.inputs, c.result), screen_digits(c.item, c.keys, c.label));
+}
+
+const char* const car = "THE SPEED OF THE CAR WAS --------->";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCalculation, PointValue,
+    ::testing::Values(
+        PointCase{"skid-speed", {{"distance", "120"}, {"drag", ".67"}}, "speed", 1, "N\r.67\r120\r", car},
+        PointCase{"skid-speed", {{"test-speed", "30"}, {"test-skid", "40"}, {"distance", "100"}}, "drag", 7,
+                  "30\r40\r", "THE DRAG FACTOR IS ----->"},
+        PointCase{"skid-speed", {{"test-speed", "30"}, {"test-skid", "40"}, {"distance", "100"}}, "speed", 7,
+                  "30\r40\r.75\r100\r", car},
+        PointCase{"drag-factor", {{"test-speed", "20"}, {"test-skid", "25"}}, "drag", 7, "20\r25\r",
+                  "THE DRAG FACTOR IS ----->"},
+        PointCase{"skid-distance", {{"speed", "55.5"}, {"drag", ".8"}}, "distance", 8, ".8\r55.5\r",
+                  "THE DISTANCE IS ----->"},
+        PointCase{"curve-radius", {{"chord", "150"}, {"ordinate", "10.5"}}, "radius", 6, "150\r10.5\r",
+                  "THE RADIUS OF THE CURVE IS ------->"},
+        PointCase{"yaw-speed", {{"radius", "300"}, {"drag", ".7"}}, "speed", 2, "N\r300\r.7\r", car},
+        PointCase{"yaw-speed", {{"chord", "100"}, {"ordinate", "5"}, {"drag", ".75"}}, "speed", 6, "100\r5\r\r.75\r",
+                  car},
+        PointCase{"flip-vault-speed", {{"distance", "30"}, {"height", "-2.5"}}, "speed", 3, "30\r-2.5\r", car},
+        PointCase{"fall-speed", {{"distance", "60"}, {"height", "-8"}, {"grade", "-.05"}}, "speed", 4,
+                  "60\r-8\r-.05\r", car},
+        PointCase{"combined-speed", {{"speed1", "30"}, {"speed2", "40"}, {"speed3", "50"}}, "speed", 5,
+                  "3\r30\r40\r50\r", car},
+        PointCase{"combined-speed", {{"speed1", "1"}, {"speed2", "2"}, {"speed3", "2"}, {"speed4", "4"}}, "speed", 5,
+                  "4\r1\r2\r2\r4\r", car},
+        PointCase{"mph-to-fps", {{"speed", "47"}}, "speed", 9, "47\r", "THE SPEED IN F.P.S. IS ---->"},
+        PointCase{"fps-to-mph", {{"speed", "88"}}, "speed", 10, "88\r", car},
+        PointCase{"damage-speed", {{"weight", "3000"}, {"factor", "6000"}}, "low", 11, "\r\r\rNO\r3000\r6000\r",
+                  "THE SPEED OF THE VEHICLE IS BETWEEN"},
+        PointCase{"damage-speed", {{"weight", "3000"}, {"factor", "0"}, {"rear-or-side", "YES"}}, "low", 11,
+                  "\r\r\rYES\r0\r3000\r", "THE SPEED OF THE VEHICLE IS BETWEEN"},
+        PointCase{"energy-speed",
+                  {{"weight1", "3000"}, {"weight2", "2000"}, {"drag", ".7"}, {"left-front", "50"},
+                   {"right-front", "51"}, {"right-rear", "40"}, {"left-rear", "41"}, {"sideways", "10"},
+                   {"incline", "4"}},
+                  "speed", 12, "\r3000\r2000\r.7\r50\r51\r40\r41\r10\r4\r", "THE SPEED OF THE SUSPECT VEH. (#1) IS"}));
+
+TEST(PointValue, CarriesAChainedValueExactly) {
+    // 400 / 750 shows as .5333334; the speed uses the Real itself.
+    const Prepared ready = prepared("skid-speed", {{"test-speed", "20"}, {"test-skid", "25"}, {"distance", "100"}});
+    const formulas::Worked point = std::get<formulas::Worked>(point_of(ready));
+    const Real drag = point[ready.results()[0]->quantity];
+    EXPECT_EQ(point[ready.results()[1]->quantity], formulas::skid_speed().work({100_r, drag})[formulas::skid_speed().speed]);
+}
+
+// The least and greatest of the Real results at many points spread over
+// the box, for checking a range against.
+std::pair<double, double> dense_extremes(const Prepared& ready, std::size_t result, int steps) {
+    const formulas::Calculation& calculation = *ready.calculation;
+    double lowest = INFINITY;
+    double highest = -INFINITY;
+    std::vector<std::size_t> varying;
+    for (std::size_t i = 0; i < ready.inputs.size(); ++i)
+        if (ready.inputs[i].is_uncertain()) varying.push_back(i);
+    std::vector<int> at(varying.size(), 0);
+    for (;;) {
+        std::vector<Real> inputs;
+        for (const InputValue& input : ready.inputs) inputs.push_back(input.nominal);
+        for (std::size_t v = 0; v < varying.size(); ++v) {
+            const InputValue& input = ready.inputs[varying[v]];
+            const double share = static_cast<double>(at[v]) / steps;
+            inputs[varying[v]] = *Real::rounded(input.low.to_double() + share * (input.high.to_double() - input.low.to_double())).value();
+        }
+        const formulas::Worked worked = calculation.work(inputs);
+        const double value = worked[ready.results()[result]->quantity].to_double();
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+        std::size_t v = 0;
+        while (v < varying.size() && ++at[v] > steps) at[v++] = 0;
+        if (v == varying.size()) return {lowest, highest};
+    }
+}
+
+struct RangeCase {
+    const char* calculation;
+    Inputs inputs;
+    double interior_low;  // where the least value lies inside the box
+};
+
+class RangeMethod : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(RangeMethod, FindsTheInteriorExtremesThatCornersMiss) {
+    const Prepared ready = prepared(GetParam().calculation, GetParam().inputs);
+    const std::vector<ResultRange> found = ranges(*ready.calculation, ready.inputs);
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_TRUE(found[0].low && found[0].high);
+    const auto [dense_low, dense_high] = dense_extremes(ready, 0, 400);
+    const double low = found[0].low->value.to_double();
+    const double high = found[0].high->value.to_double();
+    // Reached where it says, and nothing of the dense grid beyond it.
+    EXPECT_EQ(ready.calculation->work(found[0].low->at)[ready.results()[0]->quantity], found[0].low->value);
+    EXPECT_LE(low, dense_low);
+    EXPECT_GE(high, dense_high);
+    EXPECT_NEAR(low, dense_low, std::fabs(dense_low) * 1e-4);
+    EXPECT_NEAR(high, dense_high, std::fabs(dense_high) * 1e-6);
+    bool interior = false;
+    for (std::size_t i = 0; i < ready.inputs.size(); ++i) {
+        const double at = found[0].low->at[i].to_double();
+        interior |= ready.inputs[i].is_uncertain() && at > ready.inputs[i].low.to_double() &&
+                    at < ready.inputs[i].high.to_double() && std::fabs(at - GetParam().interior_low) < GetParam().interior_low * 0.01;
+    }
+    EXPECT_TRUE(interior);
+    EXPECT_FALSE(found[0].partial);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InteriorMinimum, RangeMethod,
+    ::testing::Values(
+        // R = C²/(8M) + M/2 is least at M = C/2.
+        RangeCase{"curve-radius", {{"chord", "100"}, {"ordinate", "20..80"}}, 50},
+        // D/√(GD − V) is least at D = 2V/G.
+        RangeCase{"fall-speed", {{"distance", "30..100"}, {"height", "50"}, {"grade", "2"}}, 50},
+        RangeCase{"curve-radius", {{"chord", "90..110"}, {"ordinate", "20..80"}}, 45}));
+
+TEST(RangeMethod, SaysWhereTheCalculationFailsForPartOfTheBox) {
+    // The root fails where the height is greater than the distance.
+    const Prepared ready = prepared("flip-vault-speed", {{"distance", "50"}, {"height", "0..60"}});
+    const ResultRange range = ranges(*ready.calculation, ready.inputs).front();
+    EXPECT_TRUE(range.partial);
+    ASSERT_TRUE(range.low);
+    EXPECT_EQ(shown_number(range.low->value), shown_number(formulas::flip_vault_speed().work({50_r, 0_r})[formulas::flip_vault_speed().speed]));
+}
+
+TEST(RangeMethod, OfAllNineInputsOfTheEnergySpeedIsReachedAtCorners) {
+    const Prepared ready = prepared("energy-speed", {{"weight1", "2900..3100"}, {"weight2", "1900..2100"}, {"drag", ".65..0.8"},
+                                                     {"left-front", "48..52"}, {"right-front", "48..52"},
+                                                     {"right-rear", "38..42"}, {"left-rear", "38..42"},
+                                                     {"sideways", "8..12"}, {"incline", "3..6"}});
+    const ResultRange range = ranges(*ready.calculation, ready.inputs).front();
+    const auto [dense_low, dense_high] = dense_extremes(ready, 0, 1);
+    EXPECT_EQ(range.low->value.to_double(), dense_low);
+    EXPECT_EQ(range.high->value.to_double(), dense_high);
+}
+
+// S = 5.5 √(D f): ∂S/∂D = 2.75 √(f / D), ∂S/∂f = 2.75 √(D / f).
+TEST(Gum, SensitivitiesOfTheSkidSpeedAreItsDerivatives) {
+    const Prepared ready = prepared("skid-speed", {{"distance", "normal(100,2)"}, {"drag", "0.65..0.8"}});
+    const UncertaintyBudget budget = *uncertainty_budgets(*ready.calculation, ready.inputs).front();
+    const double d = 100;
+    const double f = ready.inputs[1].nominal.to_double();
+    EXPECT_NEAR(budget.lines[0].sensitivity, 2.75 * std::sqrt(f / d), 1e-12);
+    EXPECT_NEAR(budget.lines[1].sensitivity, 2.75 * std::sqrt(d / f), 1e-12);
+    const double u_d = 2;
+    const double u_f = (ready.inputs[1].high.to_double() - ready.inputs[1].low.to_double()) / 2 / std::sqrt(3.0);
+    const double variance = std::pow(budget.lines[0].sensitivity * u_d, 2) + std::pow(budget.lines[1].sensitivity * u_f, 2);
+    EXPECT_NEAR(budget.u, std::sqrt(variance), 1e-12);
+    EXPECT_NEAR(budget.expanded, 2 * std::sqrt(variance), 1e-12);
+    EXPECT_NEAR(budget.lines[0].share + budget.lines[1].share, 1, 1e-12);
+}
+
+// S = 3.87 D / √(D − V): ∂S/∂D = 3.87 (D − 2V) / (2 (D − V)^1.5), ∂S/∂V = 3.87 D / (2 (D − V)^1.5).
+TEST(Gum, SensitivitiesOfTheFlipVaultSpeedAreItsDerivatives) {
+    const Prepared ready = prepared("flip-vault-speed", {{"distance", "49..51"}, {"height", "normal(5,0.5)"}});
+    const UncertaintyBudget budget = *uncertainty_budgets(*ready.calculation, ready.inputs).front();
+    const double k = (3.87_r).to_double();
+    const double d = 50;
+    const double v = 5;
+    EXPECT_NEAR(budget.lines[0].sensitivity, k * (d - 2 * v) / (2 * std::pow(d - v, 1.5)), 1e-12);
+    EXPECT_NEAR(budget.lines[1].sensitivity, k * d / (2 * std::pow(d - v, 1.5)), 1e-12);
+}
+
+TEST(MonteCarlo, OfALinearResultOfANormalHasItsMeanSpreadAndInterval) {
+    // V = 1.47 S with S normal(60, 2): V is normal(88.2, 2.94).
+    constexpr std::uint64_t trials = 200000;
+    const Prepared ready = prepared("mph-to-fps", {{"speed", "normal(60,2)"}});
+    MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, 5);
+    monte_carlo.run_chunks(0, monte_carlo.chunk_count());
+    const MonteCarloResult result = monte_carlo.results(0.95).front();
+    ASSERT_TRUE(result.statistics);
+    const double mean = 60 * (1.47_r).to_double();
+    const double sd = 2 * (1.47_r).to_double();
+    const double n = trials;
+    EXPECT_EQ(result.failed, 0u);
+    EXPECT_NEAR(result.statistics->mean, mean, 5 * sd / std::sqrt(n));
+    EXPECT_NEAR(result.statistics->sd, sd, 5 * sd / std::sqrt(2 * n));
+    // A quantile's standard error is √(p(1 - p)/n) / density.
+    const double density = std::exp(-1.959964 * 1.959964 / 2) / std::sqrt(2 * std::numbers::pi) / sd;
+    const double tolerance = 5 * std::sqrt(0.025 * 0.975 / n) / density;
+    EXPECT_NEAR(result.statistics->low.to_double(), mean - 1.959964 * sd, tolerance);
+    EXPECT_NEAR(result.statistics->high.to_double(), mean + 1.959964 * sd, tolerance);
+    EXPECT_NEAR(result.statistics->shortest_low.to_double(), mean - 1.959964 * sd, 2 * tolerance);
+}
+
+TEST(MonteCarlo, CountsTheTrialsThatFail) {
+    // About a third of the heights lie above the distance, where the root fails.
+    const Prepared ready = prepared("flip-vault-speed", {{"distance", "50"}, {"height", "0..75"}});
+    MonteCarlo monte_carlo(*ready.calculation, ready.inputs, 30000, 1);
+    monte_carlo.run_chunks(0, monte_carlo.chunk_count());
+    const MonteCarloResult result = monte_carlo.results(0.95).front();
+    EXPECT_NEAR(static_cast<double>(result.failed) / 30000, 1.0 / 3, 0.02);
+}
+
+std::string monte_carlo_json(const Prepared& ready, unsigned threads) {
+    MonteCarlo monte_carlo(*ready.calculation, ready.inputs, ready.trials, ready.seed);
+    const std::atomic<bool> never{false};
+    EXPECT_TRUE(run_monte_carlo(monte_carlo, threads, never, [](double) {}));
+    Analysis analysis{ready, std::get<formulas::Worked>(point_of(ready)), ranges(*ready.calculation, ready.inputs),
+                      uncertainty_budgets(*ready.calculation, ready.inputs), monte_carlo.results(ready.coverage)};
+    return analysis_json(analysis).dump();
+}
+
+TEST(MonteCarlo, GivesTheSameBitsOnOneThreadAndOnMany) {
+    Prepared ready = prepared("energy-speed", {{"weight1", "normal(3000,50)"}, {"weight2", "normal(2000,50)"},
+                                               {"drag", ".65..0.8"}, {"left-front", "normal(50,1)"},
+                                               {"right-front", "normal(50,1)"}, {"right-rear", "normal(40,1)"},
+                                               {"left-rear", "normal(40,1)"}, {"sideways", "triangular(8,10,12)"},
+                                               {"incline", "uniform(0,6)"}});
+    ready.trials = 100001;
+    const std::string one = monte_carlo_json(ready, 1);
+    EXPECT_EQ(one, monte_carlo_json(ready, 7));
+    ready.seed = 2;
+    EXPECT_NE(one, monte_carlo_json(ready, 7));
+}
+
+// The block arithmetic of Monte Carlo against the screens' arithmetic, one
+// trial at a time, on random inputs of every kind of size.
+TEST(BatchProgram, GivesTheRealsOfTheScreensArithmetic) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> power(-45, 45);
+    std::bernoulli_distribution negative(0.2);
+    std::bernoulli_distribution zero(0.05);
+    for (const formulas::CommandCalculation& command : formulas::command_calculations()) {
+        for (const formulas::CalculationVariant& variant : command.variants) {
+            const formulas::Calculation& calculation = *variant.calculation;
+            const BatchProgram program(calculation);
+            std::vector<BatchProgram::Block> blocks = program.blocks();
+            std::vector<std::vector<Real>> trials(BatchProgram::lanes);
+            for (std::size_t lane = 0; lane < BatchProgram::lanes; ++lane) {
+                for (const formulas::InputFacts& input : calculation.inputs()) {
+                    const double magnitude = zero(random) ? 0 : std::pow(10.0, power(random) / 5);
+                    const Real value = *Real::rounded(negative(random) ? -magnitude : magnitude).value();
+                    trials[lane].push_back(value);
+                    blocks[input.quantity.index()][lane] = value.to_double();
+                }
+            }
+            program.run(blocks, BatchProgram::lanes);
+            for (std::size_t lane = 0; lane < BatchProgram::lanes; ++lane) {
+                TrialArithmetic arithmetic;
+                std::vector<Real> values(calculation.quantity_count());
+                for (std::size_t i = 0; i < calculation.inputs().size(); ++i)
+                    values[calculation.inputs()[i].quantity.index()] = trials[lane][i];
+                const bool worked = calculation.evaluate(arithmetic, std::span<Real>(values)) == formulas::Outcome::worked;
+                for (const formulas::StepFacts& step : calculation.steps()) {
+                    const double batch = blocks[step.quantity.index()][lane];
+                    if (!worked) continue;
+                    EXPECT_EQ(batch, values[step.quantity.index()].to_double()) << command.name;
+                }
+                const double last = blocks[calculation.steps().back().quantity.index()][lane];
+                EXPECT_EQ(std::isnan(last), !worked) << command.name;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvanex::uncertainty
