@@ -256,14 +256,16 @@ std::string_view without_surrounding_blanks(std::string_view text) {
 
 Real LineInput::ask_number(std::string_view prompt) {
     const std::string question = question_of(prompt);
+    device_.asking(AnswerKind::number);
     const Real value = ask_until_accepted(
         *this, screen_, prompt, [](std::string_view line) { return convert_number_answer(line, at(0x0001)); });
     if (observer_ != nullptr) tell_observer(question, without_surrounding_blanks(real_to_text(value)));
     return value;
 }
 
-std::string LineInput::ask_text(std::string_view prompt) {
+std::string LineInput::ask_text(std::string_view prompt, AnswerKind kind) {
     const std::string question = question_of(prompt);
+    device_.asking(kind);
     std::string answer = ask_until_accepted(*this, screen_, prompt, convert_text_answer);
     tell_observer(question, answer);
     return answer;

@@ -39,7 +39,8 @@ public:
     LineInput(Screen& screen, Device& device) : screen_(screen), device_(device) {}
 
     Real ask_number(std::string_view prompt);
-    std::string ask_text(std::string_view prompt);
+    // The kind tells the device what the text is for; the conversion is the same.
+    std::string ask_text(std::string_view prompt, AnswerKind kind = AnswerKind::text);
     // A number outside 1..10 raises "Illegal function call".
     void define_soft_key(int number, std::string_view text);
 
