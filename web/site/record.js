@@ -1,7 +1,8 @@
 'use strict';
 // The page's case record: the program hands over each entry (korvanex.js
 // calls korvanexRecord), the page keeps them in memory for the session and
-// offers them as one text file to download and as a print view. The case
+// offers them as one text file to download and as a print view, which
+// always holds the whole record, however the page is printed. The case
 // reference comes from the field beside the buttons when an entry is written.
 // Nothing is stored in the browser or sent anywhere, so the page asks before
 // it is left while entries have not been downloaded.
@@ -56,9 +57,17 @@
     showStatus();
   }
 
-  function print() {
-    printView.textContent = recordText();
-    window.print();
+  function showInPrintView() {
+    printView.textContent = entries.length === 0 ? 'No entries yet\n' : recordText();
+  }
+
+  // A pointer's click leaves the keys to the program, as the key row does; a
+  // button pressed from the keyboard keeps the focus, as buttons do.
+  function givingKeysBack(action) {
+    return (event) => {
+      if (event.detail > 0) event.currentTarget.blur();
+      action();
+    };
   }
 
   // A line break or another control character could forge a part of an entry.
@@ -66,8 +75,8 @@
     return text.replace(/[\u0000-\u001f\u007f-\u009f]/g, '');
   }
 
-  downloadButton.addEventListener('click', download);
-  printButton.addEventListener('click', print);
+  downloadButton.addEventListener('click', givingKeysBack(download));
+  printButton.addEventListener('click', givingKeysBack(() => window.print()));
   caseField.addEventListener('input', () => {
     const clean = withoutControlCharacters(caseField.value);
     if (clean !== caseField.value) caseField.value = clean;
@@ -78,6 +87,7 @@
     event.returnValue = '';
   });
   showStatus();
+  showInPrintView();
 
   window.korvanexRecord = {
     localTime() {
@@ -91,6 +101,7 @@
     add(entry) {
       entries.push(entry);
       showStatus();
+      showInPrintView();
     },
   };
 })();
