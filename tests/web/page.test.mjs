@@ -54,6 +54,33 @@ describe('the screen', { concurrency: 3 }, () => {
     await closePage(page);
   });
 
+  // The cursor is drawn by a worker where the page can hand it a canvas, by
+  // a class otherwise; either way it blinks: its cell, shot again and again,
+  // shows two looks.
+  const blinkers = [
+    { name: 'a worker that draws its canvas', initScript: null },
+    {
+      name: 'a class, where no canvas can go to a worker',
+      initScript: () => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; },
+    },
+  ];
+  for (const { name, initScript } of blinkers) {
+    it(`blinks the cursor by ${name}`, async () => {
+      const page = await openPage(shared, {}, initScript);
+      await waitForMenu(page);
+      const clip = await page.$eval('#cursor', (element) => {
+        const { x, y, width, height } = element.getBoundingClientRect();
+        return { x, y, width, height };
+      });
+      const looks = new Set();
+      for (let shot = 0; shot < 200 && looks.size < 2; ++shot) {
+        looks.add((await page.screenshot({ clip })).toString('base64'));
+      }
+      assert.equal(looks.size, 2);
+      await closePage(page);
+    });
+  }
+
   it('loads every file from its own origin under a policy that allows nothing else', async () => {
     const context = await shared.browser.newContext();
     const page = await context.newPage();

@@ -49,6 +49,9 @@
   // menu asks again.
   let calculating = false;
   let blinkTimer = 0;
+  let cursorForeground = 7;
+  const cursorColours = new Map();
+  const cursorWorker = startCursorWorker();
   let audio = null;
 
   function cellText(cell) {
@@ -81,16 +84,45 @@
     }
   }
 
-  function stopBlinking() {
+  // A worker draws the cursor's canvas and blinks it, so that a blink asks
+  // nothing of the page's own threads (an idle prompt costs next to no CPU);
+  // where a canvas cannot be handed to a worker, a class toggled here blinks it.
+  function startCursorWorker() {
+    if (typeof Worker !== 'function' || !('transferControlToOffscreen' in HTMLCanvasElement.prototype)) return null;
+    const canvas = document.createElement('canvas');
+    canvas.width = 1;
+    canvas.height = 1;
+    cursor.appendChild(canvas);
+    const worker = new Worker('cursor.js');
+    const offscreen = canvas.transferControlToOffscreen();
+    worker.postMessage({ canvas: offscreen }, [offscreen]);
+    return worker;
+  }
+
+  // The colour of each foreground class, as the page's style gives it.
+  function cursorColour(foreground) {
+    if (!cursorColours.has(foreground)) cursorColours.set(foreground, getComputedStyle(cursor).color);
+    return cursorColours.get(foreground);
+  }
+
+  function blink(milliseconds) {
+    if (cursorWorker !== null) {
+      cursorWorker.postMessage({ colour: cursorColour(cursorForeground), milliseconds });
+      return;
+    }
     clearInterval(blinkTimer);
     blinkTimer = 0;
     cursor.classList.remove('blink-off');
+    if (milliseconds > 0) blinkTimer = setInterval(() => cursor.classList.toggle('blink-off'), milliseconds);
+  }
+
+  function stopBlinking() {
+    blink(0);
   }
 
   // The blink starts afresh with the cursor shown, as after every key.
   function startBlinking() {
-    stopBlinking();
-    blinkTimer = setInterval(() => cursor.classList.toggle('blink-off'), blinkMilliseconds);
+    blink(blinkMilliseconds);
   }
 
   function placeCursor(row, column, shape) {
@@ -99,8 +131,8 @@
     screen.dataset.cursor = cursorShapes[shape];
     cursor.style.setProperty('--row', row);
     cursor.style.setProperty('--col', column);
-    const under = shown[(row - 1) * columns + column - 1] >>> foregroundShift;
-    cursor.className = `${cursorShapes[shape]} fg${under & 15}`;
+    cursorForeground = (shown[(row - 1) * columns + column - 1] >>> foregroundShift) & 15;
+    cursor.className = `${cursorShapes[shape]} fg${cursorForeground}${cursorWorker === null ? '' : ' drawn'}`;
     if (shape === 0) stopBlinking();
     else startBlinking();
   }
