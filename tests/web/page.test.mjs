@@ -350,7 +350,7 @@ describe('the keyboard alone', () => {
   });
 });
 
-describe('a tablet', () => {
+describe('a tablet', { concurrency: 4 }, () => {
   const tablet = { viewport: { width: 800, height: 1280 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
 
   it('works with the on-screen keys and the system keyboard\'s text', async () => {

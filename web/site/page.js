@@ -335,13 +335,14 @@
       return new Promise((resolve) => setTimeout(resolve, milliseconds));
     },
 
-    // Two tones, 1000 Hz and 500 Hz, of 55 ms each.
+    // Told before each question is read.
     asking(kind) {
       const answer = answerKinds[kind];
       typing.inputMode = keyboardOfAnswer[answer];
       calculating = answer !== 'menu';
     },
 
+    // Two tones, 1000 Hz and 500 Hz, of 55 ms each.
     beep() {
       audio = audio || new AudioContext();
       if (audio.state === 'suspended') audio.resume();
