@@ -57,7 +57,7 @@ void clear_to_screen_start(Console& console) {
 PassOutcome menu_pass(Console& console, WorkingValues& values, CaseRecord& record) {
     draw_menu(console);
     console.locate(19, 10);
-    values.menu_text = console.ask_text("       ENTER NUMBER CORRESPONDING FORMULA DESIRED");
+    values.menu_text = console.ask_text("       ENTER NUMBER CORRESPONDING FORMULA DESIRED", AnswerKind::menu_choice);
     if (is_end_answer(values.menu_text)) {
         console.clear_screen();
         return PassOutcome::end_of_program;

@@ -257,14 +257,16 @@ auto LineInput::ask_until_accepted(std::string_view prompt, Convert convert, std
 
 Real LineInput::ask_number(std::string_view prompt) {
     const std::string question = question_of(prompt);
+    device_.asking(AnswerKind::number);
     std::string typed;
     const Real value = ask_until_accepted(prompt, number_answer, typed);
     if (observer_ != nullptr) observer_->answered_number(question, without_surrounding_blanks(typed), value);
     return value;
 }
 
-std::string LineInput::ask_text(std::string_view prompt) {
+std::string LineInput::ask_text(std::string_view prompt, AnswerKind kind) {
     const std::string question = question_of(prompt);
+    device_.asking(kind);
     std::string typed;
     std::string answer = ask_until_accepted(prompt, convert_text_answer, typed);
     if (observer_ != nullptr) observer_->answered_text(question, answer);
@@ -272,11 +274,13 @@ std::string LineInput::ask_text(std::string_view prompt) {
 }
 
 Real LineInput::pause_for_number(std::string_view prompt) {
+    device_.asking(AnswerKind::number);
     std::string typed;
     return ask_until_accepted(prompt, number_answer, typed);
 }
 
 std::string LineInput::pause_for_text(std::string_view prompt) {
+    device_.asking(AnswerKind::text);
     std::string typed;
     return ask_until_accepted(prompt, convert_text_answer, typed);
 }

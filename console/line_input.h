@@ -40,7 +40,8 @@ public:
     LineInput(Screen& screen, Device& device) : screen_(screen), device_(device) {}
 
     Real ask_number(std::string_view prompt);
-    std::string ask_text(std::string_view prompt);
+    // The kind tells the device what the text is for; the conversion is the same.
+    std::string ask_text(std::string_view prompt, AnswerKind kind = AnswerKind::text);
     // A question that only waits for Enter before the screen goes on: asked
     // and read as any other, but no observer is told of it.
     Real pause_for_number(std::string_view prompt);

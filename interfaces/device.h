@@ -4,6 +4,7 @@
 // scripted test double are the two implementations.
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include "interfaces/key.h"
@@ -11,6 +12,10 @@
 namespace korvanex {
 
 class Screen;
+
+// What the question now asked takes: a number, the menu's choice (an item's
+// number, or END) or any text.
+enum class AnswerKind : std::uint8_t { number, menu_choice, text };
 
 class Device {
 public:
@@ -41,6 +46,11 @@ public:
     virtual void sleep(std::chrono::microseconds duration) = 0;
 
     virtual void beep() = 0;
+
+    // Told as each question is asked, before its answer is read, so that a
+    // front end may offer a fitting keyboard (a page's number pad on a
+    // tablet). A front end with no use for it leaves it as it is.
+    virtual void asking(AnswerKind /*kind*/) {}
 };
 
 }  // namespace korvanex

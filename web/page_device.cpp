@@ -26,6 +26,7 @@ EM_ASYNC_JS(int, page_next_key, (char* name, int size), {
 EM_JS(int, page_take_break, (), { return korvanexPage.takeBreak() ? 1 : 0; });
 EM_ASYNC_JS(void, page_sleep, (double milliseconds), { await korvanexPage.sleep(milliseconds); });
 EM_JS(void, page_beep, (), { korvanexPage.beep(); });
+EM_JS(void, page_asking, (int kind), { korvanexPage.asking(kind); });
 EM_JS(void, page_show_exit_status, (int status), { korvanexPage.ended(status); });
 EM_ASYNC_JS(void, page_wait_for_start_again, (), { await korvanexPage.startAgain(); });
 
@@ -80,6 +81,12 @@ void PageDevice::sleep(std::chrono::microseconds duration) {
 }
 
 void PageDevice::beep() { page_beep(); }
+
+// page.js knows the kinds by these numbers.
+static_assert(static_cast<int>(AnswerKind::number) == 0 && static_cast<int>(AnswerKind::menu_choice) == 1 &&
+              static_cast<int>(AnswerKind::text) == 2);
+
+void PageDevice::asking(AnswerKind kind) { page_asking(static_cast<int>(kind)); }
 
 void show_exit_status(int status) { page_show_exit_status(status); }
 

@@ -21,6 +21,7 @@ public:
     bool take_break() override;
     void sleep(std::chrono::microseconds duration) override;
     void beep() override;
+    void asking(AnswerKind kind) override;
 
 private:
     std::array<std::uint32_t, Screen::rows * Screen::columns> cells_{};  // as the page gets them

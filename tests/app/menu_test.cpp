@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "app_test_support.h"
 #include "console/console.h"
@@ -126,6 +127,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Selection{"1 2", 12}, Selection{"3ABC", 3}, Selection{"1E1", 10}, Selection{"1D1", 10},
                       Selection{"1.2E1", 12}, Selection{"12%", 12}, Selection{"&HC", 12}, Selection{"&hc", 12},
                       Selection{"&O14", 12}, Selection{"&14", 12}, Selection{"+5", 5}));
+
+// The device hears what each question takes before its answer is read, so a
+// page can offer a number pad at the menu and a letter keyboard for Y or N.
+class KindRecordingDevice : public PauseRecordingDevice {
+public:
+    void asking(AnswerKind kind) override { kinds.push_back(kind); }
+    std::vector<AnswerKind> kinds;
+};
+
+TEST(QuestionKinds, AreToldForTheMenuChoiceTextAnswersAndNumbers) {
+    KindRecordingDevice device;
+    device.type("1\rN\r.75\r");
+    EXPECT_FALSE(run_until_script_ends(device).has_value());
+
+    EXPECT_EQ(device.kinds,
+              (std::vector{AnswerKind::menu_choice, AnswerKind::text, AnswerKind::number, AnswerKind::number}));
+}
 
 }  // namespace
 }  // namespace korvanex::testing

@@ -1,6 +1,6 @@
 // After the first visit the page loads and runs with the server gone: the
 // service worker's cache serves every file. A new build brings a new cache
-// that replaces the old one.
+// that replaces the old one, and the page it takes over says so, once.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { appendFileSync, cpSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
@@ -21,6 +21,10 @@ function workerActive(page) {
 
 function cacheNames(page) {
   return page.evaluate(() => caches.keys());
+}
+
+function updateNotice(page) {
+  return page.textContent('#update-status');
 }
 
 it('reloads and runs with the server stopped', async () => {
@@ -51,7 +55,7 @@ function rebuildWorker(folder) {
     '-P', new URL('../../web/service_worker.cmake', import.meta.url).pathname]);
 }
 
-it('replaces the old cache when a new build is served', async () => {
+it('replaces the old cache when a new build is served, and says so once', async () => {
   const folder = mkdtempSync(join(tmpdir(), 'korvanex-site-'));
   cpSync(site, folder, { recursive: true });
   const server = await serveSite(folder, 0);
@@ -61,6 +65,7 @@ it('replaces the old cache when a new build is served', async () => {
     await page.goto(`http://127.0.0.1:${server.address().port}/`);
     await workerActive(page);
     const [before] = await cacheNames(page);
+    assert.equal(await updateNotice(page), '', 'the first visit is no update');
     rebuildWorker(folder);
     await page.evaluate(async () => {
       window.takenOver = false;
@@ -69,12 +74,14 @@ it('replaces the old cache when a new build is served', async () => {
     });
     await page.waitForFunction(() => window.takenOver);
     await workerActive(page);
+    assert.match(await updateNotice(page), /updated/);
     const after = await cacheNames(page);
     assert.equal(after.length, 1);
     assert.notEqual(after[0], before);
     await page.reload();
     await waitForMenu(page);
     assert.match(await page.evaluate(() => fetch('page.css').then((response) => response.text())), /a new build/);
+    assert.equal(await updateNotice(page), '', 'a reload is no update');
   } finally {
     await browser.close();
     server.close();

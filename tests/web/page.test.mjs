@@ -1,7 +1,8 @@
 // The page as its user and assistive technology meet it: the title and menu
-// in their colours through the page contract, the keys, the break key, the
-// ends of a run and a new run, the on-screen keys and the system keyboard on
-// a tablet, and a grid that scales with the window.
+// in their colours through the page contract, the keys and those left to the
+// browser, the break key, the ends of a run and a new run, the way a keyboard
+// alone leaves the grid and comes back, the on-screen keys and the system
+// keyboard on a tablet, and a grid that scales with the window.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { answer, cursor, menuPrompt, menuPromptRow, openPage, rowColours, rows, trimmedRows, useBrowser,
@@ -53,17 +54,46 @@ describe('the screen', { concurrency: 3 }, () => {
     await closePage(page);
   });
 
+  // The cursor is drawn by a worker where the page can hand it a canvas, by
+  // a class otherwise; either way it blinks: its cell, shot again and again,
+  // shows two looks.
+  const blinkers = [
+    { name: 'a worker that draws its canvas', initScript: null },
+    {
+      name: 'a class, where no canvas can go to a worker',
+      initScript: () => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; },
+    },
+  ];
+  for (const { name, initScript } of blinkers) {
+    it(`blinks the cursor by ${name}`, async () => {
+      const page = await openPage(shared, {}, initScript);
+      await waitForMenu(page);
+      const clip = await page.$eval('#cursor', (element) => {
+        const { x, y, width, height } = element.getBoundingClientRect();
+        return { x, y, width, height };
+      });
+      const looks = new Set();
+      for (let shot = 0; shot < 200 && looks.size < 2; ++shot) {
+        looks.add((await page.screenshot({ clip })).toString('base64'));
+      }
+      assert.equal(looks.size, 2);
+      await closePage(page);
+    });
+  }
+
   it('loads every file from its own origin under a policy that allows nothing else', async () => {
     const context = await shared.browser.newContext();
     const page = await context.newPage();
     const requested = [];
     page.on('request', (request) => requested.push(request.url()));
-    await page.goto(shared.url);
+    const response = await page.goto(shared.url);
     await waitForMenu(page);
     assert.ok(requested.length >= 5);
     assert.deepEqual(requested.filter((url) => !url.startsWith(shared.url)), []);
-    const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content);
-    assert.equal(policy, "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'");
+    const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; base-uri 'none'; form-action 'none'";
+    assert.equal(await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content), policy);
+    // A frame's parent is named only in a header.
+    assert.equal(response.headers()['content-security-policy'], `${policy}; frame-ancestors 'none'`);
     await context.close();
   });
 
@@ -136,11 +166,45 @@ describe('the keys', { concurrency: 4 }, () => {
     await closePage(page);
   });
 
-  it('takes Ctrl+C as a copy, not the break key, while text is selected', async () => {
+  // Ctrl+_ is Ctrl+Shift+-, which zooms out as Ctrl+- does.
+  const browserKeys = ['Control+Minus', 'Control+Shift+Minus', 'Control+Equal', 'Control+Shift+Equal', 'Control+Digit0',
+    'Control+p'];
+  it('leaves the zoom keys and Ctrl+P to the browser: nothing typed, no beep', async () => {
     const page = await openPage(shared);
     await waitForMenu(page);
-    await page.evaluate(() => window.getSelection().selectAllChildren(document.querySelector('#screen > div:nth-child(2)')));
+    await page.evaluate(() => {
+      window.seen = [];
+      window.beeps = 0;
+      window.korvanexPage.beep = () => { window.beeps += 1; };
+      window.addEventListener('keydown', (event) => {
+        if (event.key !== 'Control' && event.key !== 'Shift') window.seen.push([event.key, event.defaultPrevented]);
+      });
+    });
+    for (const key of browserKeys) await page.keyboard.press(key);
+    // Keys are read in order: once A stands alone on the line, none before it was typed.
+    await page.keyboard.press('A');
+    await waitForRow(page, menuPromptRow, `${menuPrompt} A`);
+    const seen = await page.evaluate(() => window.seen);
+    assert.deepEqual(seen.filter(([, prevented]) => prevented), [['A', true]]);
+    assert.equal(seen.length, browserKeys.length + 1);
+    assert.equal(await page.evaluate(() => window.beeps), 0);
+    await closePage(page);
+  });
+
+  it('takes Ctrl+C as a copy, not the break key, while text is selected, and copies no blanks at the rows\' ends',
+    async () => {
+    const page = await openPage(shared, { permissions: ['clipboard-read', 'clipboard-write'] });
+    await waitForMenu(page);
+    await page.evaluate(() => {
+      const rows = document.querySelectorAll('#screen > div');
+      const range = document.createRange();
+      range.setStartBefore(rows[1]);
+      range.setEnd(rows[4], rows[4].childNodes.length);
+      window.getSelection().addRange(range);
+    });
     await page.keyboard.press('Control+c');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+      `${menuRows.get(2)}\n\n\n${menuRows.get(5)}`);
     await page.evaluate(() => window.getSelection().removeAllRanges());
     await answer(page, '9');
     await waitForText(page, mphQuestion);
@@ -210,12 +274,18 @@ describe('the end of a run', { concurrency: 4 }, () => {
       const final = await trimmedRows(page);
       ending.screen(final);
       assert.equal(await page.isVisible('#start-again'), true);
-      await page.keyboard.type('9');
+      assert.equal(await page.textContent('#page-status'), 'The program has ended.');
+      // Keys typed after the end, Enter among them, change nothing and start nothing.
+      assert.notEqual(await page.evaluate(() => document.activeElement.id), 'start-again');
+      for (const key of ['Enter', '9', 'Enter']) await page.keyboard.press(key);
+      assert.equal(await page.isVisible('#start-again'), true);
+      assert.equal(await page.$eval('#screen', (screen) => screen.dataset.exitStatus), String(ending.status));
       assert.deepEqual(await trimmedRows(page), final);
       await page.click('#start-again');
       await waitForText(page, 'KORVANEX');
       assert.equal(await page.$eval('#screen', (screen) => screen.dataset.exitStatus), undefined);
       assert.equal(await page.isVisible('#start-again'), false);
+      assert.equal(await page.textContent('#page-status'), '');
       await waitForMenu(page);
       await answer(page, '9');
       await waitForText(page, mphQuestion);
@@ -224,7 +294,63 @@ describe('the end of a run', { concurrency: 4 }, () => {
   }
 });
 
-describe('a tablet', () => {
+// Where the focus is, and whether it shows.
+function focused(page) {
+  return page.evaluate(() => {
+    const element = document.activeElement;
+    const { outlineStyle, outlineWidth } = getComputedStyle(element);
+    const { top, bottom } = element.getBoundingClientRect();
+    return {
+      id: element.id || element.tagName,
+      ring: outlineStyle !== 'none' && parseFloat(outlineWidth) >= 2,
+      inSight: top >= 0 && bottom <= window.innerHeight,
+    };
+  });
+}
+
+async function pressAndExpectFocus(page, key, id) {
+  await page.keyboard.press(key);
+  assert.deepEqual(await focused(page), { id, ring: true, inSight: true }, `${key} to ${id}`);
+}
+
+describe('the keyboard alone', () => {
+  it('leaves the grid with Shift+Tab for the record and the skip link, comes back, and starts again', async () => {
+    const page = await openPage(shared);
+    await waitForMenu(page);
+    await answer(page, '9');
+    await answer(page, '100');
+    await waitForText(page, 'TO RETURN TO MENU HIT <ENTER> ?');
+    await answer(page, '');
+    await waitForMenu(page);
+    // Tab is the answer line's: three blanks to column 64.
+    await page.keyboard.press('Tab');
+    await page.waitForFunction(() => document.getElementById('screen').dataset.cursorCol === '64');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.evaluate(() => document.activeElement), await page.evaluate(() => document.body));
+
+    for (const id of ['record-print', 'record-download', 'case-reference', 'screen']) {
+      await pressAndExpectFocus(page, 'Shift+Tab', id);
+    }
+    await answer(page, '9');
+    await waitForText(page, mphQuestion);
+    await pressAndExpectFocus(page, 'Shift+Tab', 'skip');
+    await pressAndExpectFocus(page, 'Enter', 'case-reference');
+    await page.keyboard.type('K-7');
+    assert.equal(await page.inputValue('#case-reference'), 'K-7');
+    await pressAndExpectFocus(page, 'Shift+Tab', 'screen');
+
+    await page.keyboard.press('Control+c');
+    assert.equal(await waitForEnd(page), 0);
+    for (const id of ['case-reference', 'record-download', 'record-print', 'start-again']) {
+      await pressAndExpectFocus(page, 'Tab', id);
+    }
+    await page.keyboard.press('Enter');
+    await waitForMenu(page);
+    await closePage(page);
+  });
+});
+
+describe('a tablet', { concurrency: 4 }, () => {
   const tablet = { viewport: { width: 800, height: 1280 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
 
   it('works with the on-screen keys and the system keyboard\'s text', async () => {
@@ -236,6 +362,15 @@ describe('a tablet', () => {
     await page.tap('[data-key="ArrowLeft"]');
     await page.tap('[data-key="Delete"]');
     await waitForRow(page, menuPromptRow, `${menuPrompt} 1`);
+    // A number pad may lack the minus sign; the key row has it.
+    await page.tap('[data-key="-"]');
+    await waitForRow(page, menuPromptRow, `${menuPrompt} 1-`);
+    await page.tap('[data-key="Backspace"]');
+    await page.keyboard.insertText('234');
+    await page.tap('[data-key="ArrowLeft"]');
+    await page.tap('[data-key="ArrowLeft"]');
+    await page.tap('[data-key="Ctrl+End"]');
+    await waitForRow(page, menuPromptRow, `${menuPrompt} 12`);
     await page.tap('[data-key="Insert"]');
     await page.waitForFunction(() => document.getElementById('screen').dataset.cursor === 'block');
     await page.tap('[data-key="Escape"]');
@@ -264,11 +399,56 @@ describe('a tablet', () => {
     await closePage(page);
   });
 
-  it('fits the grid and the keys in the window in portrait and landscape', async () => {
-    for (const viewport of [{ width: 800, height: 1280 }, { width: 1280, height: 800 }]) {
+  // A keyboard that composes words shows drafts in the field before it commits.
+  const compositions = [
+    { name: 'a word', drafts: ['N', 'NO'], committed: 'NO' },
+    { name: 'digits', drafts: ['3', '34'], committed: '34' },
+  ];
+  it('types the text a composing keyboard commits, once, and none of its drafts', async () => {
+    const page = await openPage(shared, tablet);
+    await waitForMenu(page);
+    await page.tap('#grid');
+    const cdp = await page.context().newCDPSession(page);
+    for (const { name, drafts, committed } of compositions) {
+      for (const text of drafts) {
+        await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+      }
+      await cdp.send('Input.insertText', { text: committed });
+      await waitForRow(page, menuPromptRow, `${menuPrompt} ${committed}`).catch(async () => {
+        assert.fail(`${name}: ${(await trimmedRows(page))[menuPromptRow - 1]}`);
+      });
+      await page.tap('[data-key="Escape"]');
+      await waitForRow(page, menuPromptRow, menuPrompt);
+    }
+    await closePage(page);
+  });
+
+  // The question on the screen, and the system keyboard its answer gets.
+  const keyboards = [
+    { typed: null, question: menuPrompt, keyboard: 'decimal' },
+    { typed: '1', question: 'DO YOU NEED DRAG FACTOR FIRST? (Y OR N)', keyboard: 'text' },
+    { typed: 'N', question: 'WHAT WAS THE DRAG FACTOR?', keyboard: 'decimal' },
+  ];
+  it('opens a number pad for a number and the menu\'s choice, and letters for a text', async () => {
+    const page = await openPage(shared, tablet);
+    await waitForMenu(page);
+    await page.tap('#grid');
+    for (const { typed, question, keyboard } of keyboards) {
+      if (typed !== null) await page.keyboard.insertText(`${typed}\n`);
+      await waitForText(page, question);
+      assert.equal(await page.$eval('#typing', (typing) => typing.inputMode), keyboard, question);
+    }
+    await closePage(page);
+  });
+
+  // Phones on their side too: the whole grid in sight, and the controls.
+  const windows = [{ width: 800, height: 1280 }, { width: 1280, height: 800 }, { width: 844, height: 390 },
+    { width: 640, height: 360 }];
+  it('fits the grid and the controls in the window, standing or on its side', async () => {
+    for (const viewport of windows) {
       const page = await openPage(shared, { ...tablet, viewport });
       await waitForMenu(page);
-      const boxes = await page.evaluate(() => ['#screen', '#keys'].map((selector) => {
+      const boxes = await page.evaluate(() => ['#screen', '#keys', '#record'].map((selector) => {
         const { left, right, top, bottom } = document.querySelector(selector).getBoundingClientRect();
         return { left, right, top, bottom };
       }));

@@ -1,11 +1,13 @@
 // The case record in the page: the same entries as the terminal edition's,
 // with the case reference typed into its field, offered as one download and
-// as a print view, and a warning before entries that were not downloaded
-// are lost with the page.
+// as a print view that always holds the whole record, buttons that leave the
+// keys to the program after a click, and a warning before entries that were
+// not downloaded, or a calculation under way, are lost with the page.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
-import { answer, openPage, useBrowser, waitForMenu, waitForText } from './support.mjs';
+import { answer, menuPrompt, menuPromptRow, openPage, useBrowser, waitForMenu, waitForRow, waitForText }
+  from './support.mjs';
 
 const shared = useBrowser();
 
@@ -104,43 +106,110 @@ describe('the case record', { concurrency: 3 }, () => {
     await page.context().close();
   });
 
-  it('shows the record alone in its print view', async () => {
+  it('prints the whole record as it stands, black on white, however printing is started', async () => {
     const page = await openPage(shared);
     await waitForMenu(page);
     await convertOneHundredMph(page);
-    await page.evaluate(() => { window.print = () => { window.printed = true; }; });
-    await page.click('#record-print');
-    assert.equal(await page.evaluate(() => window.printed), true);
+    await convertOneHundredMph(page);
+    // The browser's own menu prints without a click on the page's button.
     await page.emulateMedia({ media: 'print' });
-    const shown = await page.evaluate(() => ({
-      record: getComputedStyle(document.getElementById('record-print-view')).display,
-      grid: getComputedStyle(document.getElementById('display')).display,
-      text: document.getElementById('record-print-view').textContent,
-    }));
+    const shown = await page.evaluate(() => {
+      const style = (id) => getComputedStyle(id === null ? document.body : document.getElementById(id));
+      return {
+        border: document.body.className,
+        record: style('record-print-view').display,
+        grid: style('display').display,
+        text: document.getElementById('record-print-view').textContent,
+        colours: [style(null).backgroundColor, getComputedStyle(document.documentElement).backgroundColor,
+          style('record-print-view').color],
+      };
+    });
+    assert.equal(shown.border, 'border1');
     assert.equal(shown.record, 'block');
     assert.equal(shown.grid, 'none');
-    assert.equal(shown.text.replace(localTime, 'Date: <local time>\n'), entryOfItem9('none given'));
+    assert.equal(shown.text.replace(localTime, 'Date: <local time>\n'), entryOfItem9('none given').repeat(2));
+    assert.deepEqual(shown.colours, ['rgb(255, 255, 255)', 'rgb(255, 255, 255)', 'rgb(0, 0, 0)']);
+    assert.deepEqual(page.errors, []);
     await page.context().close();
   });
 
-  it('asks before the page is left while entries are not downloaded, and not once they are', async () => {
-    const page = await openPage(shared);
-    await waitForMenu(page);
-    const asked = [];
-    page.on('dialog', async (dialog) => {
-      asked.push(dialog.type());
-      await dialog.dismiss();
+  // Every press of a button, counted in the page: a download makes the
+  // file's address, a print calls the browser's print.
+  function countPresses(page) {
+    return page.evaluate(() => {
+      window.presses = 0;
+      const address = URL.createObjectURL;
+      URL.createObjectURL = (file) => {
+        window.presses += 1;
+        return address(file);
+      };
+      window.print = () => { window.presses += 1; };
     });
-    await convertOneHundredMph(page);
-    await page.close({ runBeforeUnload: true });
-    await page.waitForEvent('dialog').catch(() => {});
-    assert.deepEqual(asked, ['beforeunload']);
-    assert.equal(page.isClosed(), false);
+  }
 
-    await Promise.all([page.waitForEvent('download'), page.click('#record-download')]);
-    await page.close({ runBeforeUnload: true });
-    await page.waitForEvent('close');
-    assert.deepEqual(asked, ['beforeunload']);
-    await page.context().close();
-  });
+  for (const button of ['record-download', 'record-print']) {
+    it(`${button}: after a click the keys are the program's again; pressed from the keyboard, it keeps them`,
+      async () => {
+      const page = await openPage(shared);
+      await waitForMenu(page);
+      await countPresses(page);
+      await answer(page, '9');
+      await answer(page, '100');
+      await waitForText(page, returnPrompt);
+      await page.click(`#${button}`);
+      assert.notEqual(await page.evaluate(() => document.activeElement.id), button);
+      await answer(page, '');
+      await waitForMenu(page);
+      await page.keyboard.type('9');
+      await waitForRow(page, menuPromptRow, `${menuPrompt} 9`);
+      await page.keyboard.press('Escape');
+      assert.equal(await page.evaluate(() => window.presses), 1);
+
+      await page.$eval(`#${button}`, (element) => element.focus());
+      await page.keyboard.press('Enter');
+      assert.equal(await page.evaluate(() => document.activeElement.id), button);
+      assert.equal(await page.evaluate(() => window.presses), 2);
+      await page.context().close();
+    });
+  }
+
+  // How the page is left, and whether the browser asks first.
+  const leavings = [
+    { name: 'at the menu with nothing recorded', before: async () => {}, asks: false },
+    {
+      name: 'in the middle of a calculation',
+      before: async (page) => {
+        await answer(page, '9');
+        await waitForText(page, 'WHAT IS THE SPEED IN M.P.H.?');
+      },
+      asks: true,
+    },
+    { name: 'with an entry not downloaded', before: convertOneHundredMph, asks: true },
+    {
+      name: 'with every entry downloaded',
+      before: async (page) => {
+        await convertOneHundredMph(page);
+        await Promise.all([page.waitForEvent('download'), page.click('#record-download')]);
+      },
+      asks: false,
+    },
+  ];
+  for (const leaving of leavings) {
+    it(`${leaving.asks ? 'asks' : 'does not ask'} before the page is left ${leaving.name}`, async () => {
+      const page = await openPage(shared);
+      await waitForMenu(page);
+      // A browser asks only on a page that the user has used.
+      await page.keyboard.press('Escape');
+      await leaving.before(page);
+      // Without a question the page closes; a question dismissed keeps it.
+      const [event] = await Promise.all([page.waitForEvent(leaving.asks ? 'dialog' : 'close'),
+        page.close({ runBeforeUnload: true })]);
+      if (leaving.asks) {
+        assert.equal(event.type(), 'beforeunload');
+        await event.dismiss();
+        assert.equal(page.isClosed(), false);
+      }
+      await page.context().close();
+    });
+  }
 });

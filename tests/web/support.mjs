@@ -31,8 +31,10 @@ export function useBrowser() {
   return shared;
 }
 
-export async function openPage(shared, options = {}) {
+// initScript, if given, runs in the page before its own scripts.
+export async function openPage(shared, options = {}, initScript = null) {
   const context = await shared.browser.newContext(options);
+  if (initScript !== null) await context.addInitScript(initScript);
   const page = await context.newPage();
   const errors = [];
   // A script error, or anything the page's security policy refused.

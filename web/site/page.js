@@ -19,8 +19,13 @@
     'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'Insert', 'Delete',
     'PageUp', 'PageDown', 'Backspace', 'Tab', 'Enter', 'Escape',
   ]);
-  // Ctrl with these stays the browser's: paste, and the zoom keys.
-  const browserCtrlKeys = new Set(['v', 'V', '=', '+', '0']);
+  // Ctrl with these stays the browser's: paste, print, and the zoom keys
+  // (Ctrl+_ is Ctrl+Shift+- on most layouts, which zooms out too).
+  const browserCtrlKeys = new Set(['v', 'V', 'p', 'P', '=', '+', '-', '_', '0']);
+  // What the program's questions take (AnswerKind), and the system keyboard
+  // that fits each: the menu's choice is a number too, END comes from F10.
+  const answerKinds = ['number', 'menu', 'text'];
+  const keyboardOfAnswer = { number: 'decimal', menu: 'decimal', text: 'text' };
   // The sentinel keeps the hidden text field non-empty, so that a system
   // keyboard's Backspace still changes it and is seen.
   const sentinel = ' ';
@@ -30,13 +35,23 @@
   const cursor = document.getElementById('cursor');
   const typing = document.getElementById('typing');
   const startAgainButton = document.getElementById('start-again');
+  const pageStatus = document.getElementById('page-status');
+  const updateStatus = document.getElementById('update-status');
+  const skipLink = document.getElementById('skip');
 
   const shown = new Uint32Array(rows * columns);
   const typedAhead = [];
   let breakPressed = false;
   let wakeProgram = null;
   let runEnded = false;
+  let composing = false;
+  // A calculation is under way from an item's first question until the
+  // menu asks again.
+  let calculating = false;
   let blinkTimer = 0;
+  let cursorForeground = 7;
+  const cursorColours = new Map();
+  const cursorWorker = startCursorWorker();
   let audio = null;
 
   function cellText(cell) {
@@ -69,16 +84,45 @@
     }
   }
 
-  function stopBlinking() {
+  // A worker draws the cursor's canvas and blinks it, so that a blink asks
+  // nothing of the page's own threads (an idle prompt costs next to no CPU);
+  // where a canvas cannot be handed to a worker, a class toggled here blinks it.
+  function startCursorWorker() {
+    if (typeof Worker !== 'function' || !('transferControlToOffscreen' in HTMLCanvasElement.prototype)) return null;
+    const canvas = document.createElement('canvas');
+    canvas.width = 1;
+    canvas.height = 1;
+    cursor.appendChild(canvas);
+    const worker = new Worker('cursor.js');
+    const offscreen = canvas.transferControlToOffscreen();
+    worker.postMessage({ canvas: offscreen }, [offscreen]);
+    return worker;
+  }
+
+  // The colour of each foreground class, as the page's style gives it.
+  function cursorColour(foreground) {
+    if (!cursorColours.has(foreground)) cursorColours.set(foreground, getComputedStyle(cursor).color);
+    return cursorColours.get(foreground);
+  }
+
+  function blink(milliseconds) {
+    if (cursorWorker !== null) {
+      cursorWorker.postMessage({ colour: cursorColour(cursorForeground), milliseconds });
+      return;
+    }
     clearInterval(blinkTimer);
     blinkTimer = 0;
     cursor.classList.remove('blink-off');
+    if (milliseconds > 0) blinkTimer = setInterval(() => cursor.classList.toggle('blink-off'), milliseconds);
+  }
+
+  function stopBlinking() {
+    blink(0);
   }
 
   // The blink starts afresh with the cursor shown, as after every key.
   function startBlinking() {
-    stopBlinking();
-    blinkTimer = setInterval(() => cursor.classList.toggle('blink-off'), blinkMilliseconds);
+    blink(blinkMilliseconds);
   }
 
   function placeCursor(row, column, shape) {
@@ -87,8 +131,8 @@
     screen.dataset.cursor = cursorShapes[shape];
     cursor.style.setProperty('--row', row);
     cursor.style.setProperty('--col', column);
-    const under = shown[(row - 1) * columns + column - 1] >>> foregroundShift;
-    cursor.className = `${cursorShapes[shape]} fg${under & 15}`;
+    cursorForeground = (shown[(row - 1) * columns + column - 1] >>> foregroundShift) & 15;
+    cursor.className = `${cursorShapes[shape]} fg${cursorForeground}${cursorWorker === null ? '' : ' drawn'}`;
     if (shape === 0) stopBlinking();
     else startBlinking();
   }
@@ -138,23 +182,29 @@
   }
 
   // The key name the program gets, or null for a key that stays the browser's.
+  // Shift+Tab is the PC's back-tab, which the answer line only refuses, so it
+  // is left to move the focus out of the grid.
   function keyName(event) {
     const key = event.key;
     const altGraph = event.getModifierState('AltGraph');
     if (!namedKeys.has(key) && !isSingleCharacter(key)) return null;
+    if (key === 'Tab' && event.shiftKey) return null;
     if (event.metaKey || (event.altKey && !altGraph)) return null;
     if (!event.ctrlKey || altGraph) return key;
     if (browserCtrlKeys.has(key)) return null;
     return `Ctrl+${key}`;
   }
 
-  // The record's field and buttons keep their keys.
-  function isForTheRecord(event) {
-    return event.target instanceof Element && event.target.closest('#record') !== null;
+  // The program takes the keys while the focus is on the page itself, the
+  // grid, its typing field or the key row; every other control keeps its own.
+  function isForTheProgram(event) {
+    const target = event.target;
+    if (target === document.body || target === document.documentElement) return true;
+    return target instanceof Element && target.closest('#display, #keys') !== null;
   }
 
   function onKeyDown(event) {
-    if (runEnded || event.isComposing || isForTheRecord(event)) return;
+    if (runEnded || event.isComposing || !isForTheProgram(event)) return;
     // With text selected, Ctrl+C copies it, so that a result can go into a report.
     if (isCtrlC(event) && textSelected()) return;
     if (isBreak(event)) {
@@ -168,17 +218,44 @@
     type(name);
   }
 
-  function onTypingInput() {
+  // What the system keyboard has put into the field since it was last read.
+  // A keyboard that composes words shows each draft in the field; only the
+  // text it commits is typed, once, and the field is left alone meanwhile.
+  function takeTypedText() {
     const text = typing.value;
+    if (text === sentinel) return;
     typing.value = sentinel;
     if (text.length < sentinel.length) type('Backspace');
     else typeText(text.slice(sentinel.length));
   }
 
+  function onTypingInput(event) {
+    if (!composing && !event.isComposing) takeTypedText();
+  }
+
   function onPaste(event) {
-    if (runEnded || isForTheRecord(event)) return;
+    if (runEnded || !isForTheProgram(event)) return;
     event.preventDefault();
     typeText(event.clipboardData.getData('text/plain'));
+  }
+
+  // Rows copied from the grid carry no blanks at their ends, so that a result
+  // goes into a report as it reads.
+  function onCopy(event) {
+    const selection = window.getSelection();
+    if (selection.rangeCount === 0 || !selection.getRangeAt(0).intersectsNode(screen)) return;
+    event.preventDefault();
+    event.clipboardData.setData('text/plain', selection.toString().replace(/[ \u00a0]+$/gm, ''));
+  }
+
+  // A new build's worker takes the page over after it was loaded by an
+  // earlier one; the first worker taking over a first visit is no news.
+  function watchForUpdates() {
+    let controlled = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (controlled) updateStatus.textContent = 'KORVANEX has been updated: the new version starts with the next reload.';
+      controlled = true;
+    });
   }
 
   function onScreenKey(event) {
@@ -204,7 +281,22 @@
     typing.value = sentinel;
     document.addEventListener('keydown', onKeyDown);
     document.addEventListener('paste', onPaste);
+    document.addEventListener('copy', onCopy);
     typing.addEventListener('input', onTypingInput);
+    typing.addEventListener('compositionstart', () => { composing = true; });
+    typing.addEventListener('compositionend', () => {
+      composing = false;
+      takeTypedText();
+    });
+    skipLink.addEventListener('click', (event) => {
+      event.preventDefault();
+      document.getElementById('case-reference').focus();
+    });
+    window.addEventListener('beforeunload', (event) => {
+      if (!calculating) return;
+      event.preventDefault();
+      event.returnValue = '';
+    });
     // A touch on the grid brings up the system keyboard; a mouse may select text to copy.
     grid.addEventListener('click', (event) => {
       if (event.pointerType !== 'mouse') typing.focus({ preventScroll: true });
@@ -213,7 +305,10 @@
       button.addEventListener('pointerdown', (event) => event.preventDefault());  // keeps the focus where it is
       button.addEventListener('click', onScreenKey);
     }
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
+    if ('serviceWorker' in navigator) {
+      watchForUpdates();
+      navigator.serviceWorker.register('sw.js');
+    }
   }
 
   window.korvanexPage = {
@@ -240,6 +335,13 @@
       return new Promise((resolve) => setTimeout(resolve, milliseconds));
     },
 
+    // Told before each question is read.
+    asking(kind) {
+      const answer = answerKinds[kind];
+      typing.inputMode = keyboardOfAnswer[answer];
+      calculating = answer !== 'menu';
+    },
+
     // Two tones, 1000 Hz and 500 Hz, of 55 ms each.
     beep() {
       audio = audio || new AudioContext();
@@ -249,12 +351,15 @@
       tone(audio, 500, start + 0.055, 0.055);
     },
 
+    // The focus stays where it was: a stray Enter must not start a new run
+    // over the last screen.
     ended(status) {
       runEnded = true;
+      calculating = false;
       stopBlinking();
       screen.dataset.exitStatus = status;
+      pageStatus.textContent = 'The program has ended.';
       startAgainButton.hidden = false;
-      startAgainButton.focus();
     },
 
     startAgain() {
@@ -262,6 +367,7 @@
         startAgainButton.onclick = () => {
           startAgainButton.onclick = null;
           startAgainButton.hidden = true;
+          pageStatus.textContent = '';
           delete screen.dataset.exitStatus;
           typedAhead.length = 0;
           breakPressed = false;

@@ -1,7 +1,8 @@
 'use strict';
 // The page's case record: the program hands over each entry (korvanex.js
 // calls korvanexRecord), the page keeps them in memory for the session and
-// offers them as one text file to download and as a print view. The case
+// offers them as one text file to download and as a print view, which
+// always holds the whole record, however the page is printed. The case
 // reference comes from the field beside the buttons when an entry is written;
 // the program's own rule (the terminal edition's for --case) checks it as it
 // is typed, and what the rule leaves out goes from the field at once.
@@ -59,9 +60,17 @@
     showStatus();
   }
 
-  function print() {
-    printView.textContent = recordText();
-    window.print();
+  function showInPrintView() {
+    printView.textContent = entries.length === 0 ? 'No entries yet\n' : recordText();
+  }
+
+  // A pointer's click leaves the keys to the program, as the key row does; a
+  // button pressed from the keyboard keeps the focus, as buttons do.
+  function givingKeysBack(action) {
+    return (event) => {
+      if (event.detail > 0) event.currentTarget.blur();
+      action();
+    };
   }
 
   // Before the program has started, the entry's own check is enough.
@@ -70,8 +79,8 @@
     Module.ccall('korvanex_check_case_reference', null, ['string'], [caseField.value]);
   }
 
-  downloadButton.addEventListener('click', download);
-  printButton.addEventListener('click', print);
+  downloadButton.addEventListener('click', givingKeysBack(download));
+  printButton.addEventListener('click', givingKeysBack(() => window.print()));
   caseField.addEventListener('input', checkCaseReference);
   window.addEventListener('beforeunload', (event) => {
     if (downloaded === entries.length) return;
@@ -79,6 +88,7 @@
     event.returnValue = '';
   });
   showStatus();
+  showInPrintView();
 
   window.korvanexRecord = {
     localTime() {
@@ -97,6 +107,7 @@
     add(entry) {
       entries.push(entry);
       showStatus();
+      showInPrintView();
     },
   };
 })();
