@@ -34,6 +34,10 @@ constexpr std::string_view usage =
     "       korvanex calc CALCULATION --help\n"
     "       korvanex calc --batch FILE\n";
 
+constexpr std::string_view values_help_tail =
+    "Exit status: 0 worked out, 1 the calculation fails at its nominal values as a\n"
+    "screen would, 2 a bad request (any bad line of a batch), 130 stopped by Ctrl-C.\n";
+
 constexpr std::string_view values_help =
     "A VALUE is a number as a screen reads it (100, .7, 1E3), optionally with a\n"
     "unit (30.48m, 72kmh; ft m, mph kmh fps mps, lb kg), a range LOW..HIGH, or\n"
@@ -170,8 +174,26 @@ std::optional<Analysis> analysed(const Prepared& prepared, formulas::Worked poin
     ProgressBar bar(prepared.trials);
     if (!run_monte_carlo(monte_carlo, threads, interrupted, [&bar](double share) { bar.show(share); })) return std::nullopt;
     bar.clear();
-    analysis.monte_carlo = monte_carlo.results(prepared.coverage);
+    analysis.monte_carlo = monte_carlo.results(prepared.coverage, on_threads(threads));
     return analysis;
+}
+
+// Monte Carlo keeps every trial's results: more than the machine's memory
+// is refused before it starts.
+std::optional<std::string> memory_problem(const Prepared& prepared) {
+    if (!prepared.uncertain()) return std::nullopt;
+    const std::uint64_t needed = MonteCarlo::bytes_needed(*prepared.calculation, prepared.trials);
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page_size <= 0) return std::nullopt;
+    const auto memory = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+    if (needed <= memory) return std::nullopt;
+    constexpr double gigabyte = 1 << 30;
+    char text[160];
+    std::snprintf(text, sizeof text, "--trials %llu: Monte Carlo needs about %.1f GB of memory, more than the %.1f GB here",
+                  static_cast<unsigned long long>(prepared.trials), static_cast<double>(needed) / gigabyte,
+                  static_cast<double>(memory) / gigabyte);
+    return std::string(text);
 }
 
 Request request_of(const Options& options) {
@@ -253,6 +275,7 @@ int one_calculation(const Options& options) {
         svg.emplace(options.svg);
         if (!svg->usable()) return refuse("--svg " + options.svg + ": cannot write the file");
     }
+    if (auto problem = memory_problem(ready)) return refuse(*problem);
     auto point = point_of(ready);
     if (auto* failure = std::get_if<PointFailure>(&point)) return fail(failure->message);
     const InterruptCatcher catcher;
@@ -320,6 +343,11 @@ int batch(const Options& options) {
             print(line_error_json(number, *problem).dump() + "\n");
             continue;
         }
+        if (auto problem = memory_problem(std::get<Prepared>(prepared))) {
+            refused = true;
+            print(line_error_json(number, *problem).dump() + "\n");
+            continue;
+        }
         auto point = point_of(std::get<Prepared>(prepared));
         if (auto* failure = std::get_if<PointFailure>(&point)) {
             failed = true;
@@ -354,7 +382,7 @@ int run_calc_command(std::span<const std::string_view> arguments) {
     }
     if (options.arguments.empty()) {
         if (options.help) {
-            print(std::string(usage) + std::string(values_help));
+            print(std::string(usage) + std::string(values_help) + std::string(values_help_tail));
             return 0;
         }
         return refuse("a calculation is needed (korvanex calc --list names them)");
@@ -362,7 +390,7 @@ int run_calc_command(std::span<const std::string_view> arguments) {
     if (options.help) {
         const auto* command = formulas::command_calculation(options.arguments.front());
         if (command == nullptr) return refuse("unknown calculation '" + options.arguments.front() + "'");
-        print(calculation_help(*command) + "\n" + std::string(values_help));
+        print(calculation_help(*command) + "\n" + std::string(values_help) + std::string(values_help_tail));
         return 0;
     }
     return one_calculation(options);

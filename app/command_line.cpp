@@ -17,6 +17,9 @@ constexpr std::string_view usage =
 
 constexpr std::string_view help =
     "Usage: korvanex [--record FILE [--case TEXT]]\n"
+    "       korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N] [--seed N]\n"
+    "                     [--coverage P] [--threads N] [--svg FILE]\n"
+    "       korvanex calc --list [--json] | --batch FILE | CALCULATION --help\n"
     "       korvanex --help | --version\n"
     "A text-mode calculator for traffic-accident reconstruction, on a terminal of\n"
     "at least 80 columns and 25 rows.\n"
@@ -26,6 +29,9 @@ constexpr std::string_view help =
     "  --case TEXT    name the case reference TEXT in the head of every entry\n"
     "  --help         show this help and end\n"
     "  --version      show the version and end\n"
+    "  calc           one calculation from the command line, with the uncertainty\n"
+    "                 of its inputs: the range, the GUM and Monte Carlo\n"
+    "                 (korvanex calc --help)\n"
     "\n"
     "Exit status: 0 ended normally, 1 a fatal run-time error, 2 a bad command\n"
     "line, a record file that cannot be used or no usable terminal, 3 an entry\n"

@@ -46,9 +46,13 @@ void monte_carlo_trials(benchmark::State& state, const Prepared& ready) {
 }
 
 void monte_carlo_statistics(benchmark::State& state, const Prepared& ready) {
-    MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, 1);
-    monte_carlo.run_chunks(0, monte_carlo.chunk_count());
-    for (auto _ : state) benchmark::DoNotOptimize(monte_carlo.results(0.95));
+    for (auto _ : state) {
+        state.PauseTiming();
+        MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, 1);
+        monte_carlo.run_chunks(0, monte_carlo.chunk_count());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(monte_carlo.results(0.95));
+    }
 }
 
 void range_and_gum(benchmark::State& state, const Prepared& ready) {

@@ -20,31 +20,130 @@ constexpr std::uint32_t zero_key = 0x80000000;
 constexpr int exponent_bias = 128;
 constexpr int fraction_bits = 23;
 
-// Least significant digit first, three passes of 11 bits; a pass that would
-// move nothing (every key has the same digit) is left out.
-void sort_keys(std::vector<std::uint32_t>& keys) {
-    constexpr int digit_bits = 11;
-    constexpr std::size_t buckets = std::size_t{1} << digit_bits;
+// The parts the statistics are worked out in, whatever the threads.
+constexpr std::size_t part_size = std::size_t{1} << 16;
+
+std::size_t parts_of(std::size_t count) { return (count + part_size - 1) / part_size; }
+
+struct Part {
+    std::size_t from;
+    std::size_t to;
+};
+Part part(std::size_t index, std::size_t count) { return {index * part_size, std::min(count, (index + 1) * part_size)}; }
+
+// Least significant digit first, four passes of 8 bits, each part of the
+// keys counted and moved on its own; a pass that would move nothing (every
+// key has the same digit) is left out. The order is the same whoever sorts.
+void sort_keys(std::vector<std::uint32_t>& keys, const ParallelFor& parallel) {
+    constexpr std::size_t buckets = 256;
+    const std::size_t parts = parts_of(keys.size());
     std::vector<std::uint32_t> other(keys.size());
-    for (int shift = 0; shift < 32; shift += digit_bits) {
-        std::array<std::size_t, buckets + 1> start{};
-        for (const std::uint32_t key : keys) ++start[((key >> shift) & (buckets - 1)) + 1];
-        if (std::find(start.begin(), start.end(), keys.size()) != start.end()) continue;
-        for (std::size_t bucket = 1; bucket <= buckets; ++bucket) start[bucket] += start[bucket - 1];
-        for (const std::uint32_t key : keys) other[start[(key >> shift) & (buckets - 1)]++] = key;
+    std::vector<std::array<std::size_t, buckets>> place(parts);
+    for (int shift = 0; shift < 32; shift += 8) {
+        const auto digit = [shift](std::uint32_t key) { return (key >> shift) & (buckets - 1); };
+        parallel(parts, [&](std::size_t p) {
+            place[p].fill(0);
+            const Part range = part(p, keys.size());
+            for (std::size_t i = range.from; i < range.to; ++i) ++place[p][digit(keys[i])];
+        });
+        std::size_t start = 0;
+        bool one_bucket = false;
+        for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+            std::size_t in_bucket = 0;
+            for (std::size_t p = 0; p < parts; ++p) {
+                const std::size_t count = place[p][bucket];
+                place[p][bucket] = start;
+                start += count;
+                in_bucket += count;
+            }
+            one_bucket |= in_bucket == keys.size();
+        }
+        if (one_bucket) continue;
+        parallel(parts, [&](std::size_t p) {
+            const Part range = part(p, keys.size());
+            for (std::size_t i = range.from; i < range.to; ++i) other[place[p][digit(keys[i])]++] = keys[i];
+        });
         keys.swap(other);
     }
 }
 
+// The value of a key, as a double.
+inline double value_of(std::uint32_t key) {
+    // A plain float's bits, as order_key_of reads them.
+    const bool positive = key > zero_key;
+    const std::uint32_t plain = (positive ? key - zero_key : zero_key - key) - (2u << fraction_bits);
+    if (key != zero_key && plain - 0x00800001u < 0x7F000000u - 0x00800001u)
+        return static_cast<double>(__builtin_bit_cast(float, plain | (positive ? 0u : 0x80000000u)));
+    return from_order_key(key).to_double();
+}
+
+// The keys, decoded as they are read, of the trials that worked in order.
+class SortedValues {
+public:
+    explicit SortedValues(const std::vector<std::uint32_t>& keys) : keys_(keys) {}
+    std::size_t size() const { return keys_.size(); }
+    double operator[](std::size_t i) const { return value_of(keys_[i]); }
+    double front() const { return value_of(keys_.front()); }
+    double back() const { return value_of(keys_.back()); }
+
+private:
+    const std::vector<std::uint32_t>& keys_;
+};
+
+// The sum of f over the values, part by part, the parts' sums added in order.
+template <class Term>
+double sum_in_parts(const SortedValues& sorted, const ParallelFor& parallel, Term term) {
+    std::vector<double> sums(parts_of(sorted.size()), 0.0);
+    parallel(sums.size(), [&](std::size_t p) {
+        const Part range = part(p, sorted.size());
+        double sum = 0;
+        for (std::size_t i = range.from; i < range.to; ++i) sum += term(sorted[i]);
+        sums[p] = sum;
+    });
+    double total = 0;
+    for (const double sum : sums) total += sum;
+    return total;
+}
+
+// The first of the narrowest intervals [y(r), y(r + q)].
+std::size_t shortest_start(const SortedValues& sorted, std::size_t q, const ParallelFor& parallel) {
+    const std::size_t starts = sorted.size() - q;
+    std::vector<std::pair<double, std::size_t>> best(parts_of(starts));
+    parallel(best.size(), [&](std::size_t p) {
+        const Part range = part(p, starts);
+        best[p] = {sorted[range.from + q] - sorted[range.from], range.from};
+        for (std::size_t i = range.from + 1; i < range.to; ++i) {
+            const double width = sorted[i + q] - sorted[i];
+            if (width < best[p].first) best[p] = {width, i};
+        }
+    });
+    return std::min_element(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first < b.first; })
+        ->second;
+}
+
+Histogram histogram_of(const SortedValues& sorted, const ParallelFor& parallel) {
+    const double low = sorted.front();
+    const double width = sorted.back() - low;
+    const double per_bin = width > 0 ? static_cast<double>(histogram_bins) / width : 0;
+    std::vector<std::array<std::uint64_t, histogram_bins>> counts(parts_of(sorted.size()));
+    parallel(counts.size(), [&](std::size_t p) {
+        counts[p].fill(0);
+        const Part range = part(p, sorted.size());
+        for (std::size_t i = range.from; i < range.to; ++i)
+            ++counts[p][std::min(static_cast<std::size_t>((sorted[i] - low) * per_bin), histogram_bins - 1)];
+    });
+    Histogram histogram{real_of(low), real_of(sorted.back()), std::vector<std::uint64_t>(histogram_bins, 0)};
+    for (const auto& part_counts : counts)
+        for (std::size_t bin = 0; bin < histogram_bins; ++bin) histogram.counts[bin] += part_counts[bin];
+    return histogram;
+}
+
 // JCGM 101, 7.7: q = pM, or the integer part of pM + 1/2; the intervals
 // [y(r), y(r + q)], counted from 1.
-MonteCarloResult::Statistics statistics_of(const std::vector<double>& sorted, double coverage) {
+MonteCarloResult::Statistics statistics_of(const SortedValues& sorted, double coverage, const ParallelFor& parallel) {
     const std::size_t m = sorted.size();
-    double sum = 0;
-    for (const double value : sorted) sum += value;
-    const double mean = sum / static_cast<double>(m);
-    double squares = 0;
-    for (const double value : sorted) squares += (value - mean) * (value - mean);
+    const double mean = sum_in_parts(sorted, parallel, [](double y) { return y; }) / static_cast<double>(m);
+    const double squares = sum_in_parts(sorted, parallel, [mean](double y) { return (y - mean) * (y - mean); });
     const double sd = m > 1 ? std::sqrt(squares / static_cast<double>(m - 1)) : 0;
 
     const double pm = coverage * static_cast<double>(m);
@@ -52,28 +151,14 @@ MonteCarloResult::Statistics statistics_of(const std::vector<double>& sorted, do
     q = std::min(q, m - 1);
     const std::size_t rest = m - q;
     const std::size_t r = rest % 2 == 0 ? std::max<std::size_t>(rest / 2, 1) : (rest + 1) / 2;
-    std::size_t shortest = 1;
-    double shortest_width = sorted[q] - sorted[0];
-    for (std::size_t start = 2; start + q <= m; ++start) {
-        const double width = sorted[start + q - 1] - sorted[start - 1];
-        if (width < shortest_width) {
-            shortest = start;
-            shortest_width = width;
-        }
-    }
-    const double low = sorted.front();
-    const double width = sorted.back() - low;
-    const double per_bin = width > 0 ? static_cast<double>(histogram_bins) / width : 0;
-    Histogram histogram{real_of(low), real_of(sorted.back()), std::vector<std::uint64_t>(histogram_bins, 0)};
-    for (const double value : sorted)
-        ++histogram.counts[std::min(static_cast<std::size_t>((value - low) * per_bin), histogram_bins - 1)];
+    const std::size_t shortest = shortest_start(sorted, q, parallel) + 1;
     return {mean,
             sd,
             real_of(sorted[r - 1]),
             real_of(sorted[r + q - 1]),
             real_of(sorted[shortest - 1]),
             real_of(sorted[shortest + q - 1]),
-            std::move(histogram)};
+            histogram_of(sorted, parallel)};
 }
 
 }  // namespace
@@ -159,22 +244,30 @@ KORVANEX_VECTOR_LOOPS void MonteCarlo::run_chunks(std::size_t first, std::size_t
     }
 }
 
-std::vector<MonteCarloResult> MonteCarlo::results(double coverage) const {
+std::uint64_t MonteCarlo::bytes_needed(const formulas::Calculation& calculation, std::uint64_t trials) {
+    std::uint64_t results = 0;
+    for (const formulas::StepFacts& step : calculation.steps()) if (!step.name.empty()) ++results;
+    return (results + 1) * trials * sizeof(std::uint32_t);
+}
+
+// Each result's keys are sorted where they stand: the statistics take only
+// the trials' own memory and one more of its size.
+void serially(std::size_t count, const std::function<void(std::size_t)>& work) {
+    for (std::size_t i = 0; i < count; ++i) work(i);
+}
+
+std::vector<MonteCarloResult> MonteCarlo::results(double coverage, const ParallelFor& parallel) {
     std::vector<MonteCarloResult> found;
-    for (const std::vector<std::uint32_t>& all : keys_) {
-        std::vector<std::uint32_t> keys;
-        keys.reserve(all.size());
-        for (const std::uint32_t key : all)
-            if (key != failed_key) keys.push_back(key);
+    for (std::vector<std::uint32_t>& keys : keys_) {
         MonteCarloResult result;
-        result.failed = all.size() - keys.size();
+        const auto failed = std::remove(keys.begin(), keys.end(), failed_key);
+        result.failed = static_cast<std::uint64_t>(keys.end() - failed);
+        keys.erase(failed, keys.end());
         if (!keys.empty()) {
-            sort_keys(keys);
-            std::vector<double> sorted(keys.size());
-            std::transform(keys.begin(), keys.end(), sorted.begin(),
-                           [](std::uint32_t key) { return from_order_key(key).to_double(); });
-            result.statistics = statistics_of(sorted, coverage);
+            sort_keys(keys, parallel);
+            result.statistics = statistics_of(SortedValues(keys), coverage, parallel);
         }
+        keys = {};
         found.push_back(std::move(result));
     }
     return found;

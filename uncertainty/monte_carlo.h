@@ -8,6 +8,7 @@
 // number of threads.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct MonteCarloResult {
 
 inline constexpr std::size_t histogram_bins = 40;
 
+// Runs work(0), ..., work(count - 1), in any order, perhaps on several
+// threads at once; `serially` runs them one after the other.
+using ParallelFor = std::function<void(std::size_t count, const std::function<void(std::size_t)>& work)>;
+void serially(std::size_t count, const std::function<void(std::size_t)>& work);
+
 class MonteCarlo {
 public:
     MonteCarlo(const formulas::Calculation& calculation, std::vector<InputValue> inputs, std::uint64_t trials,
@@ -51,8 +57,13 @@ public:
     // any thread, in any order, each once.
     void run_chunks(std::size_t first, std::size_t last);
 
-    // For each result of the calculation, once every chunk has run.
-    std::vector<MonteCarloResult> results(double coverage) const;
+    // For each result of the calculation, once every chunk has run; the
+    // trials are let go. The statistics are the same bits however `parallel`
+    // shares the work out: they are summed in parts of a fixed size, in order.
+    std::vector<MonteCarloResult> results(double coverage, const ParallelFor& parallel = serially);
+
+    // The memory the trials take, about, in bytes.
+    static std::uint64_t bytes_needed(const formulas::Calculation& calculation, std::uint64_t trials);
 
 private:
     const formulas::Calculation& calculation_;

@@ -37,4 +37,16 @@ bool run_monte_carlo(MonteCarlo& monte_carlo, unsigned threads, const std::atomi
     return !cancelled.load() && chunks_done.load() == chunks;
 }
 
+ParallelFor on_threads(unsigned threads) {
+    return [threads](std::size_t count, const std::function<void(std::size_t)>& work) {
+        std::atomic<std::size_t> next{0};
+        const auto take = [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i);
+        };
+        std::vector<std::jthread> helpers;
+        for (unsigned i = 1; i < std::min<std::size_t>(threads, count); ++i) helpers.emplace_back(take);
+        take();
+    };
+}
+
 }  // namespace korvanex::uncertainty

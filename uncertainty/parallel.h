@@ -14,4 +14,7 @@ namespace korvanex::uncertainty {
 bool run_monte_carlo(MonteCarlo& monte_carlo, unsigned threads, const std::atomic<bool>& cancelled,
                      const std::function<void(double)>& progress);
 
+// Work shared out over `threads` threads, the calling one among them.
+ParallelFor on_threads(unsigned threads);
+
 }  // namespace korvanex::uncertainty

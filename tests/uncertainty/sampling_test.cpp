@@ -79,7 +79,9 @@ TEST(OrderKeys, SortAsTheValuesAndGiveThemBack) {
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         EXPECT_EQ(from_order_key(order_key(ordered[i])), ordered[i]);
         EXPECT_NE(order_key(ordered[i]), failed_key);
-        if (i > 0) EXPECT_LT(order_key(ordered[i - 1]), order_key(ordered[i]));
+        if (i > 0) {
+            EXPECT_LT(order_key(ordered[i - 1]), order_key(ordered[i]));
+        }
     }
 }
 
@@ -89,8 +91,11 @@ TEST(RealRounding, OfABlockIsTheScreensRounding) {
     for (const double value : values) expected.push_back(real_or_failed(value));
     round_to_reals(values.data(), values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (std::isnan(expected[i])) EXPECT_TRUE(std::isnan(values[i]));
-        else EXPECT_EQ(values[i], expected[i]);
+        if (std::isnan(expected[i])) {
+            EXPECT_TRUE(std::isnan(values[i]));
+        } else {
+            EXPECT_EQ(values[i], expected[i]);
+        }
     }
     EXPECT_EQ(real_or_failed(1e-39), 0);
     EXPECT_EQ(real_or_failed(3e-39), (3E-39_r).to_double());
