@@ -172,9 +172,10 @@ std::optional<Analysis> analysed(const Prepared& prepared, formulas::Worked poin
     analysis.budgets = uncertainty_budgets(*prepared.calculation, prepared.inputs);
     MonteCarlo monte_carlo(*prepared.calculation, prepared.inputs, prepared.trials, prepared.seed);
     ProgressBar bar(prepared.trials);
-    if (!run_monte_carlo(monte_carlo, threads, interrupted, [&bar](double share) { bar.show(share); })) return std::nullopt;
+    Workers workers(threads);
+    if (!run_monte_carlo(monte_carlo, workers, interrupted, [&bar](double share) { bar.show(share); })) return std::nullopt;
     bar.clear();
-    analysis.monte_carlo = monte_carlo.results(prepared.coverage, on_threads(threads));
+    analysis.monte_carlo = monte_carlo.results(prepared.coverage, workers.parallel_for());
     return analysis;
 }
 

@@ -4,12 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "uncertainty/analysis.h"
 #include "uncertainty/monte_carlo.h"
+#include "uncertainty/parallel.h"
 
 namespace korvanex::bench {
 
@@ -45,6 +49,19 @@ void monte_carlo_trials(benchmark::State& state, const Prepared& ready) {
     state.counters["trials/s"] = benchmark::Counter(static_cast<double>(trials), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A whole run, trials and statistics, on `state.range(0)` threads: how the
+// work shares out, without the process around it.
+void monte_carlo_run(benchmark::State& state, const Prepared& ready) {
+    Workers workers(static_cast<unsigned>(state.range(0)));
+    const std::atomic<bool> never{false};
+    for (auto _ : state) {
+        MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, 1);
+        run_monte_carlo(monte_carlo, workers, never, [](double) {});
+        benchmark::DoNotOptimize(monte_carlo.results(0.95, workers.parallel_for()));
+    }
+    state.counters["trials/s"] = benchmark::Counter(static_cast<double>(trials), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void monte_carlo_statistics(benchmark::State& state, const Prepared& ready) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -64,11 +81,16 @@ void range_and_gum(benchmark::State& state, const Prepared& ready) {
 
 void skid_speed_trials(benchmark::State& state) { monte_carlo_trials(state, prepared("skid-speed", skid_inputs)); }
 void energy_speed_trials(benchmark::State& state) { monte_carlo_trials(state, prepared("energy-speed", energy_inputs)); }
+void skid_speed_run(benchmark::State& state) { monte_carlo_run(state, prepared("skid-speed", skid_inputs)); }
+void energy_speed_run(benchmark::State& state) { monte_carlo_run(state, prepared("energy-speed", energy_inputs)); }
 void skid_speed_statistics(benchmark::State& state) { monte_carlo_statistics(state, prepared("skid-speed", skid_inputs)); }
 void energy_speed_range_and_gum(benchmark::State& state) { range_and_gum(state, prepared("energy-speed", energy_inputs)); }
 
 BENCHMARK(skid_speed_trials)->Unit(benchmark::kMillisecond);
 BENCHMARK(energy_speed_trials)->Unit(benchmark::kMillisecond);
+const auto every_core = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
+BENCHMARK(skid_speed_run)->Arg(1)->Arg(every_core)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(energy_speed_run)->Arg(1)->Arg(every_core)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(skid_speed_statistics)->Unit(benchmark::kMillisecond);
 BENCHMARK(energy_speed_range_and_gum)->Unit(benchmark::kMillisecond);
 

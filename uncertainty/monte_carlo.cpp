@@ -34,16 +34,17 @@ Part part(std::size_t index, std::size_t count) { return {index * part_size, std
 // Least significant digit first, four passes of 8 bits, each part of the
 // keys counted and moved on its own; a pass that would move nothing (every
 // key has the same digit) is left out. The order is the same whoever sorts.
-void sort_keys(std::vector<std::uint32_t>& keys, const ParallelFor& parallel) {
-    constexpr std::size_t buckets = 256;
-    const std::size_t parts = parts_of(keys.size());
-    std::vector<std::uint32_t> other(keys.size());
+void sort_keys(KeyArray& keys, std::size_t count, const ParallelFor& parallel) {
+    constexpr int digit_bits = 8;
+    constexpr std::size_t buckets = std::size_t{1} << digit_bits;
+    const std::size_t parts = parts_of(count);
+    KeyArray other = key_array(count);
     std::vector<std::array<std::size_t, buckets>> place(parts);
-    for (int shift = 0; shift < 32; shift += 8) {
+    for (int shift = 0; shift < 32; shift += digit_bits) {
         const auto digit = [shift](std::uint32_t key) { return (key >> shift) & (buckets - 1); };
         parallel(parts, [&](std::size_t p) {
             place[p].fill(0);
-            const Part range = part(p, keys.size());
+            const Part range = part(p, count);
             for (std::size_t i = range.from; i < range.to; ++i) ++place[p][digit(keys[i])];
         });
         std::size_t start = 0;
@@ -51,16 +52,16 @@ void sort_keys(std::vector<std::uint32_t>& keys, const ParallelFor& parallel) {
         for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
             std::size_t in_bucket = 0;
             for (std::size_t p = 0; p < parts; ++p) {
-                const std::size_t count = place[p][bucket];
+                const std::size_t in_part = place[p][bucket];
                 place[p][bucket] = start;
-                start += count;
-                in_bucket += count;
+                start += in_part;
+                in_bucket += in_part;
             }
-            one_bucket |= in_bucket == keys.size();
+            one_bucket |= in_bucket == count;
         }
         if (one_bucket) continue;
         parallel(parts, [&](std::size_t p) {
-            const Part range = part(p, keys.size());
+            const Part range = part(p, count);
             for (std::size_t i = range.from; i < range.to; ++i) other[place[p][digit(keys[i])]++] = keys[i];
         });
         keys.swap(other);
@@ -77,43 +78,173 @@ inline double value_of(std::uint32_t key) {
     return from_order_key(key).to_double();
 }
 
-// The keys, decoded as they are read, of the trials that worked in order.
-class SortedValues {
-public:
-    explicit SortedValues(const std::vector<std::uint32_t>& keys) : keys_(keys) {}
-    std::size_t size() const { return keys_.size(); }
-    double operator[](std::size_t i) const { return value_of(keys_[i]); }
-    double front() const { return value_of(keys_.front()); }
-    double back() const { return value_of(keys_.back()); }
-
-private:
-    const std::vector<std::uint32_t>& keys_;
-};
-
-// The sum of f over the values, part by part, the parts' sums added in order.
-template <class Term>
-double sum_in_parts(const SortedValues& sorted, const ParallelFor& parallel, Term term) {
-    std::vector<double> sums(parts_of(sorted.size()), 0.0);
-    parallel(sums.size(), [&](std::size_t p) {
-        const Part range = part(p, sorted.size());
-        double sum = 0;
-        for (std::size_t i = range.from; i < range.to; ++i) sum += term(sorted[i]);
-        sums[p] = sum;
-    });
-    double total = 0;
-    for (const double sum : sums) total += sum;
-    return total;
+// Chan, Golub and LeVeque's pairwise update.
+Moments joined(const Moments& a, const Moments& b) {
+    if (b.count == 0) return a;
+    if (a.count == 0) return b;
+    const double count = a.count + b.count;
+    const double step = b.mean - a.mean;
+    return {count, a.mean + step * b.count / count, a.squares + b.squares + step * step * a.count * b.count / count};
 }
 
-// The first of the narrowest intervals [y(r), y(r + q)].
-std::size_t shortest_start(const SortedValues& sorted, std::size_t q, const ParallelFor& parallel) {
-    const std::size_t starts = sorted.size() - q;
+TrialSummary joined(const TrialSummary& a, const TrialSummary& b) {
+    return {a.failed + b.failed, std::min(a.least, b.least), std::max(a.greatest, b.greatest),
+            joined(a.moments, b.moments)};
+}
+
+// Four running sums, one for each value in four, so that their additions
+// overlap, added together in a fixed order; NaN (a failed trial) adds
+// nothing.
+template <class Term>
+double sum_over(const double* values, std::size_t count, Term term) {
+    std::array<double, 4> sums{};
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (std::size_t lane = 0; lane < 4; ++lane)
+            sums[lane] += std::isnan(values[i + lane]) ? 0 : term(values[i + lane]);
+    for (; i < count; ++i) sums[0] += std::isnan(values[i]) ? 0 : term(values[i]);
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
+// The summary of a block of results and their keys.
+TrialSummary summary_of(const double* values, const std::uint32_t* keys, std::size_t count) {
+    TrialSummary summary;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (keys[i] == failed_key) {
+            ++summary.failed;
+            continue;
+        }
+        summary.least = std::min(summary.least, keys[i]);
+        summary.greatest = std::max(summary.greatest, keys[i]);
+    }
+    Moments& moments = summary.moments;
+    moments.count = static_cast<double>(count - summary.failed);
+    if (moments.count == 0) return summary;
+    moments.mean = sum_over(values, count, [](double y) { return y; }) / moments.count;
+    moments.squares = sum_over(values, count, [mean = moments.mean](double y) { return (y - mean) * (y - mean); });
+    return summary;
+}
+
+// The keys from the least to the greatest shared into buckets of equal
+// width (a power of two), to find which keys the order statistics need.
+struct Buckets {
+    static constexpr std::size_t count = 4096;
+    std::uint32_t least;
+    int shift;
+    std::size_t of(std::uint32_t key) const { return (key - least) >> shift; }
+
+    Buckets(std::uint32_t least_key, std::uint32_t greatest_key) : least(least_key), shift(0) {
+        while (((greatest_key - least) >> shift) >= count) ++shift;
+    }
+};
+
+// A second look at every trial: how many keys fall in each bucket, and in
+// each bin of the histogram.
+struct Counts {
+    std::vector<std::uint64_t> buckets = std::vector<std::uint64_t>(Buckets::count, 0);
+    std::vector<std::uint64_t> bins = std::vector<std::uint64_t>(histogram_bins, 0);
+};
+
+Counts counts_of(const std::uint32_t* keys, std::size_t count, const Buckets& buckets, double low, double high,
+                 const ParallelFor& parallel) {
+    const double per_bin = high > low ? static_cast<double>(histogram_bins) / (high - low) : 0;
+    std::vector<Counts> parts(parts_of(count));
+    parallel(parts.size(), [&](std::size_t p) {
+        const Part range = part(p, count);
+        for (std::size_t i = range.from; i < range.to; ++i) {
+            if (keys[i] == failed_key) continue;
+            ++parts[p].buckets[buckets.of(keys[i])];
+            const auto bin = static_cast<std::size_t>((value_of(keys[i]) - low) * per_bin);
+            ++parts[p].bins[std::min(bin, histogram_bins - 1)];
+        }
+    });
+    Counts all;
+    for (const Counts& next : parts) {
+        for (std::size_t b = 0; b < Buckets::count; ++b) all.buckets[b] += next.buckets[b];
+        for (std::size_t b = 0; b < histogram_bins; ++b) all.bins[b] += next.bins[b];
+    }
+    return all;
+}
+
+// The keys in order, where the statistics look: the `low_count` least and
+// the `high_count` greatest of the m that worked (or all of them).
+class Tails {
+public:
+    Tails(KeyArray low, std::size_t low_count, KeyArray high, std::size_t high_count, std::size_t m)
+        : low_(std::move(low)), high_(std::move(high)), low_count_(low_count), high_start_(m - high_count) {}
+    // y(i), counted from 0, for i < low_count or i ≥ m − high_count.
+    double at(std::size_t i) const { return value_of(i < low_count_ ? low_[i] : high_[i - high_start_]); }
+
+private:
+    KeyArray low_;
+    KeyArray high_;
+    std::size_t low_count_;
+    std::size_t high_start_;
+};
+
+struct SortedKeys {
+    KeyArray keys;
+    std::size_t count;
+};
+
+// The keys found in the parts, in one array, sorted.
+SortedKeys sorted_together(std::vector<std::vector<std::uint32_t>>& parts, const ParallelFor& parallel) {
+    std::size_t count = 0;
+    for (const auto& found : parts) count += found.size();
+    SortedKeys sorted{key_array(count), count};
+    std::uint32_t* at = sorted.keys.get();
+    for (auto& found : parts) {
+        at = std::copy(found.begin(), found.end(), at);
+        found = {};
+    }
+    // Waking the threads for each pass costs more than a few parts take.
+    constexpr std::size_t worth_sharing = 16 * part_size;
+    sort_keys(sorted.keys, count, count < worth_sharing ? ParallelFor(serially) : parallel);
+    return sorted;
+}
+
+// The least `low_count` and greatest `high_count` keys, in order: only the
+// buckets that hold them are gathered and sorted. Keys in order are the same
+// whoever sorts them, so the result does not depend on the threads.
+Tails tails_of(const std::uint32_t* keys, std::size_t count, std::size_t m, std::size_t low_count,
+               std::size_t high_count, const Buckets& buckets, const std::vector<std::uint64_t>& in_bucket,
+               const ParallelFor& parallel) {
+    std::size_t last_low = 0;
+    for (std::uint64_t below = in_bucket[0]; below < low_count; below += in_bucket[++last_low]) {}
+    std::size_t first_high = Buckets::count - 1;
+    for (std::uint64_t above = in_bucket[first_high]; above < high_count; above += in_bucket[--first_high]) {}
+    // Where the two would meet, every key is taken once, as the low side.
+    if (last_low >= first_high) {
+        last_low = Buckets::count - 1;
+        first_high = Buckets::count;
+    }
+    std::vector<std::vector<std::uint32_t>> lows(parts_of(count));
+    std::vector<std::vector<std::uint32_t>> highs(parts_of(count));
+    parallel(lows.size(), [&, last_low, first_high, buckets](std::size_t p) {
+        const Part range = part(p, count);
+        std::vector<std::uint32_t>& low = lows[p];
+        std::vector<std::uint32_t>& high = highs[p];
+        for (std::size_t i = range.from; i < range.to; ++i) {
+            const std::uint32_t key = keys[i];
+            const std::size_t bucket = buckets.of(key);
+            if (key != failed_key && bucket <= last_low) low.push_back(key);
+            if (key != failed_key && bucket >= first_high) high.push_back(key);
+        }
+    });
+    SortedKeys low = sorted_together(lows, parallel);
+    SortedKeys high = sorted_together(highs, parallel);
+    return Tails(std::move(low.keys), low.count, std::move(high.keys), high.count, m);
+}
+
+// The first of the narrowest intervals [y(i), y(i + q)].
+std::size_t shortest_start(const Tails& sorted, std::size_t m, std::size_t q, const ParallelFor& parallel) {
+    const std::size_t starts = m - q;
     std::vector<std::pair<double, std::size_t>> best(parts_of(starts));
     parallel(best.size(), [&](std::size_t p) {
         const Part range = part(p, starts);
-        best[p] = {sorted[range.from + q] - sorted[range.from], range.from};
+        best[p] = {sorted.at(range.from + q) - sorted.at(range.from), range.from};
         for (std::size_t i = range.from + 1; i < range.to; ++i) {
-            const double width = sorted[i + q] - sorted[i];
+            const double width = sorted.at(i + q) - sorted.at(i);
             if (width < best[p].first) best[p] = {width, i};
         }
     });
@@ -121,44 +252,37 @@ std::size_t shortest_start(const SortedValues& sorted, std::size_t q, const Para
         ->second;
 }
 
-Histogram histogram_of(const SortedValues& sorted, const ParallelFor& parallel) {
-    const double low = sorted.front();
-    const double width = sorted.back() - low;
-    const double per_bin = width > 0 ? static_cast<double>(histogram_bins) / width : 0;
-    std::vector<std::array<std::uint64_t, histogram_bins>> counts(parts_of(sorted.size()));
-    parallel(counts.size(), [&](std::size_t p) {
-        counts[p].fill(0);
-        const Part range = part(p, sorted.size());
-        for (std::size_t i = range.from; i < range.to; ++i)
-            ++counts[p][std::min(static_cast<std::size_t>((sorted[i] - low) * per_bin), histogram_bins - 1)];
-    });
-    Histogram histogram{real_of(low), real_of(sorted.back()), std::vector<std::uint64_t>(histogram_bins, 0)};
-    for (const auto& part_counts : counts)
-        for (std::size_t bin = 0; bin < histogram_bins; ++bin) histogram.counts[bin] += part_counts[bin];
-    return histogram;
-}
-
 // JCGM 101, 7.7: q = pM, or the integer part of pM + 1/2; the intervals
 // [y(r), y(r + q)], counted from 1.
-MonteCarloResult::Statistics statistics_of(const SortedValues& sorted, double coverage, const ParallelFor& parallel) {
-    const std::size_t m = sorted.size();
-    const double mean = sum_in_parts(sorted, parallel, [](double y) { return y; }) / static_cast<double>(m);
-    const double squares = sum_in_parts(sorted, parallel, [mean](double y) { return (y - mean) * (y - mean); });
-    const double sd = m > 1 ? std::sqrt(squares / static_cast<double>(m - 1)) : 0;
+MonteCarloResult statistics_of(const std::uint32_t* keys, std::size_t count, const TrialSummary& summary,
+                               double coverage, const ParallelFor& parallel) {
+    MonteCarloResult result;
+    result.failed = summary.failed;
+    const std::size_t m = count - summary.failed;
+    if (m == 0) return result;
+    const double sd = m > 1 ? std::sqrt(summary.moments.squares / static_cast<double>(m - 1)) : 0;
 
     const double pm = coverage * static_cast<double>(m);
     std::size_t q = pm == std::floor(pm) ? static_cast<std::size_t>(pm) : static_cast<std::size_t>(std::floor(pm + 0.5));
     q = std::min(q, m - 1);
     const std::size_t rest = m - q;
     const std::size_t r = rest % 2 == 0 ? std::max<std::size_t>(rest / 2, 1) : (rest + 1) / 2;
-    const std::size_t shortest = shortest_start(sorted, q, parallel) + 1;
-    return {mean,
-            sd,
-            real_of(sorted[r - 1]),
-            real_of(sorted[r + q - 1]),
-            real_of(sorted[shortest - 1]),
-            real_of(sorted[shortest + q - 1]),
-            histogram_of(sorted, parallel)};
+
+    const double low = value_of(summary.least);
+    const double high = value_of(summary.greatest);
+    const Buckets buckets(summary.least, summary.greatest);
+    const Counts counts = counts_of(keys, count, buckets, low, high, parallel);
+    // y(1) … y(m − q) hold the starts, y(q + 1) … y(m) the ends.
+    const Tails sorted = tails_of(keys, count, m, rest, rest, buckets, counts.buckets, parallel);
+    const std::size_t shortest = shortest_start(sorted, m, q, parallel) + 1;
+    result.statistics = MonteCarloResult::Statistics{summary.moments.mean,
+                                                     sd,
+                                                     real_of(sorted.at(r - 1)),
+                                                     real_of(sorted.at(r + q - 1)),
+                                                     real_of(sorted.at(shortest - 1)),
+                                                     real_of(sorted.at(shortest + q - 1)),
+                                                     Histogram{real_of(low), real_of(high), counts.bins}};
+    return result;
 }
 
 }  // namespace
@@ -214,7 +338,10 @@ MonteCarlo::MonteCarlo(const formulas::Calculation& calculation, std::vector<Inp
       chunk_count_(static_cast<std::size_t>((trials + chunk_size - 1) / chunk_size)) {
     for (const formulas::StepFacts& step : calculation.steps())
         if (!step.name.empty()) results_.push_back(step.quantity);
-    keys_.assign(results_.size(), std::vector<std::uint32_t>(static_cast<std::size_t>(trials)));
+    for (std::size_t r = 0; r < results_.size(); ++r) {
+        keys_.push_back(key_array(static_cast<std::size_t>(trials)));
+        summaries_.emplace_back(chunk_count_);
+    }
 }
 
 KORVANEX_VECTOR_LOOPS void MonteCarlo::run_chunks(std::size_t first, std::size_t last) {
@@ -223,6 +350,7 @@ KORVANEX_VECTOR_LOOPS void MonteCarlo::run_chunks(std::size_t first, std::size_t
     std::vector<BatchProgram::Block> blocks = program_.blocks();
     const std::uint64_t end = std::min<std::uint64_t>(last * chunk_size, trials_);
     for (std::uint64_t start = first * chunk_size; start < end; start += lanes) {
+        const std::size_t chunk = static_cast<std::size_t>(start / chunk_size);
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(lanes, end - start));
         for (std::size_t i = 0; i < inputs; ++i) {
             const InputValue& input = inputs_[i];
@@ -231,15 +359,17 @@ KORVANEX_VECTOR_LOOPS void MonteCarlo::run_chunks(std::size_t first, std::size_t
                 block.fill(input.nominal.to_double());
                 continue;
             }
-            stream_.uniforms(block.data(), count, start * inputs + i, inputs);
-            draw_block(input, block.data(), count);
+            draw_block(input, stream_, start, inputs, i, block.data(), count);
             round_to_reals(block.data(), count);
         }
         program_.run(blocks, count);
         for (std::size_t r = 0; r < results_.size(); ++r) {
             const BatchProgram::Block& block = blocks[results_[r].index()];
-            std::uint32_t* keys = keys_[r].data() + start;
+            std::uint32_t* keys = keys_[r].get() + start;
             for (std::size_t lane = 0; lane < count; ++lane) keys[lane] = order_key_of(block[lane]);
+            TrialSummary& summary = summaries_[r][chunk];
+            if (start % chunk_size == 0) summary = {};
+            summary = joined(summary, summary_of(block.data(), keys, count));
         }
     }
 }
@@ -247,28 +377,22 @@ KORVANEX_VECTOR_LOOPS void MonteCarlo::run_chunks(std::size_t first, std::size_t
 std::uint64_t MonteCarlo::bytes_needed(const formulas::Calculation& calculation, std::uint64_t trials) {
     std::uint64_t results = 0;
     for (const formulas::StepFacts& step : calculation.steps()) if (!step.name.empty()) ++results;
-    return (results + 1) * trials * sizeof(std::uint32_t);
+    // Beside each result's keys, at most two more arrays of them while the
+    // statistics sort what they need.
+    return (results + 2) * trials * sizeof(std::uint32_t);
 }
 
-// Each result's keys are sorted where they stand: the statistics take only
-// the trials' own memory and one more of its size.
 void serially(std::size_t count, const std::function<void(std::size_t)>& work) {
     for (std::size_t i = 0; i < count; ++i) work(i);
 }
 
 std::vector<MonteCarloResult> MonteCarlo::results(double coverage, const ParallelFor& parallel) {
     std::vector<MonteCarloResult> found;
-    for (std::vector<std::uint32_t>& keys : keys_) {
-        MonteCarloResult result;
-        const auto failed = std::remove(keys.begin(), keys.end(), failed_key);
-        result.failed = static_cast<std::uint64_t>(keys.end() - failed);
-        keys.erase(failed, keys.end());
-        if (!keys.empty()) {
-            sort_keys(keys, parallel);
-            result.statistics = statistics_of(SortedValues(keys), coverage, parallel);
-        }
-        keys = {};
-        found.push_back(std::move(result));
+    for (std::size_t r = 0; r < keys_.size(); ++r) {
+        TrialSummary summary;
+        for (const TrialSummary& chunk : summaries_[r]) summary = joined(summary, chunk);
+        found.push_back(statistics_of(keys_[r].get(), static_cast<std::size_t>(trials_), summary, coverage, parallel));
+        keys_[r].reset();
     }
     return found;
 }

@@ -15,6 +15,7 @@
 #include "formulas/calculation.h"
 #include "uncertainty/batch.h"
 #include "uncertainty/input_value.h"
+#include "uncertainty/keys_memory.h"
 #include "uncertainty/sampling.h"
 
 namespace korvanex::uncertainty {
@@ -42,6 +43,22 @@ struct MonteCarloResult {
 
 inline constexpr std::size_t histogram_bins = 40;
 
+// The count, mean and sum of squares about the mean of some values.
+struct Moments {
+    double count = 0;
+    double mean = 0;
+    double squares = 0;
+};
+
+// What the values of some trials give without being sorted: the failures,
+// the least and greatest key of the rest (see order_key), their moments.
+struct TrialSummary {
+    std::uint64_t failed = 0;
+    std::uint32_t least = ~std::uint32_t{0};
+    std::uint32_t greatest = 0;
+    Moments moments;
+};
+
 // Runs work(0), ..., work(count - 1), in any order, perhaps on several
 // threads at once; `serially` runs them one after the other.
 using ParallelFor = std::function<void(std::size_t count, const std::function<void(std::size_t)>& work)>;
@@ -58,8 +75,9 @@ public:
     void run_chunks(std::size_t first, std::size_t last);
 
     // For each result of the calculation, once every chunk has run; the
-    // trials are let go. The statistics are the same bits however `parallel`
-    // shares the work out: they are summed in parts of a fixed size, in order.
+    // trials are let go. The statistics are the same bits however the chunks
+    // ran and `parallel` shares the work out: every sum is made over the
+    // same trials and joined in the same order.
     std::vector<MonteCarloResult> results(double coverage, const ParallelFor& parallel = serially);
 
     // The memory the trials take, about, in bytes.
@@ -74,8 +92,11 @@ private:
     std::size_t chunk_count_;
     std::vector<formulas::Quantity> results_;
     // Per result, per trial: the value as an order-preserving key, or
-    // `failed_key`.
-    std::vector<std::vector<std::uint32_t>> keys_;
+    // `failed_key`; every one is written by the chunks, so none is set
+    // beforehand.
+    std::vector<KeyArray> keys_;
+    // Per result, per chunk: made while the chunk's values are at hand.
+    std::vector<std::vector<TrialSummary>> summaries_;
 };
 
 // A Real as a 32-bit key that sorts as the value does, and back; 0 is no

@@ -1,8 +1,6 @@
 #include "uncertainty/parallel.h"
 
 #include <chrono>
-#include <thread>
-#include <vector>
 
 namespace korvanex::uncertainty {
 
@@ -11,42 +9,68 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds progress_interval{100};
 }  // namespace
 
-bool run_monte_carlo(MonteCarlo& monte_carlo, unsigned threads, const std::atomic<bool>& cancelled,
-                     const std::function<void(double)>& progress) {
-    std::atomic<std::size_t> next_chunk{0};
-    std::atomic<std::size_t> chunks_done{0};
-    const std::size_t chunks = monte_carlo.chunk_count();
-    const auto work = [&](bool reporting) {
-        auto next_report = Clock::now() + progress_interval;
-        for (;;) {
-            if (cancelled.load(std::memory_order_relaxed)) return;
-            const std::size_t chunk = next_chunk.fetch_add(1);
-            if (chunk >= chunks) return;
-            monte_carlo.run_chunks(chunk, chunk + 1);
-            const std::size_t done = chunks_done.fetch_add(1) + 1;
-            if (reporting && Clock::now() >= next_report) {
-                progress(static_cast<double>(done) / static_cast<double>(chunks));
-                next_report = Clock::now() + progress_interval;
-            }
-        }
-    };
-    std::vector<std::jthread> helpers;
-    for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work, false);
-    work(true);
-    helpers.clear();
-    return !cancelled.load() && chunks_done.load() == chunks;
+Workers::Workers(unsigned threads) {
+    for (unsigned i = 1; i < threads; ++i) threads_.emplace_back([this](const std::stop_token& stop) { serve(stop); });
 }
 
-ParallelFor on_threads(unsigned threads) {
-    return [threads](std::size_t count, const std::function<void(std::size_t)>& work) {
-        std::atomic<std::size_t> next{0};
-        const auto take = [&] {
-            for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i);
-        };
-        std::vector<std::jthread> helpers;
-        for (unsigned i = 1; i < std::min<std::size_t>(threads, count); ++i) helpers.emplace_back(take);
-        take();
-    };
+void Workers::take_work(const std::function<void(std::size_t)>& work, std::size_t count) {
+    for (std::size_t i; (i = next_.fetch_add(1)) < count;) work(i);
+}
+
+void Workers::serve(const std::stop_token& stop) {
+    std::uint64_t seen = 0;
+    for (;;) {
+        const std::function<void(std::size_t)>* work = nullptr;
+        std::size_t count = 0;
+        {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait(lock, stop, [&] { return round_ != seen; })) return;
+            seen = round_;
+            work = work_;
+            count = count_;
+            ++busy_;
+        }
+        if (work != nullptr) take_work(*work, count);
+        std::lock_guard lock(mutex_);
+        if (--busy_ == 0) finished_.notify_all();
+    }
+}
+
+void Workers::for_each(std::size_t count, const std::function<void(std::size_t)>& work) {
+    {
+        // A thread that woke too late for the last round may still be
+        // finding it empty; the new round waits for it.
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return busy_ == 0; });
+        work_ = &work;
+        count_ = count;
+        next_.store(0);
+        ++round_;
+    }
+    wake_.notify_all();
+    take_work(work, count);
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return busy_ == 0; });
+    work_ = nullptr;
+    count_ = 0;
+}
+
+bool run_monte_carlo(MonteCarlo& monte_carlo, Workers& workers, const std::atomic<bool>& cancelled,
+                     const std::function<void(double)>& progress) {
+    std::atomic<std::size_t> chunks_done{0};
+    const std::size_t chunks = monte_carlo.chunk_count();
+    const std::thread::id caller = std::this_thread::get_id();
+    auto next_report = Clock::now() + progress_interval;
+    workers.for_each(chunks, [&](std::size_t chunk) {
+        if (cancelled.load(std::memory_order_relaxed)) return;
+        monte_carlo.run_chunks(chunk, chunk + 1);
+        const std::size_t done = chunks_done.fetch_add(1) + 1;
+        if (std::this_thread::get_id() == caller && Clock::now() >= next_report) {
+            progress(static_cast<double>(done) / static_cast<double>(chunks));
+            next_report = Clock::now() + progress_interval;
+        }
+    });
+    return !cancelled.load() && chunks_done.load() == chunks;
 }
 
 }  // namespace korvanex::uncertainty

@@ -2,19 +2,54 @@
 // A Monte Carlo run on several threads, for the editions that have them.
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstddef>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "uncertainty/monte_carlo.h"
 
 namespace korvanex::uncertainty {
 
-// Runs every chunk on `threads` threads, the calling one among them, which
-// tells `progress` the share done about ten times a second. False when
-// `cancelled` was set before the end.
-bool run_monte_carlo(MonteCarlo& monte_carlo, unsigned threads, const std::atomic<bool>& cancelled,
-                     const std::function<void(double)>& progress);
+// Threads kept for a whole run, the calling one among them, so that the
+// many short steps of the statistics do not each start threads of their own.
+class Workers {
+public:
+    // Stopping the threads is the jthreads' own: each is asked to stop,
+    // which wakes it, and joined.
+    explicit Workers(unsigned threads);
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
 
-// Work shared out over `threads` threads, the calling one among them.
-ParallelFor on_threads(unsigned threads);
+    // Runs work(0), ..., work(count - 1) over the threads and returns when
+    // every one has run.
+    void for_each(std::size_t count, const std::function<void(std::size_t)>& work);
+    ParallelFor parallel_for() {
+        return [this](std::size_t count, const std::function<void(std::size_t)>& work) { for_each(count, work); };
+    }
+
+private:
+    void take_work(const std::function<void(std::size_t)>& work, std::size_t count);
+    void serve(const std::stop_token& stop);
+
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::condition_variable finished_;
+    const std::function<void(std::size_t)>* work_ = nullptr;
+    std::size_t count_ = 0;
+    std::atomic<std::size_t> next_{0};
+    std::uint64_t round_ = 0;
+    unsigned busy_ = 0;
+    std::vector<std::jthread> threads_;
+};
+
+// Runs every chunk on the workers; the calling thread tells `progress` the
+// share done about ten times a second. False when `cancelled` was set
+// before the end.
+bool run_monte_carlo(MonteCarlo& monte_carlo, Workers& workers, const std::atomic<bool>& cancelled,
+                     const std::function<void(double)>& progress);
 
 }  // namespace korvanex::uncertainty

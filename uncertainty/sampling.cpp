@@ -1,11 +1,10 @@
 #include "uncertainty/sampling.h"
 
-#include "uncertainty/vector_loops.h"
-
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
+
+#include "uncertainty/vector_loops.h"
 
 namespace korvanex::uncertainty {
 
@@ -13,7 +12,7 @@ namespace {
 
 // Horner's rule, written out so that it is one straight line.
 template <std::size_t N>
-double polynomial(const std::array<double, N>& c, double x) {
+[[gnu::always_inline]] inline double polynomial(const std::array<double, N>& c, double x) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
         double value = c[N - 1];
         ((value = value * x + c[N - 2 - I]), ...);
@@ -21,92 +20,105 @@ double polynomial(const std::array<double, N>& c, double x) {
     }(std::make_index_sequence<N - 1>{});
 }
 
-// AS241's coefficients, lowest power first; the denominators' constant is 1.
-constexpr std::array<double, 8> central_numerator = {
-    3.3871328727963666080e0,  1.3314166789178437745e+2, 1.9715909503065514427e+3, 1.3731693765509461125e+4,
-    4.5921953931549871457e+4, 6.7265770927008700853e+4, 3.3430575583588128105e+4, 2.5090809287301226727e+3};
-constexpr std::array<double, 8> central_denominator = {
-    1.0,                      4.2313330701600911252e+1, 6.8718700749205790830e+2, 5.3941960214247511077e+3,
-    2.1213794301586595867e+4, 3.9307895800092710610e+4, 2.8729085735721942674e+4, 5.2264952788528545610e+3};
-constexpr std::array<double, 8> near_numerator = {
-    1.42343711074968357734e0, 4.63033784615654529590e0, 5.76949722146069140550e0, 3.64784832476320460504e0,
-    1.27045825245236838258e0, 2.41780725177450611770e-1, 2.27238449892691845833e-2, 7.74545014278341407640e-4};
-constexpr std::array<double, 8> near_denominator = {
-    1.0,                      2.05319162663775882187e0, 1.67638483018380384940e0, 6.89767334985100004550e-1,
-    1.48103976427480074590e-1, 1.51986665636164571966e-2, 5.47593808499534494600e-4, 1.05075007164441684324e-9};
-constexpr std::array<double, 8> far_numerator = {
-    6.65790464350110377720e0,  5.46378491116411436990e0,  1.78482653991729133580e0,  2.96560571828504891230e-1,
-    2.65321895265761230930e-2, 1.24266094738807843860e-3, 2.71155556874348757815e-5, 2.01033439929228813265e-7};
-constexpr std::array<double, 8> far_denominator = {
-    1.0,                      5.99832206555887937690e-1, 1.36929880922735805310e-1, 1.48753612908506148525e-2,
-    7.86869131145613259100e-4, 1.84631831751005468180e-5, 1.42151175831644588870e-7, 2.04426310338993978564e-15};
+// ln 2 in two parts, the first with its low bits zero, so that k × it is
+// exact for the k met here.
+constexpr double ln2_high = 6.93147180369123816490e-01;
+constexpr double ln2_low = 1.90821492927058770002e-10;
 
-constexpr double central_half_width = 0.425;
-constexpr double central_square = 0.180625;  // 0.425²
+// The ziggurat: 128 layers of equal area V, the base running out to R.
+constexpr std::size_t layers = 128;
+constexpr double tail_start = 3.442619855899;       // R
+constexpr double layer_area = 9.91256303526217e-3;  // V
+
+struct Ziggurat {
+    std::array<double, layers + 1> edge;   // x of each layer's right end, from the base up
+    std::array<double, layers> inner;      // edge[i + 1] / edge[i]: a candidate below it is in the layer
+};
+
+const Ziggurat& ziggurat() {
+    static const Ziggurat tables = [] {
+        Ziggurat z{};
+        double f = exponential(-0.5 * tail_start * tail_start);
+        z.edge[0] = layer_area / f;
+        z.edge[1] = tail_start;
+        z.edge[layers] = 0;
+        for (std::size_t i = 2; i < layers; ++i) {
+            z.edge[i] = std::sqrt(-2 * logarithm(layer_area / z.edge[i - 1] + f));
+            f = exponential(-0.5 * z.edge[i] * z.edge[i]);
+        }
+        for (std::size_t i = 0; i < layers; ++i) z.inner[i] = z.edge[i + 1] / z.edge[i];
+        return z;
+    }();
+    return tables;
+}
+
+// A candidate in (-1, 1), exact: (2k + 1)/2^52 - 1 for the top 52 bits k.
+double signed_unit(std::uint64_t bits) { return 2 * open_unit(bits) - 1; }
+std::size_t layer_of(std::uint64_t bits) { return static_cast<std::size_t>(bits & (layers - 1)); }
+
+// Beyond R, Marsaglia's way: x = log(U1)/R, y = log(U2) until -2y ≥ x².
+double beyond_base(const RandomStream& stream, std::uint64_t& counter, bool negative) {
+    for (;;) {
+        const double x = logarithm(open_unit(stream.bits(counter++))) / tail_start;
+        const double y = logarithm(open_unit(stream.bits(counter++)));
+        if (-2 * y >= x * x) return negative ? x - tail_start : tail_start - x;
+    }
+}
 
 }  // namespace
 
-// log x = e ln 2 + log m with m in [√½, √2), and log m = 2 atanh(s) with
-// s = (m - 1)/(m + 1), |s| < 0.172, summed to binary64's precision.
-KORVANEX_VECTOR_LOOPS void RandomStream::uniforms(double* values, std::size_t count, std::uint64_t first,
-                                                  std::uint64_t stride) const {
-    for (std::size_t i = 0; i < count; ++i) values[i] = open_unit(bits(first + i * stride));
-}
-
+// x = m·2^e with m in [√½, √2), read off the bits, and log m = 2 atanh(s)
+// with s = (m - 1)/(m + 1), |s| < 0.172, summed to binary64's precision.
 double logarithm(double x) {
-    int exponent = 0;
-    double m = std::frexp(x, &exponent);
-    if (m < 0.70710678118654752440) {
-        m *= 2;
-        --exponent;
-    }
+    const auto bits = __builtin_bit_cast(std::uint64_t, x);
+    const double biased = static_cast<double>((bits >> 52) & 0x7FF);
+    const double fraction = __builtin_bit_cast(double, (bits & 0x000FFFFFFFFFFFFFu) | 0x3FE0000000000000u);
+    const bool low = fraction < 0.70710678118654752440;
+    const double m = low ? fraction * 2 : fraction;
+    const double e = biased - (low ? 1023.0 : 1022.0);
     const double s = (m - 1) / (m + 1);
-    const double z = s * s;
     constexpr std::array<double, 13> series = {1.0,      1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
                                                1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23, 1.0 / 25};
-    // ln 2 in two parts, the first with its low bits zero, so that e × it is exact.
-    constexpr double ln2_high = 6.93147180369123816490e-01;
-    constexpr double ln2_low = 1.90821492927058770002e-10;
-    const double e = exponent;
-    return e * ln2_high + (2 * s * polynomial(series, z) + e * ln2_low);
+    return e * ln2_high + (2 * s * polynomial(series, s * s) + e * ln2_low);
 }
 
-namespace {
-
-double central_quantile(double q) {
-    const double r = central_square - q * q;
-    return q * polynomial(central_numerator, r) / polynomial(central_denominator, r);
+// e^x = 2^k e^r with x = k ln 2 + r, |r| ≤ ln 2 / 2, and e^r summed to
+// binary64's precision.
+double exponential(double x) {
+    const double k = std::floor(x / (ln2_high + ln2_low) + 0.5);
+    const double r = (x - k * ln2_high) - k * ln2_low;
+    constexpr std::array<double, 15> series = {
+        1.0,          1.0,           1.0 / 2,        1.0 / 6,          1.0 / 24,          1.0 / 120,
+        1.0 / 720,    1.0 / 5040,    1.0 / 40320,    1.0 / 362880,     1.0 / 3628800,     1.0 / 39916800,
+        1.0 / 479001600, 1.0 / 6227020800, 1.0 / 87178291200};
+    return std::ldexp(polynomial(series, r), static_cast<int>(k));
 }
 
-// The tails, beyond |p - 0.5| = 0.425.
-double tail_quantile(double p, double q) {
-    double r = std::sqrt(-logarithm(q < 0 ? p : 1 - p));
-    double value = 0;
-    if (r <= 5) {
-        r -= 1.6;
-        value = polynomial(near_numerator, r) / polynomial(near_denominator, r);
-    } else {
-        r -= 5;
-        value = polynomial(far_numerator, r) / polynomial(far_denominator, r);
+double standard_normal(const RandomStream& stream, std::uint64_t counter) {
+    const Ziggurat& z = ziggurat();
+    for (;;) {
+        const std::uint64_t bits = stream.bits(counter++);
+        const double u = signed_unit(bits);
+        const std::size_t i = layer_of(bits);
+        if (std::fabs(u) < z.inner[i]) return u * z.edge[i];
+        if (i == 0) return beyond_base(stream, counter, u < 0);
+        // In the wedge between the layer and the curve, or above the curve.
+        const double x = u * z.edge[i];
+        const double upper = exponential(-0.5 * (z.edge[i] * z.edge[i] - x * x));
+        const double lower = exponential(-0.5 * (z.edge[i + 1] * z.edge[i + 1] - x * x));
+        if (lower + open_unit(stream.bits(counter++)) * (upper - lower) < 1) return x;
     }
-    return q < 0 ? -value : value;
 }
 
-}  // namespace
-
-double normal_quantile(double p) {
-    const double q = p - 0.5;
-    return std::fabs(q) <= central_half_width ? central_quantile(q) : tail_quantile(p, q);
-}
-
-double drawn(const InputValue& input, double u) {
+double drawn(const InputValue& input, const RandomStream& stream, std::uint64_t counter) {
     const double a = input.low.to_double();
     const double b = input.high.to_double();
+    const double u = open_unit(stream.bits(counter));
     switch (input.spread) {
         case Spread::fixed: return input.nominal.to_double();
         case Spread::range:
         case Spread::uniform: return a + u * (b - a);
-        case Spread::normal: return input.mean.to_double() + input.sd.to_double() * normal_quantile(u);
+        case Spread::normal: return input.mean.to_double() + input.sd.to_double() * standard_normal(stream, counter);
         case Spread::triangular: {
             const double c = input.mode.to_double();
             if (a == b) return a;
@@ -117,31 +129,48 @@ double drawn(const InputValue& input, double u) {
     return input.nominal.to_double();
 }
 
-KORVANEX_VECTOR_LOOPS void draw_block(const InputValue& input, double* values, std::size_t count) {
+// The same as `drawn` lane by lane, in loops that run on whole vectors: a
+// normal takes the ziggurat's first candidate where it stands in its layer,
+// about 99 in 100, and the rest go the whole way.
+KORVANEX_VECTOR_LOOPS void draw_block(const InputValue& input, const RandomStream& stream, std::uint64_t first_trial,
+                                      std::size_t inputs, std::size_t index, double* values, std::size_t count) {
     const double a = input.low.to_double();
     const double b = input.high.to_double();
-    switch (input.spread) {
-        case Spread::range:
-        case Spread::uniform:
-            for (std::size_t i = 0; i < count; ++i) values[i] = a + values[i] * (b - a);
-            return;
-        case Spread::normal: {
-            // The centre for every lane on whole vectors, then the tails.
-            const double mean = input.mean.to_double();
-            const double sd = input.sd.to_double();
-            std::array<double, 256> quantiles{};
-            const std::size_t lanes = std::min(count, quantiles.size());
-            for (std::size_t i = 0; i < lanes; ++i) quantiles[i] = central_quantile(values[i] - 0.5);
-            for (std::size_t i = 0; i < lanes; ++i)
-                if (std::fabs(values[i] - 0.5) > central_half_width) quantiles[i] = tail_quantile(values[i], values[i] - 0.5);
-            for (std::size_t i = 0; i < lanes; ++i) values[i] = mean + sd * quantiles[i];
-            for (std::size_t i = lanes; i < count; ++i) values[i] = mean + sd * normal_quantile(values[i]);
-            return;
-        }
-        default:
-            for (std::size_t i = 0; i < count; ++i) values[i] = drawn(input, values[i]);
-            return;
+    const auto counter = [&](std::size_t lane) { return first_draw(first_trial + lane, inputs, index); };
+    if (input.spread == Spread::fixed) {
+        for (std::size_t i = 0; i < count; ++i) values[i] = input.nominal.to_double();
+        return;
     }
+    if (input.spread == Spread::normal) {
+        const Ziggurat& z = ziggurat();
+        const double mean = input.mean.to_double();
+        const double sd = input.sd.to_double();
+        constexpr std::size_t most = 256;
+        std::array<std::uint64_t, most> bits{};
+        const std::size_t lanes = std::min(count, most);
+        for (std::size_t i = 0; i < lanes; ++i) bits[i] = stream.bits(counter(i));
+        for (std::size_t i = 0; i < lanes; ++i) values[i] = mean + sd * (signed_unit(bits[i]) * z.edge[layer_of(bits[i])]);
+        for (std::size_t i = 0; i < lanes; ++i)
+            if (!(std::fabs(signed_unit(bits[i])) < z.inner[layer_of(bits[i])]))
+                values[i] = mean + sd * standard_normal(stream, counter(i));
+        for (std::size_t i = lanes; i < count; ++i) values[i] = drawn(input, stream, counter(i));
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) values[i] = open_unit(stream.bits(counter(i)));
+    if (input.spread == Spread::triangular) {
+        // Both branches of the inverse for every lane, then the one that holds.
+        const double c = input.mode.to_double();
+        const double width = b - a;
+        const double split = a == b ? 0 : (c - a) / width;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double u = values[i];
+            const double rising = a + std::sqrt(u * width * (c - a));
+            const double falling = b - std::sqrt((1 - u) * width * (b - c));
+            values[i] = a == b ? a : u < split ? rising : falling;
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) values[i] = a + values[i] * (b - a);
 }
 
 }  // namespace korvanex::uncertainty

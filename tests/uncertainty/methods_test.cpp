@@ -4,6 +4,7 @@
 // closed form for Monte Carlo, and the same bits on any number of threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numbers>
@@ -25,6 +26,7 @@
 #include "uncertainty/parallel.h"
 #include "uncertainty/range.h"
 #include "uncertainty/report_json.h"
+#include "uncertainty/sampling.h"
 
 namespace korvanex::uncertainty {
 namespace {
@@ -282,12 +284,128 @@ TEST(MonteCarlo, CountsTheTrialsThatFail) {
     EXPECT_NEAR(static_cast<double>(result.failed) / 30000, 1.0 / 3, 0.02);
 }
 
+// Every trial worked out one at a time in the screens' arithmetic, from the
+// scalar draws, and the statistics read off the sorted values as JCGM 101
+// defines them: what the run's faster way must give to the bit.
+MonteCarloResult by_sorting_every_trial(const Prepared& ready, std::uint64_t trials, double coverage) {
+    const formulas::Calculation& calculation = *ready.calculation;
+    const RandomStream stream(ready.seed);
+    const formulas::Quantity result = ready.results().front()->quantity;
+    std::vector<double> worked;
+    MonteCarloResult found;
+    for (std::uint64_t t = 0; t < trials; ++t) {
+        std::vector<Real> values(calculation.quantity_count());
+        bool drawn_as_real = true;
+        for (std::size_t i = 0; i < ready.inputs.size(); ++i) {
+            const InputValue& input = ready.inputs[i];
+            const double value = input.is_uncertain()
+                                     ? real_or_failed(drawn(input, stream, first_draw(t, ready.inputs.size(), i)))
+                                     : input.nominal.to_double();
+            drawn_as_real = drawn_as_real && !std::isnan(value);
+            if (drawn_as_real) values[calculation.inputs()[i].quantity.index()] = *Real::exactly(value);
+        }
+        TrialArithmetic arithmetic;
+        if (drawn_as_real && calculation.evaluate(arithmetic, std::span<Real>(values)) == formulas::Outcome::worked)
+            worked.push_back(values[result.index()].to_double());
+        else
+            ++found.failed;
+    }
+    if (worked.empty()) return found;
+    std::sort(worked.begin(), worked.end());
+    const std::size_t m = worked.size();
+    double sum = 0;
+    for (const double y : worked) sum += y;
+    const double mean = sum / static_cast<double>(m);
+    double squares = 0;
+    for (const double y : worked) squares += (y - mean) * (y - mean);
+    const double pm = coverage * static_cast<double>(m);
+    const auto q = std::min(static_cast<std::size_t>(pm == std::floor(pm) ? pm : std::floor(pm + 0.5)), m - 1);
+    const std::size_t r = (m - q) % 2 == 0 ? std::max<std::size_t>((m - q) / 2, 1) : (m - q + 1) / 2;
+    std::size_t shortest = 0;
+    for (std::size_t i = 1; i + q < m; ++i)
+        if (worked[i + q] - worked[i] < worked[shortest + q] - worked[shortest]) shortest = i;
+    const auto real = [](double y) { return *Real::exactly(y); };
+    Histogram histogram{real(worked.front()), real(worked.back()), std::vector<std::uint64_t>(histogram_bins, 0)};
+    const double width = worked.back() - worked.front();
+    for (const double y : worked) {
+        const double bin = width > 0 ? (y - worked.front()) * (histogram_bins / width) : 0;
+        ++histogram.counts[std::min(static_cast<std::size_t>(bin), histogram_bins - 1)];
+    }
+    found.statistics = MonteCarloResult::Statistics{mean, m > 1 ? std::sqrt(squares / static_cast<double>(m - 1)) : 0,
+                                                    real(worked[r - 1]), real(worked[r + q - 1]),
+                                                    real(worked[shortest]), real(worked[shortest + q]), histogram};
+    return found;
+}
+
+struct StatisticsCase {
+    const char* name;
+    std::string calculation;
+    Inputs inputs;
+    std::uint64_t trials;
+    double coverage;
+};
+
+void PrintTo(const StatisticsCase& c, std::ostream* out) { *out << c.name; }
+
+class MonteCarloStatistics : public ::testing::TestWithParam<StatisticsCase> {};
+
+TEST_P(MonteCarloStatistics, AreThoseOfEveryTrialSorted) {
+    const StatisticsCase& c = GetParam();
+    const Prepared ready = prepared(c.calculation, c.inputs);
+    const MonteCarloResult expected = by_sorting_every_trial(ready, c.trials, c.coverage);
+    MonteCarlo monte_carlo(*ready.calculation, ready.inputs, c.trials, ready.seed);
+    Workers workers(4);
+    const std::atomic<bool> never{false};
+    ASSERT_TRUE(run_monte_carlo(monte_carlo, workers, never, [](double) {}));
+    const MonteCarloResult found = monte_carlo.results(c.coverage, workers.parallel_for()).front();
+    EXPECT_EQ(found.failed, expected.failed);
+    ASSERT_EQ(found.statistics.has_value(), expected.statistics.has_value());
+    if (!expected.statistics) return;
+    const auto& want = *expected.statistics;
+    const auto& got = *found.statistics;
+    EXPECT_NEAR(got.mean, want.mean, 1e-12 * std::fabs(want.mean));
+    EXPECT_NEAR(got.sd, want.sd, 1e-9 * want.sd + 1e-300);
+    EXPECT_EQ(got.low, want.low);
+    EXPECT_EQ(got.high, want.high);
+    EXPECT_EQ(got.shortest_low, want.shortest_low);
+    EXPECT_EQ(got.shortest_high, want.shortest_high);
+    EXPECT_EQ(got.histogram.low, want.histogram.low);
+    EXPECT_EQ(got.histogram.high, want.histogram.high);
+    EXPECT_EQ(got.histogram.counts, want.histogram.counts);
+}
+
+const Inputs energy_with_incline_only = {
+    {"weight1", "3000"},     {"weight2", "2000"},      {"drag", ".7"},  {"left-front", "50"},    {"right-front", "50"},
+    {"right-rear", "40"},    {"left-rear", "40"},      {"sideways", "10"}, {"incline", "uniform(0,6)"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MonteCarloStatistics,
+    ::testing::Values(
+        StatisticsCase{"OneTrial", "mph-to-fps", {{"speed", "normal(60,2)"}}, 1, 0.95},
+        StatisticsCase{"TwoTrials", "mph-to-fps", {{"speed", "normal(60,2)"}}, 2, 0.3},
+        StatisticsCase{"SevenTrials", "mph-to-fps", {{"speed", "normal(60,2)"}}, 7, 0.95},
+        StatisticsCase{"TailsThatMeet", "skid-speed", {{"distance", "normal(100,1)"}, {"drag", ".65..0.8"}}, 5000, 0.5},
+        StatisticsCase{"NarrowCoverage", "skid-speed", {{"distance", "normal(100,1)"}, {"drag", ".65..0.8"}}, 5000, 0.01},
+        StatisticsCase{"ManyParts", "skid-speed", {{"distance", "normal(100,1)"}, {"drag", ".65..0.8"}}, 300001, 0.95},
+        // The density rises to the top: the shortest interval ends at the
+        // greatest value and begins at the last start.
+        StatisticsCase{"ShortestAtTheTop", "mph-to-fps", {{"speed", "triangular(0,60,60)"}}, 300001, 0.95},
+        StatisticsCase{"WithFailures", "flip-vault-speed", {{"distance", "50"}, {"height", "0..75"}}, 30000, 0.95},
+        StatisticsCase{"AllFail", "flip-vault-speed", {{"distance", "50"}, {"height", "60..75"}}, 100, 0.95},
+        // Every trial below 3 ft of incline is taken as none: half the
+        // values are one and the same.
+        StatisticsCase{"HalfOneValue", "energy-speed", energy_with_incline_only, 20000, 0.95},
+        StatisticsCase{"WideSpread", "mph-to-fps", {{"speed", "1E-30..1E30"}}, 20000, 0.99}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 std::string monte_carlo_json(const Prepared& ready, unsigned threads) {
     MonteCarlo monte_carlo(*ready.calculation, ready.inputs, ready.trials, ready.seed);
     const std::atomic<bool> never{false};
-    EXPECT_TRUE(run_monte_carlo(monte_carlo, threads, never, [](double) {}));
+    Workers workers(threads);
+    EXPECT_TRUE(run_monte_carlo(monte_carlo, workers, never, [](double) {}));
     Analysis analysis{ready, std::get<formulas::Worked>(point_of(ready)), ranges(*ready.calculation, ready.inputs),
-                      uncertainty_budgets(*ready.calculation, ready.inputs), monte_carlo.results(ready.coverage)};
+                      uncertainty_budgets(*ready.calculation, ready.inputs),
+                      monte_carlo.results(ready.coverage, workers.parallel_for())};
     return analysis_json(analysis).dump();
 }
 
@@ -297,7 +415,7 @@ TEST(MonteCarlo, GivesTheSameBitsOnOneThreadAndOnMany) {
                                                {"right-front", "normal(50,1)"}, {"right-rear", "normal(40,1)"},
                                                {"left-rear", "normal(40,1)"}, {"sideways", "triangular(8,10,12)"},
                                                {"incline", "uniform(0,6)"}});
-    ready.trials = 100001;
+    ready.trials = 300001;
     const std::string one = monte_carlo_json(ready, 1);
     EXPECT_EQ(one, monte_carlo_json(ready, 7));
     ready.seed = 2;

@@ -13,6 +13,7 @@ namespace korvanex::uncertainty {
 namespace {
 
 using namespace literals;
+using formulas::Unit;
 
 TEST(Generator, IsSplitMix64AtEachPosition) {
     // SplitMix64 of the seed 0 gives these first outputs (its published
@@ -32,10 +33,6 @@ TEST(Generator, IsSplitMix64AtEachPosition) {
     constexpr std::uint64_t gamma = 0x9E3779B97F4A7C15;
     const std::uint64_t key = splitmix((7 ^ gamma) - gamma, 1);
     for (std::uint64_t n : {0u, 1u, 1000u}) EXPECT_EQ(RandomStream(7).bits(n), splitmix(key, static_cast<int>(n) + 1));
-    const RandomStream stream(7);
-    std::vector<double> block(10);
-    stream.uniforms(block.data(), block.size(), 100, 3);
-    for (std::size_t i = 0; i < block.size(); ++i) EXPECT_EQ(block[i], open_unit(stream.bits(100 + 3 * i)));
     EXPECT_NE(RandomStream(1).bits(0), RandomStream(2).bits(0));
 }
 
@@ -53,25 +50,58 @@ TEST(Logarithm, IsWithinTwoUnitsOfTheLastPlace) {
     EXPECT_EQ(logarithm(1), 0);
 }
 
-struct Quantile {
-    double p;
-    double z;  // AS241's value
-};
-
-class NormalQuantile : public ::testing::TestWithParam<Quantile> {};
-
-TEST_P(NormalQuantile, IsAs241) {
-    EXPECT_NEAR(normal_quantile(GetParam().p), GetParam().z, std::fabs(GetParam().z) * 4e-16);
+TEST(Exponential, IsWithinTwoUnitsOfTheLastPlace) {
+    for (double x = -700; x < 700; x += 0.7310975) {
+        const double reference = std::exp(x);
+        EXPECT_NEAR(exponential(x), reference, 2 * reference * 0x1p-52) << x;
+    }
+    EXPECT_EQ(exponential(0), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NormalQuantile,
-                         ::testing::Values(Quantile{1e-300, -37.0470962993612}, Quantile{1e-20, -9.262340089798405},
-                                           Quantile{1e-10, -6.361340902404056}, Quantile{0.001, -3.090232306167813},
-                                           Quantile{0.025, -1.9599639845400538}, Quantile{0.075, -1.4395314709384557},
-                                           Quantile{0.3, -0.5244005127080407}, Quantile{0.5, 0},
-                                           Quantile{0.6, 0.2533471031357998}, Quantile{0.925, 1.439531470938456},
-                                           Quantile{0.975, 1.9599639845400536},
-                                           Quantile{0.9999999999, 6.361340889697421}));
+// The fraction of a million standard normal draws below each z, against
+// Φ(z), within five standard errors: the ziggurat's layers, wedges and
+// tail each take their share (the tail beyond 3.44 about 1 in 3500).
+TEST(StandardNormal, FollowsTheDistribution) {
+    const RandomStream stream(2026);
+    constexpr std::size_t draws = 1'000'000;
+    const std::vector<double> zs = {-4, -3.442619855899, -2, -1, -0.3, 0, 0.5, 1.5, 2.5, 3.442619855899, 4};
+    std::vector<std::size_t> below(zs.size());
+    double sum = 0;
+    double squares = 0;
+    for (std::size_t t = 0; t < draws; ++t) {
+        const double z = standard_normal(stream, first_draw(t, 1, 0));
+        sum += z;
+        squares += z * z;
+        for (std::size_t k = 0; k < zs.size(); ++k) below[k] += z < zs[k] ? 1 : 0;
+    }
+    for (std::size_t k = 0; k < zs.size(); ++k) {
+        const double p = 0.5 * std::erfc(-zs[k] / std::sqrt(2.0));
+        const double fraction = static_cast<double>(below[k]) / draws;
+        EXPECT_NEAR(fraction, p, 5 * std::sqrt(p * (1 - p) / draws) + 1e-7) << zs[k];
+    }
+    EXPECT_NEAR(sum / draws, 0, 5e-3);
+    EXPECT_NEAR(squares / draws, 1, 7e-3);
+}
+
+// A block of draws is the scalar draws lane by lane, to the bit, for every
+// kind of spread and across the block's seams, so a trial's value does not
+// depend on how trials are grouped.
+TEST(DrawBlock, IsTheScalarDrawLaneByLane) {
+    const RandomStream stream(99);
+    const auto value = [](const char* text) { return std::get<InputValue>(read_input_value(text, Unit::feet)); };
+    const std::vector<InputValue> inputs = {value("normal(20,2)"), value("10..30"), value("uniform(10,30)"),
+                                            value("triangular(10,12,30)"), value("42")};
+    for (std::size_t index = 0; index < inputs.size(); ++index) {
+        for (const std::size_t count : {std::size_t{1}, std::size_t{256}, std::size_t{700}}) {
+            std::vector<double> block(count);
+            draw_block(inputs[index], stream, 1234, inputs.size(), index, block.data(), count);
+            for (std::size_t lane = 0; lane < count; ++lane) {
+                const double scalar = drawn(inputs[index], stream, first_draw(1234 + lane, inputs.size(), index));
+                ASSERT_EQ(block[lane], scalar) << index << " lane " << lane;
+            }
+        }
+    }
+}
 
 TEST(OrderKeys, SortAsTheValuesAndGiveThemBack) {
     const std::vector<Real> ordered = {-Real::max, -1E10_r, -1_r, -Real::min, 0_r, Real::min, 3E-39_r,

@@ -1,0 +1,21 @@
+#pragma once
+// The memory for a run's keys: megabytes written once by many threads at
+// the same time, which on Linux is asked for in huge pages, so that the
+// threads do not queue for the kernel at each 4 KB page they first touch.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace korvanex::uncertainty {
+
+struct FreeKeys {
+    void operator()(std::uint32_t* keys) const { std::free(keys); }
+};
+using KeyArray = std::unique_ptr<std::uint32_t[], FreeKeys>;
+
+// `count` keys, not set.
+KeyArray key_array(std::size_t count);
+
+}  // namespace korvanex::uncertainty
