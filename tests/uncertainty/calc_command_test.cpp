@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,29 +32,43 @@ std::string file_text(const std::string& path) {
     return text.str();
 }
 
-// The program with `arguments`, standard input from `input`.
-Finished calc(const std::vector<std::string>& arguments, const std::string& input = "") {
-    const std::string base = ::testing::TempDir() + "calc-" + std::to_string(getpid());
-    const std::string in = base + ".in", out = base + ".out", err = base + ".err";
-    std::ofstream(in) << input;
-    const pid_t child = fork();
-    if (child == 0) {
-        std::freopen(in.c_str(), "r", stdin);
-        std::freopen(out.c_str(), "w", stdout);
-        std::freopen(err.c_str(), "w", stderr);
-        std::vector<char*> argv = {const_cast<char*>(KORVANEX_PROGRAM), const_cast<char*>("calc")};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(KORVANEX_PROGRAM, argv.data());
-        _exit(127);
+// The program started with `arguments`, standard input from `input`, its
+// output going to files until it is waited for.
+class Started {
+public:
+    Started(const std::vector<std::string>& arguments, const std::string& input) {
+        std::ofstream(in_) << input;
+        child_ = fork();
+        if (child_ == 0) {
+            std::freopen(in_.c_str(), "r", stdin);
+            std::freopen(out_.c_str(), "w", stdout);
+            std::freopen(err_.c_str(), "w", stderr);
+            std::vector<char*> argv = {const_cast<char*>(KORVANEX_PROGRAM), const_cast<char*>("calc")};
+            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(KORVANEX_PROGRAM, argv.data());
+            _exit(127);
+        }
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    Finished run{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), file_text(out), file_text(err)};
-    std::remove(in.c_str());
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return run;
+    void signal(int number) const { kill(child_, number); }
+    Finished finished() {
+        int status = 0;
+        waitpid(child_, &status, 0);
+        Finished run{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), file_text(out_), file_text(err_)};
+        for (const std::string& path : {in_, out_, err_}) std::remove(path.c_str());
+        return run;
+    }
+
+private:
+    std::string base_ = ::testing::TempDir() + "calc-" + std::to_string(getpid());
+    std::string in_ = base_ + ".in";
+    std::string out_ = base_ + ".out";
+    std::string err_ = base_ + ".err";
+    pid_t child_ = -1;
+};
+
+Finished calc(const std::vector<std::string>& arguments, const std::string& input = "") {
+    return Started(arguments, input).finished();
 }
 
 TEST(Calc, APointCalculationGivesTheScreensDigits) {
@@ -155,6 +173,24 @@ TEST(Calc, WritesTheHistogramWholeOrNotAtAll) {
     EXPECT_EQ(text.rfind("<svg", 0), 0u);
     EXPECT_NE(text.find("</svg>"), std::string::npos);
     std::remove(svg.c_str());
+}
+
+// Ctrl-C in the middle of a long Monte Carlo run: nothing printed, no file
+// left, not even half of one, and the status a shell expects.
+TEST(Calc, StopsCleanlyAtTheBreakKey) {
+    const std::string folder = ::testing::TempDir() + "calc-break-" + std::to_string(getpid());
+    std::filesystem::create_directory(folder);
+    const std::string svg = folder + "/h.svg";
+    Started run({"skid-speed", "distance=normal(100,1)", "drag=0.65..0.8", "--trials", "100000000", "--threads", "1",
+                 "--svg", svg},
+                "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.signal(SIGINT);
+    const Finished stopped = run.finished();
+    EXPECT_EQ(stopped.status, 130);
+    EXPECT_EQ(stopped.out, "");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CalcBatch, AnswersEachLineAndGoesOnAfterABadOne) {
