@@ -10,7 +10,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD = cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-.PHONY: all configure build run test verify bench fuzz docs package clean setup-build setup-test setup-web web web-run web-bench
+.PHONY: all configure build run test verify bench fuzz docs package clean setup-build setup-test setup-web setup-bench web web-run web-bench
 
 all: build
 
@@ -23,6 +23,9 @@ setup-test:
 
 setup-web:
 	tools/setup web
+
+setup-bench:
+	tools/setup bench
 
 $(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR) $(GENERATOR)
@@ -63,9 +66,11 @@ verify: configure
 	$(BUILD) --target korvanex-verify
 	./$(BUILD_DIR)/tools/verify/korvanex-verify
 
-bench: configure
-	$(BUILD) --target korvanex-bench
+# The benchmarks, then Monte Carlo of `korvanex calc` side by side with numpy.
+bench: setup-bench configure
+	$(BUILD) --target korvanex-bench korvanex
 	./$(BUILD_DIR)/bench/korvanex-bench
+	bench/monte_carlo/against_numpy.py $(BUILD_DIR)/korvanex
 
 # The libFuzzer targets, built with clang, each run for FUZZ_SECONDS.
 fuzz:
