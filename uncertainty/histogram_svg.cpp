@@ -44,14 +44,14 @@ private:
     double span_;
 };
 
-std::string line(double x, std::string_view colour, std::string_view dash) {
+std::string marker_line(double x, std::string_view colour, std::string_view dash) {
     std::string text = "<line x1=\"" + number(x) + "\" y1=\"" + number(top - 10) + "\" x2=\"" + number(x) +
                        "\" y2=\"" + number(bottom) + "\" stroke=\"" + std::string(colour) + "\" stroke-width=\"2\"";
     if (!dash.empty()) text += " stroke-dasharray=\"" + std::string(dash) + "\"";
     return text + "/>\n";
 }
 
-std::string label(double x, double y, std::string_view anchor, std::string_view text) {
+std::string text_at(double x, double y, std::string_view anchor, std::string_view text) {
     return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + std::string(anchor) + "\">" +
            escaped(text) + "</text>\n";
 }
@@ -90,13 +90,13 @@ std::string histogram_svg(const HistogramMarks& marks) {
     }
     svg += "<line x1=\"" + number(left) + "\" y1=\"" + number(bottom) + "\" x2=\"" + number(right) + "\" y2=\"" +
            number(bottom) + "\" stroke=\"#000000\"/>\n";
-    svg += line(scale.x(marks.point.to_double()), "#b00000", "");
-    if (marks.range->low) svg += line(scale.x(marks.range->low->value.to_double()), "#000000", "6 4");
-    if (marks.range->high) svg += line(scale.x(marks.range->high->value.to_double()), "#000000", "6 4");
-    svg += label(left, bottom + 20, "start", shown_number(Real::rounded(low).value().value_or(Real())) + " " + unit);
-    svg += label(right, bottom + 20, "end", shown_number(Real::rounded(high).value().value_or(Real())) + " " + unit);
-    svg += label(scale.x(marks.point.to_double()), top - 16, "middle", "point " + shown_number(marks.point));
-    svg += label(width / 2, bottom + 44, "middle",
+    svg += marker_line(scale.x(marks.point.to_double()), "#b00000", "");
+    if (marks.range->low) svg += marker_line(scale.x(marks.range->low->value.to_double()), "#000000", "6 4");
+    if (marks.range->high) svg += marker_line(scale.x(marks.range->high->value.to_double()), "#000000", "6 4");
+    svg += text_at(left, bottom + 20, "start", shown_number(Real::rounded(low).value().value_or(Real())) + " " + unit);
+    svg += text_at(right, bottom + 20, "end", shown_number(Real::rounded(high).value().value_or(Real())) + " " + unit);
+    svg += text_at(scale.x(marks.point.to_double()), top - 16, "middle", "point " + shown_number(marks.point));
+    svg += text_at(width / 2, bottom + 44, "middle",
                  "shaded: " + plain_decimal(marks.coverage * 100, 7) + " % coverage interval " +
                      shown_number(s.low) + " to " + shown_number(s.high) + "; dashed: the range");
     return svg + "</svg>\n";
