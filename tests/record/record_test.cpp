@@ -202,6 +202,8 @@ struct TakenAs {
     const char* line;
 };
 
+void PrintTo(const TakenAs& taken, std::ostream* out) { *out << taken.line; }
+
 class RecordTakenAs : public ::testing::TestWithParam<TakenAs> {};
 
 // What was typed stays beside the value taken, whenever the two show
