@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "uncertainty/report_text.h"
 #include "uncertainty/request_line.h"
 
 namespace korvanex::uncertainty {
@@ -363,7 +364,7 @@ Json checked_form(const Json& form) {
     checked["line"] = case_line(reading.request, form).dump();
     checked["uncertain"] = ready.uncertain();
     const formulas::Worked& worked = std::get<formulas::Worked>(point);
-    checked["point"] = point_json(ready, worked);
+    checked["shown"] = shown_json(Analysis{ready, worked, {}, {}, {}});
     if (!ready.uncertain()) checked["result"] = analysis_json(analysis_before_monte_carlo(ready, worked)).dump();
     return checked;
 }

@@ -38,7 +38,7 @@ Json form_catalogue();
 //   "problem": what is wrong with the whole, or "",
 // and when it is ready: "request", the batch line of the form (a text);
 // "line", the same with its case reference and notes, as a case is saved;
-// "uncertain"; "point", the point results and steps as point_json gives
+// "uncertain"; "shown", the inputs, steps and points as shown_json gives
 // them; and, when no input is uncertain, "result", the text of the object
 // `korvanex calc --json` prints}.
 Json checked_form(const Json& form);

@@ -258,7 +258,7 @@ MonteCarloResult statistics_of(const std::uint32_t* keys, std::size_t count, con
                                double coverage, const ParallelFor& parallel) {
     MonteCarloResult result;
     result.failed = summary.failed;
-    const std::size_t m = count - summary.failed;
+    const std::size_t m = count - static_cast<std::size_t>(summary.failed);
     if (m == 0) return result;
     const double sd = m > 1 ? std::sqrt(summary.moments.squares / static_cast<double>(m - 1)) : 0;
 

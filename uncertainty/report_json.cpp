@@ -103,8 +103,7 @@ Json steps_json(const formulas::Worked& worked) {
     return steps;
 }
 
-}  // namespace
-
+// The point alone: {"results": {"speed": {"unit", "point", "value"}}, "steps": [...]}.
 Json point_json(const Prepared& prepared, const formulas::Worked& point) {
     Json results = Json::object();
     for (const StepFacts* step : prepared.results()) {
@@ -115,6 +114,8 @@ Json point_json(const Prepared& prepared, const formulas::Worked& point) {
     }
     return {{"results", results}, {"steps", steps_json(point)}};
 }
+
+}  // namespace
 
 Json analysis_json(const Analysis& analysis) {
     const Prepared& prepared = analysis.prepared;

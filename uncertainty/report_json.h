@@ -17,10 +17,6 @@ using Json = nlohmann::ordered_json;
 // Monte Carlo's part is left out while `analysis.monte_carlo` is empty.
 Json analysis_json(const Analysis& analysis);
 
-// The point alone, as analysis_json gives it: {"results": {"speed": {"unit",
-// "point", "value"}}, "steps": [...]}.
-Json point_json(const Prepared& prepared, const formulas::Worked& point);
-
 // Every calculation, its inputs with their units, and its results.
 Json calculations_json();
 

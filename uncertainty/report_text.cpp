@@ -16,10 +16,20 @@ std::string range_end(const std::optional<Extreme>& end, std::string_view none) 
     return end ? shown_number(end->value) : std::string(none);
 }
 
+// Each input's value where the end is reached, in the calculation's order.
+Json values_at(const std::optional<Extreme>& end) {
+    Json values = Json::array();
+    if (end)
+        for (const Real value : end->at) values.push_back(shown_number(value));
+    return values;
+}
+
 Json range_shown(const formulas::Calculation& calculation, const ResultRange& range, Unit unit) {
     return {{"text", range_end(range.low, "no lower bound") + " to " + with_unit(range_end(range.high, "no upper bound"), unit)},
             {"lowest_at", range.low ? inputs_where(calculation, range.low->at) : ""},
             {"highest_at", range.high ? inputs_where(calculation, range.high->at) : ""},
+            {"lowest", values_at(range.low)},
+            {"highest", values_at(range.high)},
             {"partial", range.partial}};
 }
 
@@ -128,7 +138,7 @@ Json shown_json(const Analysis& analysis) {
         Json result = {{"name", named[r]->name},
                        {"unit", formulas::facts(unit).symbol},
                        {"point", with_unit(shown_number(value), unit) + metric(value, unit)}};
-        if (prepared.uncertain()) {
+        if (r < analysis.ranges.size()) {
             result["range"] = range_shown(calculation, analysis.ranges[r], unit);
             result["gum"] = gum_shown(calculation, analysis.budgets[r], unit);
             if (r < analysis.monte_carlo.size()) result["monte_carlo"] = monte_carlo_shown(analysis.monte_carlo[r], prepared, unit);

@@ -30,10 +30,12 @@ std::string items_text(const std::vector<int>& items);
 // Every figure of an analysis in those words, for the page to show:
 // {"heading", "inputs": [{"name", "text"}], "steps": [{"formula", "where",
 // "with_values"}], "results": [{"name", "unit", "point", and with an
-// uncertain input "range": {"text", "lowest_at", "highest_at", "partial"},
+// uncertain input "range": {"text", "lowest_at", "highest_at", "lowest" and
+// "highest" (each input's value there, in order), "partial"},
 // "gum": {"u", "U", "budget": [{"input", "u", "sensitivity", "share",
-// "fraction"}]} or null, and once Monte Carlo has run "monte_carlo":
-// {"heading", "mean", "sd", "coverage", "interval", "shortest"}}]}.
+// "fraction"}]} or null, once they are worked out, and once Monte Carlo
+// has run "monte_carlo": {"heading", "mean", "sd", "coverage", "interval",
+// "shortest"}}]}.
 Json shown_json(const Analysis& analysis);
 
 }  // namespace korvanex::uncertainty

@@ -108,7 +108,8 @@ TEST(CheckedForm, MakesTheBatchLineOfTheForm) {
               R"j("trials":1000,"seed":7,"coverage":0.95,"case":"K-7","notes":"dry asphalt"})j");
     EXPECT_EQ(checked["uncertain"], true);
     EXPECT_FALSE(checked.contains("result"));
-    EXPECT_EQ(checked["point"]["results"]["speed"]["point"], "45.83478");
+    EXPECT_EQ(checked["shown"]["results"][0]["point"], "45.83478 mph (73.76392 km/h)");
+    EXPECT_FALSE(checked["shown"]["results"][0].contains("range"));
 }
 
 // A form without an uncertain input is done at once: its result is the
@@ -132,7 +133,7 @@ TEST(CheckedForm, LeavesOutAnOptionalInputLeftEmptyButNotOneItNeeds) {
                              {"trials", "1000"}, {"seed", "1"}, {"coverage", "0.95"}});
     };
     EXPECT_EQ(combined("", "")["state"], "ready");
-    EXPECT_EQ(combined("", "")["point"]["results"]["speed"]["point"], "50");
+    EXPECT_EQ(combined("", "")["shown"]["results"][0]["point"], "50 mph (80.4672 km/h)");
     EXPECT_EQ(combined("", "")["fields"]["speed3"], Json::array({""}));
     EXPECT_EQ(combined("", "10")["problem"], "missing input 'speed3'");
 }
