@@ -28,7 +28,7 @@ const char* answered(const Json& json) {
 // The worker's run: one request at a time.
 struct Run {
     Analysis analysis;
-    MonteCarlo monte_carlo;
+    std::optional<MonteCarlo> monte_carlo;
 };
 std::optional<Run> run;
 
@@ -54,29 +54,31 @@ EMSCRIPTEN_KEEPALIVE const char* worksheet_open(const char* file, int length) {
     return answered(opened_case(std::string_view(file, static_cast<std::size_t>(length))));
 }
 
-// A ready form's request: its range and GUM at once, {"shown", "chunks"},
-// Monte Carlo's chunks to run next.
+// A ready form's request: its range and GUM, {"shown"}, to show at once.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_start(const char* line, int length) {
     run.reset();
     const auto request = std::get<Request>(request_of_line(std::string_view(line, static_cast<std::size_t>(length)), Request{}));
     const Prepared prepared = std::get<Prepared>(prepare(request));
-    Analysis analysis = analysis_before_monte_carlo(prepared, std::get<korvanex::formulas::Worked>(point_of(prepared)));
-    MonteCarlo monte_carlo(*prepared.calculation, prepared.inputs, prepared.trials, prepared.seed);
-    const std::size_t chunks = monte_carlo.chunk_count();
-    const Json shown = shown_json(analysis);
-    run.emplace(Run{std::move(analysis), std::move(monte_carlo)});
-    return answered({{"shown", shown}, {"chunks", chunks}});
+    run.emplace(Run{analysis_before_monte_carlo(prepared, std::get<korvanex::formulas::Worked>(point_of(prepared))), {}});
+    return answered({{"shown", shown_json(run->analysis)}});
+}
+
+// Then Monte Carlo's trials, kept for the run: the number of its chunks.
+EMSCRIPTEN_KEEPALIVE int worksheet_chunks() {
+    const Prepared& prepared = run->analysis.prepared;
+    run->monte_carlo.emplace(*prepared.calculation, prepared.inputs, prepared.trials, prepared.seed);
+    return static_cast<int>(run->monte_carlo->chunk_count());
 }
 
 EMSCRIPTEN_KEEPALIVE void worksheet_run(int first, int last) {
-    run->monte_carlo.run_chunks(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
+    run->monte_carlo->run_chunks(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
 }
 
 // Once every chunk has run: {"result": the text `korvanex calc --json`
 // prints, "shown", "histograms": an SVG picture for each result}.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_finish() {
     Analysis& analysis = run->analysis;
-    analysis.monte_carlo = run->monte_carlo.results(analysis.prepared.coverage);
+    analysis.monte_carlo = run->monte_carlo->results(analysis.prepared.coverage);
     const Json finished = {{"result", analysis_json(analysis).dump()},
                            {"shown", shown_json(analysis)},
                            {"histograms", histograms(analysis)}};

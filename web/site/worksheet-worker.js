@@ -2,7 +2,7 @@
 // The worksheet's range, GUM and Monte Carlo, off the page's thread. The
 // page sends the compiled core once, { module }, then a request at a time,
 // { job, request, chunksPerReport }, and hears back, each message with its
-// job: { kind: 'methods', shown, chunks } at once, { kind: 'progress', done }
+// job: { kind: 'methods', shown } at once, { kind: 'progress', done, chunks }
 // every chunksPerReport chunks of Monte Carlo, and { kind: 'finished',
 // result, shown, histograms } at the end. A job runs to its end: the page
 // ends a worker whose job is no longer wanted.
@@ -31,12 +31,12 @@ function call(name, text) {
 }
 
 function work({ job, request, chunksPerReport }) {
-  const started = call('worksheet_start', request);
-  postMessage({ job, kind: 'methods', shown: started.shown, chunks: started.chunks });
-  for (let first = 0; first < started.chunks; first += chunksPerReport) {
-    const last = Math.min(started.chunks, first + chunksPerReport);
+  postMessage({ job, kind: 'methods', shown: call('worksheet_start', request).shown });
+  const chunks = core._worksheet_chunks();
+  for (let first = 0; first < chunks; first += chunksPerReport) {
+    const last = Math.min(chunks, first + chunksPerReport);
     core._worksheet_run(first, last);
-    postMessage({ job, kind: 'progress', done: last });
+    postMessage({ job, kind: 'progress', done: last, chunks });
   }
   const finished = JSON.parse(core.UTF8ToString(core._worksheet_finish()));
   postMessage({ job, kind: 'finished', ...finished });

@@ -329,8 +329,27 @@
     stepsSection.hidden = false;
   }
 
+  // What the places of the results depend on: a new value of the same
+  // inputs only clears their figures.
+  function layoutOf(uncertain) {
+    return JSON.stringify([uncertain, shown.results.map((result) => result.name), inputNames()]);
+  }
+
+  function clearFigures() {
+    for (const figureText of resultList.querySelectorAll('.figure:not(.point) dd, .cell-text')) figureText.textContent = placeholder;
+    for (const bar of resultList.querySelectorAll('.share-bar')) setShare(bar, 0);
+    for (const box of resultList.querySelectorAll('.histogram-box')) box.replaceChildren();
+    for (const note of resultList.querySelectorAll('.note')) note.textContent = '';
+    shown.results.forEach((result, index) => {
+      document.querySelector(`#result-${index} .point dd`).textContent = result.point;
+    });
+  }
+
   function renderResults(uncertain) {
-    resultList.replaceChildren(...shown.results.map((result, index) => resultArticle(result, index, uncertain)));
+    const layout = layoutOf(uncertain);
+    if (resultList.dataset.layout === layout) clearFigures();
+    else resultList.replaceChildren(...shown.results.map((result, index) => resultArticle(result, index, uncertain)));
+    resultList.dataset.layout = layout;
     renderSteps();
   }
 
@@ -338,6 +357,7 @@
     shown = null;
     histograms = [];
     resultList.replaceChildren();
+    delete resultList.dataset.layout;
     stepsList.replaceChildren();
     stepsSection.hidden = true;
   }
@@ -440,9 +460,8 @@
     if (message.kind === 'methods') {
       shown = message.shown;
       fillMethods();
-      progress.max = message.chunks;
-      progress.value = 0;
     } else if (message.kind === 'progress') {
+      progress.max = message.chunks;
       progress.value = message.done;
     } else if (message.kind === 'finished') {
       analyst.busy = false;
@@ -476,7 +495,9 @@
     renderPrintView();
   }
 
+  // The worker starts first: the page lays the results' places out meanwhile.
   function startRun() {
+    analyst.start(checked.request);
     renderResults(true);
     progress.max = 1;
     progress.value = 0;
@@ -485,7 +506,6 @@
     formStatus.textContent = 'Working out the range, the GUM and Monte Carlo…';
     setState('running');
     renderPrintView();
-    analyst.start(checked.request);
   }
 
   let runningRequest = null;
