@@ -45,7 +45,11 @@ function work({ job, request, chunksPerReport }) {
 let ready = null;
 self.addEventListener('message', async ({ data }) => {
   if (data.module !== undefined) {
-    ready = instantiated(data.module).then((made) => { core = made; });
+    // The calculations are made once, here, rather than in the first job.
+    ready = instantiated(data.module).then((made) => {
+      core = made;
+      core._worksheet_catalogue();
+    });
     return;
   }
   try {
