@@ -22,6 +22,7 @@
   // Between two reports of Monte Carlo's progress: 16 chunks of 4096 trials.
   const chunksPerReport = 16;
   const placeholder = '…';
+  const partialNote = 'The calculation has no result for part of the inputs\' range.';
 
   const worksheet = document.getElementById('worksheet');
   const form = document.getElementById('form');
@@ -68,7 +69,6 @@
   function callCore(name, bytes) {
     const pointer = core._malloc(bytes.length + 1);
     core.HEAPU8.set(bytes, pointer);
-    core.HEAPU8[pointer + bytes.length] = 0;
     try {
       return JSON.parse(core.UTF8ToString(core[`_${name}`](pointer, bytes.length)));
     } finally {
@@ -80,17 +80,16 @@
     return callCore(name, new TextEncoder().encode(text));
   }
 
-  function calculationNamed(name) {
-    return catalogue.find((calculation) => calculation.calculation === name);
-  }
-
   function currentCalculation() {
-    return calculationNamed(calculationSelect.value);
+    return catalogue.find((calculation) => calculation.calculation === calculationSelect.value);
   }
 
+  // A row keeps the numbers of each kind, so that going back to a kind
+  // finds them again.
   function rowValue(name) {
     if (!rowValues.has(name)) {
-      rowValues.set(name, { kind: 'fixed', unit: null, numbers: Object.fromEntries(kinds.map((kind) => [kind, kindFields[kind].map(() => '')])) });
+      const numbers = Object.fromEntries(kinds.map((kind) => [kind, kindFields[kind].map(() => '')]));
+      rowValues.set(name, { kind: 'fixed', unit: null, numbers });
     }
     return rowValues.get(name);
   }
@@ -153,7 +152,7 @@
       showChains(calculation);
       update();
     });
-    return element('div', { className: 'control chain-control' }, element('label', { for: select.id, text: 'given as' }), select);
+    return element('div', { className: 'control' }, element('label', { for: select.id, text: 'given as' }), select);
   }
 
   function renderNumbers(input) {
@@ -178,7 +177,7 @@
 
   function inputRow(calculation, input) {
     const chain = chainOf(calculation, input.name);
-    const row = element('div', { className: 'row', id: `row-${input.name}`, 'data-input': input.name });
+    const row = element('div', { className: 'row', id: `row-${input.name}` });
     if (chain !== null && chain.from.includes(input.name)) row.classList.add('chained');
     const head = element('div', { className: 'row-head' },
       element('span', { className: 'input-name', id: `name-${input.name}`, text: input.name }),
@@ -242,10 +241,13 @@
       inputs[input.name] = { kind: value.kind, unit: value.unit, numbers: value.numbers[value.kind] };
     }
     if (calculation.choice !== null) {
-      inputs[calculation.choice.name] = { kind: 'choice', value: choices.get(calculation.choice.name) ?? calculation.choice.default };
+      const { name } = calculation.choice;
+      inputs[name] = { kind: 'choice', value: choices.get(name) ?? calculation.choice.default };
     }
     const [trials, seed, coverage] = settings.map((field) => field.value);
-    return { calculation: calculation.calculation, inputs, trials, seed, coverage, case: caseReference.value, notes: notes.value };
+    return {
+      calculation: calculation.calculation, inputs, trials, seed, coverage, case: caseReference.value, notes: notes.value,
+    };
   }
 
   function showReason(id, reason, field = null) {
@@ -258,7 +260,9 @@
     for (const [name, verdicts] of Object.entries(checked.fields ?? {})) {
       verdicts.forEach((verdict, i) => showReason(`reason-${name}-${i}`, verdict, document.getElementById(`${name}-${i}`)));
     }
-    for (const row of rowsBox.querySelectorAll('.row-reason')) row.textContent = checked.rows?.[row.id.slice('reason-'.length)] ?? '';
+    for (const row of rowsBox.querySelectorAll('.row-reason')) {
+      row.textContent = checked.rows?.[row.id.slice('reason-'.length)] ?? '';
+    }
     for (const field of settings) showReason(`${field.id}-reason`, checked.settings?.[field.id] ?? '', field);
   }
 
@@ -277,7 +281,8 @@
   }
 
   function figure(className, label) {
-    return element('div', { className: `figure ${className}` }, element('dt', { text: label }), element('dd', { text: placeholder }));
+    return element('div', { className: `figure ${className}` },
+      element('dt', { text: label }), element('dd', { text: placeholder }));
   }
 
   function inputNames() {
@@ -297,7 +302,7 @@
       element('thead', {}, element('tr', {}, ...headings.map((heading) => element('th', { scope: 'col', text: heading })))),
       element('tbody', {}, ...rowNames.map((name) => element('tr', {},
         element('th', { scope: 'row', text: name }),
-        ...headings.slice(1).map((heading, i) => cell(withBar && i === headings.length - 2)))))));
+        ...headings.slice(1).map((_, i) => cell(withBar && i === headings.length - 2)))))));
   }
 
   // Every place a result will take, made at once, so that nothing moves as
@@ -318,13 +323,16 @@
       element('dl', { className: 'figures monte-carlo' }, figure('trials', 'Monte Carlo'), figure('mean', 'Mean'),
         figure('sd', 'Standard deviation'), figure('interval', 'Coverage interval'), figure('shortest', 'Shortest interval')),
       element('figure', { className: 'histogram' }, element('div', { className: 'histogram-box' }),
-        element('figcaption', { text: 'Monte Carlo histogram: the point (red), the coverage interval (shaded) and the range (dashed)' })));
+        element('figcaption', {
+          text: 'Monte Carlo histogram: the point (red), the coverage interval (shaded) and the range (dashed)',
+        })));
     return article;
   }
 
   function renderSteps() {
     stepsList.replaceChildren(...shown.steps.map((step) => element('li', {},
-      element('p', { className: 'formula', text: step.formula }), element('p', { className: 'where', text: `where ${step.where}` }),
+      element('p', { className: 'formula', text: step.formula }),
+      element('p', { className: 'where', text: `where ${step.where}` }),
       element('p', { className: 'with-values', text: step.with_values }))));
     stepsSection.hidden = false;
   }
@@ -336,7 +344,7 @@
   }
 
   function clearFigures() {
-    for (const figureText of resultList.querySelectorAll('.figure:not(.point) dd, .cell-text')) figureText.textContent = placeholder;
+    for (const text of resultList.querySelectorAll('.figure:not(.point) dd, .cell-text')) text.textContent = placeholder;
     for (const bar of resultList.querySelectorAll('.share-bar')) setShare(bar, 0);
     for (const box of resultList.querySelectorAll('.histogram-box')) box.replaceChildren();
     for (const note of resultList.querySelectorAll('.note')) note.textContent = '';
@@ -377,9 +385,13 @@
     return bar;
   }
 
+  function gumText(gum) {
+    return gum === null ? 'no sensitivities at the nominal values' : `u = ${gum.u}, U = ${gum.U} (k = 2)`;
+  }
+
   function fillBudget(article, gum) {
     const rows = article.querySelectorAll('.budget tbody tr');
-    article.querySelector('.gum dd').textContent = gum === null ? 'no sensitivities at the nominal values' : `u = ${gum.u}, U = ${gum.U} (k = 2)`;
+    article.querySelector('.gum dd').textContent = gumText(gum);
     rows.forEach((row, i) => {
       const line = gum?.budget[i];
       setCells(row, line === undefined ? ['–', '–', '–'] : [line.u, line.sensitivity, line.share]);
@@ -389,8 +401,10 @@
 
   function fillRange(article, range) {
     article.querySelector('.range dd').textContent = range.text;
-    article.querySelector('.note').textContent = range.partial ? 'The calculation has no result for part of the inputs\' range.' : '';
-    article.querySelectorAll('.where tbody tr').forEach((row, i) => setCells(row, [range.lowest[i] ?? '–', range.highest[i] ?? '–']));
+    article.querySelector('.note').textContent = range.partial ? partialNote : '';
+    article.querySelectorAll('.where tbody tr').forEach((row, i) => {
+      setCells(row, [range.lowest[i] ?? '–', range.highest[i] ?? '–']);
+    });
   }
 
   function fillMethods() {
@@ -552,7 +566,8 @@
 
   function localDate(date) {
     const two = (number) => String(number).padStart(2, '0');
-    return `${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())} ${two(date.getHours())}:${two(date.getMinutes())}`;
+    const day = `${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}`;
+    return `${day} ${two(date.getHours())}:${two(date.getMinutes())}`;
   }
 
   function saveCase() {
@@ -570,14 +585,16 @@
     caseStatus.textContent = `Saved as ${link.download}.`;
   }
 
+  // Nothing of the form before stays, not even what other calculations
+  // would take up again.
   function loadForm(opened) {
     calculationSelect.value = opened.calculation;
     const calculation = currentCalculation();
-    for (const input of calculation.inputs) rowValues.delete(input.name);
+    rowValues.clear();
     choices.clear();
+    chainedFrom.clear();
     for (const chain of calculation.chains) {
       if (chain.from.some((name) => name in opened.inputs)) chainedFrom.add(chain.input);
-      else chainedFrom.delete(chain.input);
     }
     for (const [name, row] of Object.entries(opened.inputs)) {
       if (row.kind === 'choice') {
@@ -610,6 +627,11 @@
 
   // ---- Printing ----
 
+  function definitions(pairs) {
+    return element('dl', {}, ...pairs.map(([term, text]) => element('div', {},
+      element('dt', { text: term }), element('dd', { text }))));
+  }
+
   function printSection(title, ...children) {
     return element('section', {}, element('h2', { text: title }), ...children);
   }
@@ -618,8 +640,8 @@
     const lines = [['Point', result.point]];
     if (result.range !== undefined) {
       lines.push(['Range', result.range.text], ['lowest at', result.range.lowest_at], ['highest at', result.range.highest_at]);
-      if (result.range.partial) lines.push(['', 'the calculation has no result for part of the inputs\' range']);
-      lines.push(['GUM', result.gum === null ? 'no sensitivities at the nominal values' : `u = ${result.gum.u}, U = ${result.gum.U} (k = 2)`]);
+      if (result.range.partial) lines.push(['', partialNote]);
+      lines.push(['GUM', gumText(result.gum)]);
     }
     if (result.monte_carlo !== undefined) {
       const monteCarlo = result.monte_carlo;
@@ -627,11 +649,12 @@
         [`${monteCarlo.coverage} interval`, monteCarlo.interval ?? '–'], ['shortest', monteCarlo.shortest ?? '–']);
     }
     const section = printSection(result.unit === '' ? result.name : `${result.name} (${result.unit})`,
-      element('dl', {}, ...lines.map(([term, text]) => element('div', {}, element('dt', { text: term }), element('dd', { text })))));
+      definitions(lines));
     if (result.gum) {
       section.append(element('table', {}, element('caption', { text: 'Uncertainty budget' }),
         element('tr', {}, ...['input', 'u', 'sensitivity', 'share'].map((text) => element('th', { text }))),
-        ...result.gum.budget.map((line) => element('tr', {}, ...[line.input, line.u, line.sensitivity, line.share].map((text) => element('td', { text }))))));
+        ...result.gum.budget.map((line) => element('tr', {},
+          ...[line.input, line.u, line.sensitivity, line.share].map((text) => element('td', { text }))))));
     }
     if (histograms[index]) {
       const picture = element('div', { className: 'histogram-box' });
@@ -642,9 +665,9 @@
   }
 
   function printedHead() {
-    return element('section', { id: 'print-head' }, element('h2', { text: shown?.heading ?? `korvanex calc ${calculationSelect.value}` }),
-      element('dl', {}, ...[['Date', localDate(new Date())], ['Case', caseReference.value], ['Notes', notes.value]]
-        .map(([term, text]) => element('div', {}, element('dt', { text: term }), element('dd', { text })))));
+    return element('section', { id: 'print-head' },
+      element('h2', { text: shown?.heading ?? `korvanex calc ${calculationSelect.value}` }),
+      definitions([['Date', localDate(new Date())], ['Case', caseReference.value], ['Notes', notes.value]]));
   }
 
   // The date, the case reference and the notes as they are now.
@@ -658,8 +681,7 @@
     if (worksheet.dataset.state !== 'done') {
       parts.push(element('p', { text: formStatus.textContent }));
     } else {
-      parts.push(printSection('Inputs', element('dl', {}, ...shown.inputs.map((input) =>
-        element('div', {}, element('dt', { text: input.name }), element('dd', { text: input.text }))))));
+      parts.push(printSection('Inputs', definitions(shown.inputs.map((input) => [input.name, input.text]))));
       parts.push(printSection('Formulas, with the nominal values put in', ...shown.steps.map((step) =>
         element('p', {}, `${step.formula}, where ${step.where}`, element('br'), step.with_values))));
       parts.push(...shown.results.map(printedResult));
@@ -672,7 +694,7 @@
   function fillCalculations() {
     calculationSelect.replaceChildren(...catalogue.map((calculation) => element('option', {
       value: calculation.calculation,
-      text: `${calculation.calculation} (menu ${calculation.items.length === 1 ? 'item' : 'items'} ${calculation.items.join(', ')})`,
+      text: `${calculation.calculation} (${calculation.items.length === 1 ? 'menu item' : 'menu items'} ${calculation.items.join(', ')})`,
     })));
   }
 
