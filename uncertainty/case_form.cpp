@@ -164,6 +164,38 @@ struct Reading {
     Request request;
 };
 
+// A row's numbers in the request's terms, with each one's verdict.
+struct RowNumbers {
+    std::vector<std::string> texts;
+    Json verdicts = Json::array();
+    bool all_empty = true;
+    bool complete = true;
+    bool refused = false;
+};
+
+RowNumbers read_numbers(const Json& row, Spread spread, formulas::Unit unit) {
+    const std::string unit_name = text_of(row, "unit");
+    const auto found = row.find("numbers");
+    const Json given = found != row.end() && found->is_array() ? *found : Json::array();
+    RowNumbers numbers;
+    for (std::size_t i = 0; i < number_count(spread); ++i) {
+        const std::string typed = i < given.size() && given[i].is_string() ? given[i].get<std::string>() : "";
+        numbers.texts.push_back(number_in_unit(typed, unit_name, unit));
+        if (trimmed(typed).empty()) {
+            numbers.verdicts.push_back(missing);
+            numbers.complete = false;
+            continue;
+        }
+        numbers.all_empty = false;
+        auto read = read_number(numbers.texts.back(), unit);
+        const auto* problem = std::get_if<std::string>(&read);
+        numbers.verdicts.push_back(problem != nullptr ? *problem : "");
+        if (problem != nullptr) numbers.complete = false;
+        if (problem != nullptr) numbers.refused = true;
+    }
+    return numbers;
+}
+
 void read_row(const CommandCalculation& command, const std::string& name, const Json& row, Reading& reading) {
     if (command.choice && name == *command.choice) {
         reading.request.inputs.emplace_back(name, text_of(row, "value"));
@@ -176,43 +208,19 @@ void read_row(const CommandCalculation& command, const std::string& name, const 
         reading.refused = true;
         return;
     }
-    const formulas::Unit unit = found->facts->unit;
-    const std::string unit_name = text_of(row, "unit");
-    const Json& given = row.contains("numbers") && row["numbers"].is_array() ? row["numbers"] : Json::array();
-    std::vector<std::string> numbers;
-    Json verdicts = Json::array();
-    bool all_empty = true;
-    bool row_complete = true;
-    for (std::size_t i = 0; i < number_count(*spread); ++i) {
-        const std::string text = i < given.size() && given[i].is_string() ? given[i].get<std::string>() : "";
-        numbers.push_back(number_in_unit(text, unit_name, unit));
-        if (trimmed(text).empty()) {
-            verdicts.push_back(missing);
-            row_complete = false;
-            continue;
-        }
-        all_empty = false;
-        auto read = read_number(numbers.back(), unit);
-        if (auto* problem = std::get_if<std::string>(&read)) {
-            verdicts.push_back(*problem);
-            row_complete = false;
-            reading.refused = true;
-        } else {
-            verdicts.push_back("");
-        }
-    }
-    if (all_empty && is_optional(command, name)) {
-        reading.fields[name] = Json::array();
-        for (std::size_t i = 0; i < numbers.size(); ++i) reading.fields[name].push_back("");
+    const RowNumbers numbers = read_numbers(row, *spread, found->facts->unit);
+    if (numbers.all_empty && is_optional(command, name)) {
+        reading.fields[name] = Json(numbers.texts.size(), "");
         return;
     }
-    reading.fields[name] = verdicts;
-    if (!row_complete) {
+    reading.fields[name] = numbers.verdicts;
+    reading.refused |= numbers.refused;
+    if (!numbers.complete) {
         reading.incomplete = true;
         return;
     }
-    const std::string value = value_text(*spread, numbers);
-    if (auto read = read_input_value(value, unit); std::holds_alternative<std::string>(read)) {
+    const std::string value = value_text(*spread, numbers.texts);
+    if (auto read = read_input_value(value, found->facts->unit); std::holds_alternative<std::string>(read)) {
         reading.rows[name] = std::get<std::string>(read);
         reading.refused = true;
         return;
