@@ -57,7 +57,8 @@ web: setup-web $(WEB_DIR)/CMakeCache.txt
 web-run: web
 	node web/serve.mjs $(WEB_DIR)/site $(PORT)
 
-# Size, load time, key latency and idle CPU of the site in headless chromium.
+# Size, load time, key latency and idle CPU of the site in headless chromium,
+# the worksheet's latency and Monte Carlo time.
 web-bench: web
 	node bench/web/bench.mjs $(WEB_DIR)/site
 
@@ -87,6 +88,7 @@ docs: configure web
 	$(BUILD) --target korvanex-screenshot
 	./$(BUILD_DIR)/tools/screenshot/korvanex-screenshot doc
 	node web/screenshot.mjs $(WEB_DIR)/site doc/web-edition.png
+	node web/worksheet_screenshots.mjs $(WEB_DIR)/site doc
 
 # The package's program is built hardened and stripped, apart from the test
 # builds; only what the package installs is built.

@@ -19,6 +19,7 @@
 #include "uncertainty/histogram_svg.h"
 #include "uncertainty/parallel.h"
 #include "uncertainty/report_json.h"
+#include "uncertainty/request_line.h"
 
 namespace korvanex {
 
@@ -96,8 +97,8 @@ int fail(std::string_view problem) {
 
 // A problem of the options, or none.
 std::optional<std::string> options_problem(const Options& options) {
-    if (options.trials < 1 || options.trials > most_trials) return "--trials must be from 1 to 1000000000";
-    if (!(options.coverage > 0 && options.coverage < 1)) return "--coverage must lie between 0 and 1";
+    if (auto problem = trials_problem(options.trials)) return "--trials " + *problem;
+    if (auto problem = coverage_problem(options.coverage)) return "--coverage " + *problem;
     return std::nullopt;
 }
 
@@ -166,10 +167,8 @@ private:
 
 // The whole analysis; none when Ctrl-C stopped it.
 std::optional<Analysis> analysed(const Prepared& prepared, formulas::Worked point, unsigned threads) {
-    Analysis analysis{prepared, std::move(point), {}, {}, {}};
+    Analysis analysis = analysis_before_monte_carlo(prepared, std::move(point));
     if (!prepared.uncertain()) return analysis;
-    analysis.ranges = ranges(*prepared.calculation, prepared.inputs);
-    analysis.budgets = uncertainty_budgets(*prepared.calculation, prepared.inputs);
     MonteCarlo monte_carlo(*prepared.calculation, prepared.inputs, prepared.trials, prepared.seed);
     ProgressBar bar(prepared.trials);
     Workers workers(threads);
@@ -197,9 +196,10 @@ std::optional<std::string> memory_problem(const Prepared& prepared) {
     return std::string(text);
 }
 
+// The calculation named first, and the settings of the options.
 Request request_of(const Options& options) {
     Request request;
-    request.calculation = options.arguments.front();
+    if (!options.arguments.empty()) request.calculation = options.arguments.front();
     request.trials = options.trials;
     request.seed = options.seed;
     request.coverage = options.coverage;
@@ -240,18 +240,11 @@ private:
     bool committed_ = false;
 };
 
+// The first result's: the others are read off it.
 std::string histogram_of(const Analysis& analysis) {
-    const auto results = analysis.prepared.results();
-    std::string svg;
-    for (std::size_t r = 0; r < results.size(); ++r) {
-        const auto& statistics = analysis.monte_carlo[r].statistics;
-        if (!statistics) continue;
-        svg += histogram_svg({results[r]->name, formulas::facts(results[r]->formula->result().unit).symbol,
-                              analysis.point[results[r]->quantity], analysis.prepared.coverage, &*statistics,
-                              &analysis.ranges[r], analysis.prepared.trials});
-        break;  // the first result's: the others are read off it
-    }
-    return svg;
+    for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r)
+        if (std::string svg = result_histogram_svg(analysis, r); !svg.empty()) return svg;
+    return {};
 }
 
 void print(const std::string& text) {
@@ -287,41 +280,6 @@ int one_calculation(const Options& options) {
     return 0;
 }
 
-// A batch line's request, or why it is refused.
-std::variant<Request, std::string> request_of_line(const std::string& line, const Options& options) {
-    const Json json = Json::parse(line, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::string("not a JSON object");
-    Request request;
-    request.trials = options.trials;
-    request.seed = options.seed;
-    request.coverage = options.coverage;
-    if (!json.contains("calculation") || !json["calculation"].is_string()) return std::string("\"calculation\" must be a text");
-    request.calculation = json["calculation"].get<std::string>();
-    if (!json.contains("inputs") || !json["inputs"].is_object()) return std::string("\"inputs\" must be an object");
-    for (const auto& [name, value] : json["inputs"].items()) {
-        if (!value.is_string())
-            return "input '" + name + "' must be given as a text, as on the command line (\"" + name + "\": \"100\")";
-        request.inputs.emplace_back(name, value.get<std::string>());
-    }
-    if (json.contains("trials")) {
-        if (!json["trials"].is_number_unsigned()) return std::string("\"trials\" must be a whole number");
-        request.trials = json["trials"].get<std::uint64_t>();
-    }
-    if (json.contains("seed")) {
-        if (!json["seed"].is_number_unsigned()) return std::string("\"seed\" must be a whole number");
-        request.seed = json["seed"].get<std::uint64_t>();
-    }
-    if (json.contains("coverage")) {
-        if (!json["coverage"].is_number()) return std::string("\"coverage\" must be a number");
-        request.coverage = json["coverage"].get<double>();
-    }
-    Options line_options = options;
-    line_options.trials = request.trials;
-    line_options.coverage = request.coverage;
-    if (auto problem = options_problem(line_options)) return *problem;
-    return request;
-}
-
 int batch(const Options& options) {
     std::ifstream file;
     if (*options.batch != "-") {
@@ -335,7 +293,7 @@ int batch(const Options& options) {
     std::string line;
     for (std::size_t number = 1; std::getline(in, line); ++number) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        auto request = request_of_line(line, options);
+        auto request = request_of_line(line, request_of(options));
         std::variant<Prepared, std::string> prepared =
             std::holds_alternative<Request>(request) ? prepare(std::get<Request>(request))
                                                      : std::variant<Prepared, std::string>(std::get<std::string>(request));

@@ -6,66 +6,21 @@
 #include <string_view>
 
 #include "numbers/display.h"
+#include "uncertainty/report_text.h"
 
 namespace korvanex {
 
 namespace {
 
 using formulas::Unit;
-using uncertainty::InputValue;
-using uncertainty::Spread;
+using uncertainty::items_text;
+using uncertainty::with_unit;
 
-constexpr int significant_digits = 7;
 constexpr std::size_t histogram_rows = 20;
 constexpr std::size_t histogram_width = 50;
 
-std::string figure(double value) {
-    if (!std::isfinite(value)) return "none";
-    return plain_decimal(value, significant_digits);
-}
-
-std::string with_unit(std::string text, Unit unit) {
-    const std::string_view symbol = formulas::facts(unit).symbol;
-    if (!symbol.empty()) text.append(" ").append(symbol);
-    return text;
-}
-
-std::string metric(Real value, Unit unit) {
-    const auto equivalent = formulas::metric_equivalent(unit);
-    if (!equivalent) return {};
-    return " (" + plain_decimal(value.to_double() * equivalent->per_unit, significant_digits) + " " +
-           std::string(equivalent->symbol) + ")";
-}
-
 std::string padded(std::string text, std::size_t width) {
     text.resize(std::max(text.size(), width), ' ');
-    return text;
-}
-
-std::string input_text(const InputValue& input, Unit unit) {
-    const auto shown = [unit](Real value) { return with_unit(shown_number(value), unit); };
-    switch (input.spread) {
-        case Spread::fixed: return shown(input.nominal) + metric(input.nominal, unit);
-        case Spread::range:
-        case Spread::uniform:
-            return std::string(uncertainty::spread_name(input.spread)) + " " + shown_number(input.low) + " to " +
-                   shown(input.high) + ", nominal " + shown(input.nominal) + metric(input.nominal, unit);
-        case Spread::normal:
-            return "normal, mean " + shown(input.mean) + metric(input.mean, unit) + ", sd " + shown(input.sd) +
-                   "; the range method takes mean ± 3 sd: " + shown_number(input.low) + " to " + shown(input.high);
-        case Spread::triangular:
-            return "triangular " + shown_number(input.low) + " to " + shown(input.high) + ", mode " +
-                   shown(input.mode) + metric(input.mode, unit);
-    }
-    return {};
-}
-
-std::string inputs_where(const formulas::Calculation& calculation, const std::vector<Real>& at) {
-    std::string text;
-    for (std::size_t i = 0; i < at.size(); ++i) {
-        if (!text.empty()) text += ", ";
-        text.append(calculation.inputs()[i].name).append(" ").append(shown_number(at[i]));
-    }
     return text;
 }
 
@@ -95,82 +50,55 @@ std::string histogram_text(const uncertainty::Histogram& histogram, Unit unit) {
     return text;
 }
 
-std::string gum_text(const formulas::Calculation& calculation, const uncertainty::UncertaintyBudget& budget,
-                     Unit unit) {
-    std::string text = "  GUM          u = " + with_unit(figure(budget.u), unit) + ", U = " +
-                       with_unit(figure(budget.expanded), unit) + " (k = 2)\n";
+std::string text_of(const uncertainty::Json& json) { return json.get<std::string>(); }
+
+std::string gum_text(const uncertainty::Json& gum) {
+    if (gum.is_null()) return "  GUM          no sensitivities at the nominal values\n";
+    std::string text = "  GUM          u = " + text_of(gum["u"]) + ", U = " + text_of(gum["U"]) + " (k = 2)\n";
     text += "               " + padded("input", 14) + padded("u", 16) + padded("sensitivity", 16) + "share\n";
-    for (std::size_t i = 0; i < budget.lines.size(); ++i) {
-        const uncertainty::BudgetLine& line = budget.lines[i];
-        text += "               " + padded(std::string(calculation.inputs()[i].name), 14) +
-                padded(figure(line.standard_uncertainty), 16) + padded(figure(line.sensitivity), 16) +
-                plain_decimal(std::round(line.share * 1000) / 10, 4) + " %\n";
-    }
+    for (const auto& line : gum["budget"])
+        text += "               " + padded(text_of(line["input"]), 14) + padded(text_of(line["u"]), 16) +
+                padded(text_of(line["sensitivity"]), 16) + text_of(line["share"]) + "\n";
     return text;
 }
 
-std::string range_text(const formulas::Calculation& calculation, const uncertainty::ResultRange& range, Unit unit) {
-    const std::string low = range.low ? shown_number(range.low->value) : "no lower bound";
-    const std::string high = range.high ? with_unit(shown_number(range.high->value), unit) : "no upper bound";
-    std::string text = "  Range        " + low + " to " + high + "\n";
-    if (range.low) text += "               lowest at " + inputs_where(calculation, range.low->at) + "\n";
-    if (range.high) text += "               highest at " + inputs_where(calculation, range.high->at) + "\n";
-    if (range.partial) text += "               the calculation has no result for part of the inputs' range\n";
+std::string range_text(const uncertainty::Json& range) {
+    std::string text = "  Range        " + text_of(range["text"]) + "\n";
+    if (range["lowest_at"] != "") text += "               lowest at " + text_of(range["lowest_at"]) + "\n";
+    if (range["highest_at"] != "") text += "               highest at " + text_of(range["highest_at"]) + "\n";
+    if (range["partial"] == true) text += "               the calculation has no result for part of the inputs' range\n";
     return text;
 }
 
-std::string monte_carlo_text(const uncertainty::MonteCarloResult& result, const uncertainty::Prepared& prepared,
-                             Unit unit) {
-    std::string text = "  Monte Carlo  " + std::to_string(prepared.trials) + " trials, seed " +
-                       std::to_string(prepared.seed) + ", " + std::to_string(result.failed) + " failed\n";
+std::string monte_carlo_text(const uncertainty::Json& shown, const uncertainty::MonteCarloResult& result, Unit unit) {
+    std::string text = "  Monte Carlo  " + text_of(shown["heading"]) + "\n";
     if (!result.statistics) return text + "               no trial had a result\n";
-    const auto& s = *result.statistics;
-    const std::string percent = plain_decimal(prepared.coverage * 100, significant_digits);
-    text += "               mean " + with_unit(figure(s.mean), unit) + ", sd " + with_unit(figure(s.sd), unit) + "\n";
-    text += "               " + percent + " % interval " + shown_number(s.low) + " to " +
-            with_unit(shown_number(s.high), unit) + " (probabilistically symmetric)\n";
-    text += "               " + percent + " % interval " + shown_number(s.shortest_low) + " to " +
-            with_unit(shown_number(s.shortest_high), unit) + " (shortest)\n";
-    return text + histogram_text(s.histogram, unit);
-}
-
-std::string items_text(const std::vector<int>& items) {
-    std::string text = items.size() == 1 ? "menu item " : "menu items ";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) text += " and ";
-        text += std::to_string(items[i]);
-    }
-    return text;
+    const std::string coverage = text_of(shown["coverage"]);
+    text += "               mean " + text_of(shown["mean"]) + ", sd " + text_of(shown["sd"]) + "\n";
+    text += "               " + coverage + " interval " + text_of(shown["interval"]) + " (probabilistically symmetric)\n";
+    text += "               " + coverage + " interval " + text_of(shown["shortest"]) + " (shortest)\n";
+    return text + histogram_text(result.statistics->histogram, unit);
 }
 
 }  // namespace
 
 std::string calc_worksheet(const uncertainty::Analysis& analysis) {
-    const uncertainty::Prepared& prepared = analysis.prepared;
-    const formulas::Calculation& calculation = *prepared.calculation;
-    std::string text = "korvanex calc " + std::string(prepared.command->name) + " (" + items_text(prepared.command->items) + ")\n\n";
-    text += "Inputs\n";
-    for (std::size_t i = 0; i < prepared.inputs.size(); ++i) {
-        const formulas::InputFacts& input = calculation.inputs()[i];
-        text += "  " + padded(std::string(input.name), 13) + input_text(prepared.inputs[i], input.unit) + "\n";
-    }
+    const uncertainty::Json shown = uncertainty::shown_json(analysis);
+    std::string text = text_of(shown["heading"]) + "\n\nInputs\n";
+    for (const auto& input : shown["inputs"]) text += "  " + padded(text_of(input["name"]), 13) + text_of(input["text"]) + "\n";
     text += "\nFormulas, with the nominal values put in\n";
-    for (const formulas::StepFacts& step : calculation.steps()) {
-        text += "  " + step.formula->text() + ", where " + step.formula->legend() + "\n";
-        text += "  " + step.formula->with_values(analysis.point.symbol_values(step), analysis.point[step.quantity]) + "\n";
-    }
-    const auto results = prepared.results();
+    for (const auto& step : shown["steps"])
+        text += "  " + text_of(step["formula"]) + ", where " + text_of(step["where"]) + "\n  " + text_of(step["with_values"]) + "\n";
+    const auto results = analysis.prepared.results();
     for (std::size_t r = 0; r < results.size(); ++r) {
-        const formulas::StepFacts& step = *results[r];
-        const Unit unit = step.formula->result().unit;
-        const Real value = analysis.point[step.quantity];
-        text += "\n" + std::string(step.name) + (formulas::facts(unit).symbol.empty() ? "" : " (" + std::string(formulas::facts(unit).symbol) + ")") + "\n";
-        text += "  Point        " + with_unit(shown_number(value), unit) + metric(value, unit) + "\n";
-        if (!prepared.uncertain()) continue;
-        text += range_text(calculation, analysis.ranges[r], unit);
-        if (analysis.budgets[r]) text += gum_text(calculation, *analysis.budgets[r], unit);
-        else text += "  GUM          no sensitivities at the nominal values\n";
-        if (r < analysis.monte_carlo.size()) text += monte_carlo_text(analysis.monte_carlo[r], prepared, unit);
+        const uncertainty::Json& result = shown["results"][r];
+        const std::string unit = text_of(result["unit"]);
+        text += "\n" + text_of(result["name"]) + (unit.empty() ? "" : " (" + unit + ")") + "\n";
+        text += "  Point        " + text_of(result["point"]) + "\n";
+        if (!result.contains("range")) continue;
+        text += range_text(result["range"]) + gum_text(result["gum"]);
+        if (result.contains("monte_carlo"))
+            text += monte_carlo_text(result["monte_carlo"], analysis.monte_carlo[r], results[r]->formula->result().unit);
     }
     return text;
 }

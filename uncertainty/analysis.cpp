@@ -165,4 +165,12 @@ std::variant<formulas::Worked, PointFailure> point_of(const Prepared& prepared) 
     }
 }
 
+Analysis analysis_before_monte_carlo(const Prepared& prepared, formulas::Worked point) {
+    Analysis analysis{prepared, std::move(point), {}, {}, {}};
+    if (!prepared.uncertain()) return analysis;
+    analysis.ranges = ranges(*prepared.calculation, prepared.inputs);
+    analysis.budgets = uncertainty_budgets(*prepared.calculation, prepared.inputs);
+    return analysis;
+}
+
 }  // namespace korvanex::uncertainty

@@ -70,4 +70,8 @@ struct Analysis {
     std::vector<MonteCarloResult> monte_carlo;  // empty until it has run
 };
 
+// Every method but Monte Carlo, which takes long and is run by the caller:
+// the range and the GUM when an input is uncertain.
+Analysis analysis_before_monte_carlo(const Prepared& prepared, formulas::Worked point);
+
 }  // namespace korvanex::uncertainty

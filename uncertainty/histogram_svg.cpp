@@ -102,4 +102,13 @@ std::string histogram_svg(const HistogramMarks& marks) {
     return svg + "</svg>\n";
 }
 
+std::string result_histogram_svg(const Analysis& analysis, std::size_t r) {
+    const formulas::StepFacts& result = *analysis.prepared.results()[r];
+    const auto& statistics = analysis.monte_carlo[r].statistics;
+    if (!statistics) return {};
+    return histogram_svg({result.name, formulas::facts(result.formula->result().unit).symbol,
+                          analysis.point[result.quantity], analysis.prepared.coverage, &*statistics,
+                          &analysis.ranges[r], analysis.prepared.trials});
+}
+
 }  // namespace korvanex::uncertainty

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "uncertainty/analysis.h"
 #include "uncertainty/monte_carlo.h"
 #include "uncertainty/range.h"
 
@@ -22,5 +23,9 @@ struct HistogramMarks {
 };
 
 std::string histogram_svg(const HistogramMarks& marks);
+
+// Result r's histogram, once Monte Carlo has run; empty where every trial
+// failed.
+std::string result_histogram_svg(const Analysis& analysis, std::size_t r);
 
 }  // namespace korvanex::uncertainty

@@ -18,6 +18,7 @@ using formulas::Unit;
 // unit, so that a factor between two is one division of exact integers.
 struct UnitName {
     std::string_view name;
+    std::string_view shown;
     Measure measure;
     std::uint64_t numerator;
     std::uint64_t denominator;
@@ -26,14 +27,14 @@ struct UnitName {
 // 1 ft = 0.3048 m, 1 mph = 0.44704 m/s (1.609344 km/h, 22/15 ft/s), 1 lb =
 // 0.45359237 kg.
 constexpr std::array<UnitName, 8> unit_names = {{
-    {"ft", Measure::length, 3048, 10000},
-    {"m", Measure::length, 1, 1},
-    {"mph", Measure::speed, 44704, 100000},
-    {"kmh", Measure::speed, 10, 36},
-    {"fps", Measure::speed, 3048, 10000},
-    {"mps", Measure::speed, 1, 1},
-    {"lb", Measure::weight, 45359237, 100000000},
-    {"kg", Measure::weight, 1, 1},
+    {"ft", "ft", Measure::length, 3048, 10000},
+    {"m", "m", Measure::length, 1, 1},
+    {"mph", "mph", Measure::speed, 44704, 100000},
+    {"kmh", "km/h", Measure::speed, 10, 36},
+    {"fps", "ft/s", Measure::speed, 3048, 10000},
+    {"mps", "m/s", Measure::speed, 1, 1},
+    {"lb", "lb", Measure::weight, 45359237, 100000000},
+    {"kg", "kg", Measure::weight, 1, 1},
 }};
 
 const UnitName* named(std::string_view name) {
@@ -139,18 +140,21 @@ std::variant<std::vector<Real>, std::string> numbers(const std::vector<std::stri
     return values;
 }
 
-ReadValue distribution(const Distribution& kind, std::string_view arguments, Unit unit) {
-    const std::vector<std::string_view> parts = split(arguments, ',');
-    if (parts.size() != kind.parameters)
-        return std::string(kind.name) + " takes " + std::to_string(kind.parameters) + " numbers";
-    auto read = numbers(parts, unit);
-    if (auto* problem = std::get_if<std::string>(&read)) return std::move(*problem);
-    const std::vector<Real>& p = std::get<std::vector<Real>>(read);
-    switch (kind.spread) {
+ReadValue value_of(Spread spread, const std::vector<Real>& p) {
+    switch (spread) {
+        case Spread::fixed: return InputValue{Spread::fixed, p[0], p[0], p[0], Real(), Real(), Real()};
+        case Spread::range:
+        case Spread::uniform: return bounded(spread, p[0], p[1]);
         case Spread::normal: return normal(p[0], p[1]);
-        case Spread::uniform: return bounded(Spread::uniform, p[0], p[1]);
-        default: return triangular(p[0], p[1], p[2]);
+        case Spread::triangular: return triangular(p[0], p[1], p[2]);
     }
+    return std::string("no such kind of value");
+}
+
+const Distribution* distribution_of(Spread spread) {
+    for (const Distribution& kind : distributions)
+        if (kind.spread == spread) return &kind;
+    return nullptr;
 }
 
 }  // namespace
@@ -182,42 +186,77 @@ double InputValue::standard_uncertainty() const {
     return 0;
 }
 
-std::variant<Real, std::string> read_number(std::string_view text, Unit unit) {
-    std::string_view number = trimmed(text);
-    if (number.empty()) return std::string("a number is missing");
+NumberText number_and_unit(std::string_view text) {
+    const std::string_view number = trimmed(text);
     std::size_t letters = number.size();
     while (letters > 0 && number[letters - 1] >= 'a' && number[letters - 1] <= 'z') --letters;
-    const UnitName* given = named(number.substr(letters));
+    if (named(number.substr(letters)) == nullptr) return {number, {}};
+    return {trimmed(number.substr(0, letters)), number.substr(letters)};
+}
+
+std::variant<Real, std::string> read_number(std::string_view text, Unit unit) {
+    if (trimmed(text).empty()) return std::string("a number is missing");
+    const NumberText parts = number_and_unit(text);
+    const UnitName* given = parts.unit.empty() ? nullptr : named(parts.unit);
     const UnitName* own = own_unit(unit);
-    if (given != nullptr) number = trimmed(number.substr(0, letters));
     if (given != nullptr && (own == nullptr || given->measure != own->measure)) {
         return std::string(given->name) + " is no unit of " +
                std::string(measure_name(own == nullptr ? Measure::number : own->measure));
     }
-    if (number.empty()) return std::string("a number is missing");
-    auto value = as_read_at_a_screen(number);
+    if (parts.number.empty()) return std::string("a number is missing");
+    auto value = as_read_at_a_screen(parts.number);
     if (given == nullptr || std::holds_alternative<std::string>(value)) return value;
     return converted(std::get<Real>(value), *given, *own);
 }
 
-ReadValue read_input_value(std::string_view text, Unit unit) {
+std::variant<ValueParts, std::string> value_parts(std::string_view text) {
     const std::string_view value = trimmed(text);
     for (const Distribution& kind : distributions) {
         if (value.starts_with(kind.name) && value.size() > kind.name.size() && value[kind.name.size()] == '(') {
             if (!value.ends_with(')')) return std::string(kind.name) + "( needs its closing bracket";
-            return distribution(kind, value.substr(kind.name.size() + 1, value.size() - kind.name.size() - 2), unit);
+            auto parts = split(value.substr(kind.name.size() + 1, value.size() - kind.name.size() - 2), ',');
+            if (parts.size() != kind.parameters)
+                return std::string(kind.name) + " takes " + std::to_string(kind.parameters) + " numbers";
+            return ValueParts{kind.spread, std::move(parts)};
         }
     }
-    if (const std::size_t dots = value.find(".."); dots != std::string_view::npos) {
-        auto read = numbers({value.substr(0, dots), value.substr(dots + 2)}, unit);
-        if (auto* problem = std::get_if<std::string>(&read)) return std::move(*problem);
-        const std::vector<Real>& bounds = std::get<std::vector<Real>>(read);
-        return bounded(Spread::range, bounds[0], bounds[1]);
+    if (const std::size_t dots = value.find(".."); dots != std::string_view::npos)
+        return ValueParts{Spread::range, {value.substr(0, dots), value.substr(dots + 2)}};
+    return ValueParts{Spread::fixed, {value}};
+}
+
+std::string value_text(Spread spread, const std::vector<std::string>& numbers) {
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        // "2." and "5" as "2...5" would be read as 2 and .5.
+        if (i > 0) text += spread != Spread::range ? "," : text.ends_with('.') ? " .." : "..";
+        text += numbers[i];
     }
-    auto number = read_number(value, unit);
-    if (auto* problem = std::get_if<std::string>(&number)) return std::move(*problem);
-    const Real fixed = std::get<Real>(number);
-    return InputValue{Spread::fixed, fixed, fixed, fixed, Real(), Real(), Real()};
+    const Distribution* kind = distribution_of(spread);
+    return kind == nullptr ? text : std::string(kind->name) + "(" + text + ")";
+}
+
+std::size_t number_count(Spread spread) {
+    if (const Distribution* kind = distribution_of(spread)) return kind->parameters;
+    return spread == Spread::range ? 2 : 1;
+}
+
+ReadValue read_input_value(std::string_view text, Unit unit) {
+    auto parts = value_parts(text);
+    if (auto* problem = std::get_if<std::string>(&parts)) return std::move(*problem);
+    const ValueParts& value = std::get<ValueParts>(parts);
+    auto read = numbers(value.numbers, unit);
+    if (auto* problem = std::get_if<std::string>(&read)) return std::move(*problem);
+    return value_of(value.spread, std::get<std::vector<Real>>(read));
+}
+
+std::vector<UnitChoice> unit_choices(Unit unit) {
+    const UnitName* own = own_unit(unit);
+    if (own == nullptr) return {};
+    std::vector<UnitChoice> choices = {{own->name, own->shown}};
+    for (const UnitName& other : unit_names)
+        if (other.measure == own->measure && &other != own) choices.push_back({other.name, other.shown});
+    return choices;
 }
 
 }  // namespace korvanex::uncertainty

@@ -5,9 +5,11 @@
 // uniform(LOW,HIGH), triangular(LOW,MODE,HIGH), each number with the same
 // units allowed.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "formulas/unit.h"
 #include "numbers/real.h"
@@ -45,5 +47,35 @@ ReadValue read_input_value(std::string_view text, formulas::Unit unit);
 
 // A number as a screen reads it, with a unit if one is given, in `unit`.
 std::variant<Real, std::string> read_number(std::string_view text, formulas::Unit unit);
+
+// A number's text and the name of the unit at its end ("30.48" and "m"),
+// which is empty where it has none; blanks around either are left out.
+struct NumberText {
+    std::string_view number;
+    std::string_view unit;
+};
+NumberText number_and_unit(std::string_view text);
+
+// A value's text taken apart before any of its numbers is read: its kind
+// and the text of each number ("normal(30m,1m)": normal, "30m" and "1m"),
+// or why it has not the form of one.
+struct ValueParts {
+    Spread spread;
+    std::vector<std::string_view> numbers;
+};
+std::variant<ValueParts, std::string> value_parts(std::string_view text);
+
+// The text of a value of that kind with these numbers, as value_parts
+// takes it apart, and how many numbers the kind takes.
+std::string value_text(Spread spread, const std::vector<std::string>& numbers);
+std::size_t number_count(Spread spread);
+
+// The units a number for an input may carry, the input's own first: the
+// name a number takes ("kmh") and the name people read ("km/h").
+struct UnitChoice {
+    std::string_view name;
+    std::string_view shown;
+};
+std::vector<UnitChoice> unit_choices(formulas::Unit unit);
 
 }  // namespace korvanex::uncertainty

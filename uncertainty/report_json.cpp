@@ -103,6 +103,18 @@ Json steps_json(const formulas::Worked& worked) {
     return steps;
 }
 
+// The point alone: {"results": {"speed": {"unit", "point", "value"}}, "steps": [...]}.
+Json point_json(const Prepared& prepared, const formulas::Worked& point) {
+    Json results = Json::object();
+    for (const StepFacts* step : prepared.results()) {
+        const Real value = point[step->quantity];
+        results[std::string(step->name)] = {{"unit", symbol_of(step->formula->result().unit)},
+                                            {"point", shown_number(value)},
+                                            {"value", number(value)}};
+    }
+    return {{"results", results}, {"steps", steps_json(point)}};
+}
+
 }  // namespace
 
 Json analysis_json(const Analysis& analysis) {
@@ -118,24 +130,19 @@ Json analysis_json(const Analysis& analysis) {
     for (std::size_t i = 0; i < prepared.inputs.size(); ++i)
         inputs[std::string(calculation.inputs()[i].name)] = input_json(calculation.inputs()[i], prepared.inputs[i]);
     json["inputs"] = inputs;
-    Json results = Json::object();
-    const auto steps = prepared.results();
-    for (std::size_t r = 0; r < steps.size(); ++r) {
-        const StepFacts& step = *steps[r];
-        const Real value = analysis.point[step.quantity];
-        Json result = {{"unit", symbol_of(step.formula->result().unit)},
-                       {"point", shown_number(value)},
-                       {"value", number(value)}};
-        if (uncertain) {
+    Json point = point_json(prepared, analysis.point);
+    if (uncertain) {
+        std::size_t r = 0;
+        for (auto& [name, result] : point["results"].items()) {
             result["range"] = range_json(calculation, analysis.ranges[r]);
             result["gum"] = gum_json(calculation, analysis.budgets[r]);
             if (r < analysis.monte_carlo.size())
                 result["monte_carlo"] = monte_carlo_json(analysis.monte_carlo[r], prepared.coverage);
+            ++r;
         }
-        results[std::string(step.name)] = result;
     }
-    json["results"] = results;
-    json["steps"] = steps_json(analysis.point);
+    json["results"] = std::move(point["results"]);
+    json["steps"] = std::move(point["steps"]);
     return json;
 }
 

@@ -14,6 +14,7 @@ namespace korvanex::uncertainty {
 
 using Json = nlohmann::ordered_json;
 
+// Monte Carlo's part is left out while `analysis.monte_carlo` is empty.
 Json analysis_json(const Analysis& analysis);
 
 // Every calculation, its inputs with their units, and its results.

@@ -5,7 +5,12 @@
 //     on a first visit and on a visit served by the service worker;
 //   - the time from a key's keydown to the grid's change in the page, over
 //     200 keys at a prompt, and whether the change is in before the next frame;
-//   - the renderer's CPU time while the program idles at a prompt for 10 s.
+//   - the renderer's CPU time while the program idles at a prompt for 10 s;
+//   - on the worksheet page, the time from a keydown in a field of
+//     energy-speed to its point, range and GUM on the page, over 100 keys
+//     that take the drag factor's upper end from .8 to .85 and back;
+//   - 10^6 Monte Carlo trials of energy-speed in the worksheet's worker, and
+//     the longest task of the page's own thread meanwhile.
 // node bench/web/bench.mjs SITE_DIR
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -17,6 +22,14 @@ const site = process.argv[2];
 const loads = 10;
 const keyCount = 200;
 const idleSeconds = 10;
+const worksheetKeyCount = 100;
+const monteCarloRuns = 5;
+// The inputs of the native benchmark's energy-speed, every one uncertain.
+const energyInputs = {
+  weight1: ['normal', '3000', '50'], weight2: ['normal', '2000', '50'], drag: ['range', '.65', '.8'],
+  'left-front': ['normal', '50', '1'], 'right-front': ['normal', '50', '1'], 'right-rear': ['normal', '40', '1'],
+  'left-rear': ['normal', '40', '1'], sideways: ['triangular', '8', '10', '12'], incline: ['uniform', '0', '6'],
+};
 
 function median(values) {
   return percentile(values, 50);
@@ -130,13 +143,81 @@ async function idleCpu(browser, url, afterTheEnd) {
   return ((after - before) / idleSeconds) * 100;
 }
 
+async function openWorksheetWithEnergySpeed(browser, url, trials) {
+  const page = await (await browser.newContext()).newPage();
+  await page.goto(`${url}worksheet.html`);
+  await page.waitForFunction(() => document.getElementById('worksheet').dataset.ready === 'true');
+  await page.selectOption('#calculation', 'energy-speed');
+  await page.fill('#trials', String(trials));
+  for (const [name, [kind, ...numbers]] of Object.entries(energyInputs)) {
+    await page.selectOption(`#kind-${name}`, kind);
+    for (const [i, number] of numbers.entries()) await page.fill(`#${name}-${i}`, number);
+  }
+  return page;
+}
+
+// Each key's keydown and the first moment after it that every result's
+// point, range and GUM stand on the page for the field's new value.
+function watchWorksheetKeys() {
+  window.latencies = [];
+  let pressed = null;
+  window.addEventListener('keydown', () => { pressed = performance.now(); }, true);
+  const shownIn = (selector) => Array.from(document.querySelectorAll(selector))
+    .every((element) => element.textContent !== '' && element.textContent !== '…');
+  new MutationObserver(() => {
+    if (pressed === null || document.querySelectorAll('#result-list .result').length === 0) return;
+    if (!shownIn('#result-list .point dd') || !shownIn('#result-list .range dd') || !shownIn('#result-list .gum dd')) return;
+    window.latencies.push(performance.now() - pressed);
+    pressed = null;
+  }).observe(document.getElementById('result-list'), { childList: true, subtree: true, characterData: true });
+}
+
+async function worksheetKeyLatency(browser, url) {
+  const page = await openWorksheetWithEnergySpeed(browser, url, 1000000);
+  await page.waitForFunction(() => document.getElementById('worksheet').dataset.state === 'running');
+  await page.evaluate(watchWorksheetKeys);
+  await page.focus('#drag-1');
+  await page.keyboard.press('End');
+  for (let i = 0; i < worksheetKeyCount; ++i) {
+    await page.keyboard.press(i % 2 === 0 ? '5' : 'Backspace');
+    await page.waitForFunction((count) => window.latencies.length >= count, i + 1);
+  }
+  const latencies = await page.evaluate(() => window.latencies);
+  await page.context().close();
+  return { median: median(latencies), p95: percentile(latencies, 95), keys: latencies.length };
+}
+
+// From the keystroke that completes the form to every result on the page,
+// with the page's long tasks (over 50 ms) meanwhile.
+async function monteCarloRun(browser, url) {
+  const page = await openWorksheetWithEnergySpeed(browser, url, 1000000);
+  await page.waitForFunction(() => document.getElementById('worksheet').dataset.state === 'done');
+  await page.evaluate(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((task) => task.duration)))
+      .observe({ type: 'longtask' });
+    window.addEventListener('keydown', () => { window.pressed = performance.now(); }, true);
+  });
+  const times = [];
+  for (let run = 0; run < monteCarloRuns; ++run) {
+    await page.focus('#seed');
+    await page.keyboard.press('End');
+    await page.keyboard.press(run % 10 === 9 ? 'Backspace' : String((run + 2) % 10));
+    await page.waitForFunction(() => document.getElementById('worksheet').dataset.state === 'done');
+    times.push(await page.evaluate(() => performance.now() - window.pressed));
+  }
+  const longTasks = await page.evaluate(() => window.longTasks);
+  await page.context().close();
+  return { median: median(times), longest: Math.max(0, ...longTasks), longTasks: longTasks.length };
+}
+
 const sizes = transferSizes();
 const server = await serveSite(site, 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({ executablePath: process.env.KORVANEX_CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox'] });
 try {
   for (const file of sizes.files) console.log(`${file.name.padEnd(22)} ${String(file.raw).padStart(8)} B, gzip ${String(file.gzip).padStart(7)} B`);
-  console.log(`site, gzip-compressed: ${(sizes.total / 1024).toFixed(1)} KB (goal 120 KB)`);
+  console.log(`site with both pages, gzip-compressed: ${(sizes.total / 1024).toFixed(1)} KB (goal 150 KB)`);
   const load = await loadTimes(browser, url);
   console.log(`navigation to the title's first frame, median of ${loads}: first visit ${load.first.toFixed(1)} ms, ` +
     `from the service worker ${load.cached.toFixed(1)} ms (goal 200 ms)`);
@@ -147,6 +228,13 @@ try {
   const floor = await idleCpu(browser, url, true);
   console.log(`renderer CPU idle for ${idleSeconds} s: at a prompt ${cpu.toFixed(2)} % (goal 0.5 %), ` +
     `after the end of the run ${floor.toFixed(2)} %`);
+  const worksheetKeys = await worksheetKeyLatency(browser, url);
+  console.log(`worksheet, keydown to the point, range and GUM of energy-speed over ${worksheetKeys.keys} keys: ` +
+    `median ${worksheetKeys.median.toFixed(2)} ms, 95th percentile ${worksheetKeys.p95.toFixed(2)} ms (goal: median 16 ms)`);
+  const monteCarlo = await monteCarloRun(browser, url);
+  console.log(`worksheet, 10^6 Monte Carlo trials of energy-speed in the worker, keydown to every result, median of ` +
+    `${monteCarloRuns}: ${(monteCarlo.median / 1000).toFixed(3)} s (goal 1.5 s); the page's tasks over 50 ms meanwhile: ` +
+    `${monteCarlo.longTasks}, the longest ${monteCarlo.longest.toFixed(1)} ms (goal: none)`);
 } finally {
   await browser.close();
   server.close();

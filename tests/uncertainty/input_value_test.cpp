@@ -108,5 +108,37 @@ TEST(StandardUncertainty, FollowsEachDistribution) {
     EXPECT_DOUBLE_EQ(value("triangular(8,9,12)").standard_uncertainty(), std::sqrt(13.0 / 18));
 }
 
+// The worksheet writes a row's numbers into one text and takes a saved text
+// apart again: each number must come back as it was, a low end with a point
+// of its own ("2.") included.
+TEST(ValueText, IsTakenApartIntoTheNumbersItWasMadeOf) {
+    const std::vector<std::pair<Spread, std::vector<std::string>>> values = {
+        {Spread::fixed, {"100"}},          {Spread::range, {"2.", "5"}},          {Spread::range, {"2.", ".5"}},
+        {Spread::range, {"-3", "-1"}},     {Spread::uniform, {"30m", "40m"}},     {Spread::normal, {"1E3", "5%"}},
+        {Spread::triangular, {"1", "2", "3"}},
+    };
+    for (const auto& [spread, numbers] : values) {
+        const std::string text = value_text(spread, numbers);
+        const auto parts = std::get<ValueParts>(value_parts(text));
+        EXPECT_EQ(parts.spread, spread) << text;
+        ASSERT_EQ(parts.numbers.size(), numbers.size()) << text;
+        for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(number_and_unit(parts.numbers[i]).number,
+                                                                   number_and_unit(numbers[i]).number) << text;
+        EXPECT_EQ(number_count(spread), numbers.size());
+    }
+}
+
+TEST(UnitChoices, OfferTheInputsOwnUnitFirstAndEveryOtherOfItsMeasure) {
+    const auto names = [](Unit unit) {
+        std::vector<std::string_view> found;
+        for (const UnitChoice& choice : unit_choices(unit)) found.push_back(choice.name);
+        return found;
+    };
+    EXPECT_EQ(names(Unit::feet), (std::vector<std::string_view>{"ft", "m"}));
+    EXPECT_EQ(names(Unit::feet_per_second), (std::vector<std::string_view>{"fps", "mph", "kmh", "mps"}));
+    EXPECT_EQ(unit_choices(Unit::mph)[1].shown, "km/h");
+    EXPECT_TRUE(unit_choices(Unit::none).empty());
+}
+
 }  // namespace
 }  // namespace korvanex::uncertainty

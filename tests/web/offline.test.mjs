@@ -46,6 +46,33 @@ it('reloads and runs with the server stopped', async () => {
   await page.context().close();
 });
 
+// The worksheet, its core and its worker come from the cache as well: a
+// first visit to the worksheet alone is enough.
+it('reloads the worksheet and works a case out with the server stopped', async () => {
+  const server = await serveSite(site, 0);
+  const browser = await chromium.launch({ executablePath: process.env.KORVANEX_CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox'] });
+  try {
+    const page = await browser.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/worksheet.html`);
+    await workerActive(page);
+    await new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    });
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById('worksheet').dataset.ready === 'true');
+    await page.fill('#distance-0', '100');
+    await page.selectOption('#kind-drag', 'range');
+    await page.fill('#drag-0', '.7');
+    await page.fill('#drag-1', '.8');
+    await page.fill('#trials', '1000');
+    await page.waitForFunction(() => document.getElementById('worksheet').dataset.state === 'done');
+    assert.match(await page.getAttribute('#worksheet', 'data-result-json'), /"monte_carlo"/);
+  } finally {
+    await browser.close();
+  }
+});
+
 // The build's own step writes the worker again over a changed copy of the site.
 function rebuildWorker(folder) {
   appendFileSync(join(folder, 'page.css'), '\n/* a new build */\n');

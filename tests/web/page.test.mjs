@@ -328,7 +328,7 @@ describe('the keyboard alone', () => {
     await page.keyboard.press('Escape');
     assert.equal(await page.evaluate(() => document.activeElement), await page.evaluate(() => document.body));
 
-    for (const id of ['record-print', 'record-download', 'case-reference', 'screen']) {
+    for (const id of ['worksheet-link', 'record-print', 'record-download', 'case-reference', 'screen']) {
       await pressAndExpectFocus(page, 'Shift+Tab', id);
     }
     await answer(page, '9');
@@ -341,7 +341,7 @@ describe('the keyboard alone', () => {
 
     await page.keyboard.press('Control+c');
     assert.equal(await waitForEnd(page), 0);
-    for (const id of ['case-reference', 'record-download', 'record-print', 'start-again']) {
+    for (const id of ['case-reference', 'record-download', 'record-print', 'worksheet-link', 'start-again']) {
       await pressAndExpectFocus(page, 'Tab', id);
     }
     await page.keyboard.press('Enter');

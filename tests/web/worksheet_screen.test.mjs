@@ -1,0 +1,159 @@
+// The worksheet page on every screen and for every user: a phone, a tablet
+// and a laptop without sideways scrolling and with nothing moving as the
+// results come in; the keyboard alone, with the focus always in sight;
+// axe-core's rules on screen and in print; the page's policy and origin.
+import assert from 'node:assert/strict';
+import { describe, it } from 'node:test';
+import { useBrowser } from './support.mjs';
+import { accessibilityViolations, fillForm, openWorksheet, state, waitForState } from './worksheet_support.mjs';
+
+const shared = useBrowser();
+
+// The longest form, every input uncertain, and all but its last number.
+const energyCase = {
+  calculation: 'energy-speed', trials: 300000,
+  rows: {
+    weight1: { kind: 'normal', numbers: ['3000', '50'] }, weight2: { kind: 'normal', numbers: ['2000', '50'] },
+    drag: { kind: 'range', numbers: ['.65', '.8'] }, 'left-front': { kind: 'normal', numbers: ['50', '1'] },
+    'right-front': { kind: 'normal', numbers: ['50', '1'] }, 'right-rear': { kind: 'normal', numbers: ['40', '1'] },
+    'left-rear': { kind: 'normal', numbers: ['40', '1'] }, sideways: { kind: 'triangular', numbers: ['8', '10', '12'] },
+    incline: { kind: 'uniform', numbers: ['0'] },
+  },
+};
+
+// Where every element of the results stands as the form becomes complete,
+// taken in the same task that lays out their places.
+function watchPlaces() {
+  window.placesBefore = null;
+  const results = document.getElementById('results');
+  const places = () => new Map(Array.from(results.querySelectorAll('*'), (element) => {
+    const { left, top } = element.getBoundingClientRect();
+    return [element, `${left},${top}`];
+  }));
+  const observer = new MutationObserver(() => {
+    if (document.getElementById('worksheet').dataset.state !== 'running') return;
+    window.placesBefore = places();
+    window.placesNow = places;
+    observer.disconnect();
+  });
+  observer.observe(results, { childList: true, subtree: true, characterData: true });
+}
+
+function movedElements(page) {
+  return page.evaluate(() => {
+    const now = window.placesNow();
+    return Array.from(window.placesBefore)
+      .filter(([element, place]) => element.isConnected && now.get(element) !== place)
+      .map(([element, place]) => `${element.tagName}.${element.className}: ${place} → ${now.get(element)}`);
+  });
+}
+
+describe('on a phone, a tablet and a laptop', { concurrency: 3 }, () => {
+  for (const viewport of [{ width: 390, height: 844 }, { width: 800, height: 1280 }, { width: 1366, height: 768 }]) {
+    it(`${viewport.width}×${viewport.height}: nothing scrolls sideways and nothing moves as the results come in`, async () => {
+      const page = await openWorksheet(shared, { viewport });
+      await fillForm(page, energyCase);
+      await page.evaluate(watchPlaces);
+      await page.fill('#incline-1', '6');
+      await waitForState(page, 'done');
+      assert.notEqual(await page.evaluate(() => window.placesBefore?.size ?? 0), 0);
+      assert.deepEqual(await movedElements(page), []);
+      assert.ok(await page.evaluate(() => document.scrollingElement.scrollWidth <= window.innerWidth));
+      assert.equal(await page.$$eval('#result-list .histogram-box svg', (svgs) => svgs.length), 1);
+      await page.context().close();
+    });
+  }
+});
+
+// Where the focus is, and whether it shows.
+function focused(page) {
+  return page.evaluate(() => {
+    const element = document.activeElement;
+    const { outlineStyle, outlineWidth } = getComputedStyle(element);
+    const { top, bottom } = element.getBoundingClientRect();
+    return {
+      id: element.id || element.tagName,
+      ring: outlineStyle !== 'none' && parseFloat(outlineWidth) >= 2,
+      inSight: top >= 0 && bottom <= window.innerHeight,
+    };
+  });
+}
+
+async function tabTo(page, id, key = 'Tab') {
+  for (let presses = 0; presses < 80; ++presses) {
+    await page.keyboard.press(key);
+    const now = await focused(page);
+    assert.ok(now.ring && now.inSight, `${key} to ${now.id}: ${JSON.stringify(now)}`);
+    if (now.id === id) return;
+  }
+  assert.fail(`${key} never reached #${id}`);
+}
+
+async function chooseByKeys(page, value) {
+  for (let presses = 0; presses < 20 && await page.evaluate(() => document.activeElement.value) !== value; ++presses) {
+    await page.keyboard.press('ArrowDown');
+  }
+  assert.equal(await page.evaluate(() => document.activeElement.value), value);
+}
+
+describe('the keyboard alone', () => {
+  it('fills a form, saves the case, and the focus shows wherever it is', async () => {
+    const page = await openWorksheet(shared, { viewport: { width: 800, height: 600 } });
+    await tabTo(page, 'calculation');
+    await chooseByKeys(page, 'mph-to-fps');
+    await tabTo(page, 'kind-speed');
+    await chooseByKeys(page, 'range');
+    await tabTo(page, 'speed-0');
+    await page.keyboard.type('30');
+    await tabTo(page, 'speed-1');
+    await page.keyboard.type('35');
+    await tabTo(page, 'trials');
+    await page.keyboard.press('Control+a');
+    await page.keyboard.type('5000');
+    await waitForState(page, 'done');
+    await tabTo(page, 'save-case', 'Shift+Tab');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+    assert.match(download.suggestedFilename(), /^korvanex-case-.+\.json$/);
+    await page.context().close();
+  });
+});
+
+describe('for every user', { concurrency: 2 }, () => {
+  it('breaks no axe-core rule with results, on screen and in print, nor with a refused value', async () => {
+    const page = await openWorksheet(shared);
+    await fillForm(page, { calculation: 'skid-speed', chains: ['drag'], trials: 2000, caseReference: 'K-7',
+      rows: { distance: { numbers: ['100'] }, 'test-speed': { kind: 'range', numbers: ['28', '32'] }, 'test-skid': { numbers: ['40'] } } });
+    await waitForState(page, 'done');
+    assert.deepEqual(await accessibilityViolations(page), []);
+    await page.emulateMedia({ media: 'print' });
+    assert.deepEqual(await accessibilityViolations(page), []);
+    await page.emulateMedia({ media: 'screen' });
+    await page.fill('#test-skid-0', '12a');
+    await waitForState(page, 'error');
+    assert.deepEqual(await accessibilityViolations(page), []);
+    await page.context().close();
+  });
+
+  it('loads everything from its own origin under the calculator page\'s policy, and the two pages link to each other', async () => {
+    const requested = [];
+    const page = await openWorksheet(shared);
+    page.on('request', (request) => requested.push(request.url()));
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById('worksheet').dataset.ready === 'true');
+    await fillForm(page, { calculation: 'mph-to-fps', rows: { speed: { kind: 'range', numbers: ['30', '31'] } }, trials: 1000 });
+    await waitForState(page, 'done');
+    for (const file of ['worksheet.js', 'worksheet-core.js', 'worksheet-core.wasm', 'worksheet-worker.js']) {
+      assert.ok(requested.some((url) => url.endsWith(file)), file);
+    }
+    assert.deepEqual(requested.filter((url) => !url.startsWith(shared.url)), []);
+    const policy = (await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content));
+    await page.click('text=Calculator');
+    await page.waitForURL(shared.url);
+    assert.equal(await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content), policy);
+    await page.click('#worksheet-link');
+    await page.waitForFunction(() => document.getElementById('worksheet')?.dataset.ready === 'true');
+    assert.equal((await state(page)).state, 'editing');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+});

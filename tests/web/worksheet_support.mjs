@@ -1,0 +1,73 @@
+// What the worksheet's browser tests share: the page opened with its core
+// ready, a form filled through its controls as a person fills it, the
+// state and result read back, and `korvanex calc` itself for the same
+// request, the oracle of every number.
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+
+const program = process.env.KORVANEX_PROGRAM;
+
+export async function openWorksheet(shared, options = {}) {
+  const context = await shared.browser.newContext(options);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.errors = errors;
+  await page.goto(`${shared.url}worksheet.html`);
+  await page.waitForFunction(() => document.getElementById('worksheet').dataset.ready === 'true');
+  return page;
+}
+
+export function waitForState(page, state) {
+  return page.waitForFunction((wanted) => document.getElementById('worksheet').dataset.state === wanted, state);
+}
+
+export function state(page) {
+  return page.$eval('#worksheet', (worksheet) => ({ state: worksheet.dataset.state, result: worksheet.dataset.resultJson }));
+}
+
+// A form: { calculation, rows: { name: { kind, unit, numbers } }, chains:
+// [input given by what it is worked out from], choices: { name: 'yes' },
+// trials, seed, coverage, caseReference, notes }; what it leaves out stays
+// as the page has it.
+export async function fillForm(page, form) {
+  if (form.calculation !== undefined) await page.selectOption('#calculation', form.calculation);
+  for (const input of form.chains ?? []) await page.selectOption(`#chain-${input}`, 'from');
+  for (const [name, value] of Object.entries(form.choices ?? {})) await page.selectOption(`#choice-${name}`, value);
+  for (const [name, row] of Object.entries(form.rows ?? {})) {
+    if (row.kind !== undefined) await page.selectOption(`#kind-${name}`, row.kind);
+    if (row.unit !== undefined) await page.selectOption(`#unit-${name}`, row.unit);
+    for (const [i, number] of (row.numbers ?? []).entries()) await page.fill(`#${name}-${i}`, number);
+  }
+  for (const setting of ['trials', 'seed', 'coverage']) {
+    if (form[setting] !== undefined) await page.fill(`#${setting}`, String(form[setting]));
+  }
+  if (form.caseReference !== undefined) await page.fill('#case-reference', form.caseReference);
+  if (form.notes !== undefined) await page.fill('#notes', form.notes);
+}
+
+// What `korvanex calc` prints on standard output, without its line break;
+// the run must end with status 0, or, for a batch, answer every line.
+export function calc(args, input = undefined) {
+  if (!program) throw new Error('KORVANEX_PROGRAM must name the korvanex program');
+  const run = spawnSync(program, ['calc', ...args], { input, encoding: 'utf8' });
+  if (run.status !== 0 && !(args.includes('--batch') && (run.status === 1 || run.status === 2))) {
+    throw new Error(`korvanex calc ${args.join(' ')}: status ${run.status}: ${run.stderr}`);
+  }
+  return run.stdout.replace(/\n$/, '');
+}
+
+// axe-core's script, run in the page: the page's own policy does not apply
+// to what the test runs there.
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+export async function accessibilityViolations(page) {
+  await page.evaluate(axeSource);
+  return page.evaluate(async () => (await window.axe.run(document)).violations.map((violation) => ({
+    id: violation.id, nodes: violation.nodes.map((node) => node.target.join(' ')),
+  })));
+}

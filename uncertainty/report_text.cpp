@@ -1,0 +1,154 @@
+#include "uncertainty/report_text.h"
+
+#include <cmath>
+
+#include "numbers/display.h"
+
+namespace korvanex::uncertainty {
+
+namespace {
+
+using formulas::Unit;
+
+constexpr int significant_digits = 7;
+
+std::string range_end(const std::optional<Extreme>& end, std::string_view none) {
+    return end ? shown_number(end->value) : std::string(none);
+}
+
+// Each input's value where the end is reached, in the calculation's order.
+Json values_at(const std::optional<Extreme>& end) {
+    Json values = Json::array();
+    if (end)
+        for (const Real value : end->at) values.push_back(shown_number(value));
+    return values;
+}
+
+Json range_shown(const formulas::Calculation& calculation, const ResultRange& range, Unit unit) {
+    return {{"text", range_end(range.low, "no lower bound") + " to " + with_unit(range_end(range.high, "no upper bound"), unit)},
+            {"lowest_at", range.low ? inputs_where(calculation, range.low->at) : ""},
+            {"highest_at", range.high ? inputs_where(calculation, range.high->at) : ""},
+            {"lowest", values_at(range.low)},
+            {"highest", values_at(range.high)},
+            {"partial", range.partial}};
+}
+
+Json gum_shown(const formulas::Calculation& calculation, const std::optional<UncertaintyBudget>& budget, Unit unit) {
+    if (!budget) return nullptr;
+    Json lines = Json::array();
+    for (std::size_t i = 0; i < budget->lines.size(); ++i) {
+        const BudgetLine& line = budget->lines[i];
+        lines.push_back({{"input", calculation.inputs()[i].name},
+                         {"u", figure(line.standard_uncertainty)},
+                         {"sensitivity", figure(line.sensitivity)},
+                         {"share", share_text(line.share)},
+                         {"fraction", line.share}});
+    }
+    return {{"u", with_unit(figure(budget->u), unit)}, {"U", with_unit(figure(budget->expanded), unit)}, {"budget", lines}};
+}
+
+Json monte_carlo_shown(const MonteCarloResult& result, const Prepared& prepared, Unit unit) {
+    Json json = {{"heading", std::to_string(prepared.trials) + " trials, seed " + std::to_string(prepared.seed) + ", " +
+                                 std::to_string(result.failed) + " failed"},
+                 {"coverage", plain_decimal(prepared.coverage * 100, significant_digits) + " %"}};
+    if (!result.statistics) return json;
+    const auto& s = *result.statistics;
+    json["mean"] = with_unit(figure(s.mean), unit);
+    json["sd"] = with_unit(figure(s.sd), unit);
+    json["interval"] = shown_number(s.low) + " to " + with_unit(shown_number(s.high), unit);
+    json["shortest"] = shown_number(s.shortest_low) + " to " + with_unit(shown_number(s.shortest_high), unit);
+    return json;
+}
+
+}  // namespace
+
+std::string figure(double value) {
+    if (!std::isfinite(value)) return "none";
+    return plain_decimal(value, significant_digits);
+}
+
+std::string with_unit(std::string text, Unit unit) {
+    const std::string_view symbol = formulas::facts(unit).symbol;
+    if (!symbol.empty()) text.append(" ").append(symbol);
+    return text;
+}
+
+std::string metric(Real value, Unit unit) {
+    const auto equivalent = formulas::metric_equivalent(unit);
+    if (!equivalent) return {};
+    return " (" + plain_decimal(value.to_double() * equivalent->per_unit, significant_digits) + " " +
+           std::string(equivalent->symbol) + ")";
+}
+
+std::string input_text(const InputValue& input, Unit unit) {
+    const auto shown = [unit](Real value) { return with_unit(shown_number(value), unit); };
+    switch (input.spread) {
+        case Spread::fixed: return shown(input.nominal) + metric(input.nominal, unit);
+        case Spread::range:
+        case Spread::uniform:
+            return std::string(spread_name(input.spread)) + " " + shown_number(input.low) + " to " + shown(input.high) +
+                   ", nominal " + shown(input.nominal) + metric(input.nominal, unit);
+        case Spread::normal:
+            return "normal, mean " + shown(input.mean) + metric(input.mean, unit) + ", sd " + shown(input.sd) +
+                   "; the range method takes mean ± 3 sd: " + shown_number(input.low) + " to " + shown(input.high);
+        case Spread::triangular:
+            return "triangular " + shown_number(input.low) + " to " + shown(input.high) + ", mode " + shown(input.mode) +
+                   metric(input.mode, unit);
+    }
+    return {};
+}
+
+std::string inputs_where(const formulas::Calculation& calculation, const std::vector<Real>& at) {
+    std::string text;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        if (!text.empty()) text += ", ";
+        text.append(calculation.inputs()[i].name).append(" ").append(shown_number(at[i]));
+    }
+    return text;
+}
+
+std::string share_text(double share) { return plain_decimal(std::round(share * 1000) / 10, 4) + " %"; }
+
+std::string items_text(const std::vector<int>& items) {
+    std::string text = items.size() == 1 ? "menu item " : "menu items ";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += " and ";
+        text += std::to_string(items[i]);
+    }
+    return text;
+}
+
+Json shown_json(const Analysis& analysis) {
+    const Prepared& prepared = analysis.prepared;
+    const formulas::Calculation& calculation = *prepared.calculation;
+    Json inputs = Json::array();
+    for (std::size_t i = 0; i < prepared.inputs.size(); ++i)
+        inputs.push_back({{"name", calculation.inputs()[i].name},
+                          {"text", input_text(prepared.inputs[i], calculation.inputs()[i].unit)}});
+    Json steps = Json::array();
+    for (const formulas::StepFacts& step : calculation.steps())
+        steps.push_back({{"formula", step.formula->text()},
+                         {"where", step.formula->legend()},
+                         {"with_values", step.formula->with_values(analysis.point.symbol_values(step), analysis.point[step.quantity])}});
+    Json results = Json::array();
+    const auto named = prepared.results();
+    for (std::size_t r = 0; r < named.size(); ++r) {
+        const Unit unit = named[r]->formula->result().unit;
+        const Real value = analysis.point[named[r]->quantity];
+        Json result = {{"name", named[r]->name},
+                       {"unit", formulas::facts(unit).symbol},
+                       {"point", with_unit(shown_number(value), unit) + metric(value, unit)}};
+        if (r < analysis.ranges.size()) {
+            result["range"] = range_shown(calculation, analysis.ranges[r], unit);
+            result["gum"] = gum_shown(calculation, analysis.budgets[r], unit);
+            if (r < analysis.monte_carlo.size()) result["monte_carlo"] = monte_carlo_shown(analysis.monte_carlo[r], prepared, unit);
+        }
+        results.push_back(result);
+    }
+    return {{"heading", "korvanex calc " + std::string(prepared.command->name) + " (" + items_text(prepared.command->items) + ")"},
+            {"inputs", inputs},
+            {"steps", steps},
+            {"results", results}};
+}
+
+}  // namespace korvanex::uncertainty

@@ -1,0 +1,89 @@
+// The worksheet page's way into the calculations, as WebAssembly: the page
+// reads its form and opens cases with it, and its worker works out the
+// methods, Monte Carlo a few chunks at a time so that it can tell how far
+// it has come. Each call answers with JSON text, which stays valid until
+// the next call.
+
+#include <optional>
+#include <string>
+
+#include <emscripten.h>
+
+#include "uncertainty/case_form.h"
+#include "uncertainty/histogram_svg.h"
+#include "uncertainty/report_text.h"
+#include "uncertainty/request_line.h"
+
+namespace {
+
+using namespace korvanex::uncertainty;
+
+std::string answer;
+
+const char* answered(const Json& json) {
+    answer = json.dump();
+    return answer.c_str();
+}
+
+// The worker's run: one request at a time.
+struct Run {
+    Analysis analysis;
+    std::optional<MonteCarlo> monte_carlo;
+};
+std::optional<Run> run;
+
+Json histograms(const Analysis& analysis) {
+    Json svgs = Json::array();
+    for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r) svgs.push_back(result_histogram_svg(analysis, r));
+    return svgs;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* worksheet_catalogue() { return answered(form_catalogue()); }
+
+EMSCRIPTEN_KEEPALIVE const char* worksheet_check(const char* form, int length) {
+    return answered(checked_form(Json::parse(std::string_view(form, static_cast<std::size_t>(length)), nullptr, false)));
+}
+
+// The file's bytes as they are, so that what is no UTF-8 is refused as the
+// batch refuses it.
+EMSCRIPTEN_KEEPALIVE const char* worksheet_open(const char* file, int length) {
+    return answered(opened_case(std::string_view(file, static_cast<std::size_t>(length))));
+}
+
+// A ready form's request: its range and GUM, {"shown"}, to show at once.
+EMSCRIPTEN_KEEPALIVE const char* worksheet_start(const char* line, int length) {
+    run.reset();
+    const auto request = std::get<Request>(request_of_line(std::string_view(line, static_cast<std::size_t>(length)), Request{}));
+    const Prepared prepared = std::get<Prepared>(prepare(request));
+    run.emplace(Run{analysis_before_monte_carlo(prepared, std::get<korvanex::formulas::Worked>(point_of(prepared))), {}});
+    return answered({{"shown", shown_json(run->analysis)}});
+}
+
+// Then Monte Carlo's trials, kept for the run: the number of its chunks.
+EMSCRIPTEN_KEEPALIVE int worksheet_chunks() {
+    const Prepared& prepared = run->analysis.prepared;
+    run->monte_carlo.emplace(*prepared.calculation, prepared.inputs, prepared.trials, prepared.seed);
+    return static_cast<int>(run->monte_carlo->chunk_count());
+}
+
+EMSCRIPTEN_KEEPALIVE void worksheet_run(int first, int last) {
+    run->monte_carlo->run_chunks(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
+}
+
+// Once every chunk has run: {"result": the text `korvanex calc --json`
+// prints, "shown", "histograms": an SVG picture for each result}.
+EMSCRIPTEN_KEEPALIVE const char* worksheet_finish() {
+    Analysis& analysis = run->analysis;
+    analysis.monte_carlo = run->monte_carlo->results(analysis.prepared.coverage);
+    const Json finished = {{"result", analysis_json(analysis).dump()},
+                           {"shown", shown_json(analysis)},
+                           {"histograms", histograms(analysis)}};
+    run.reset();
+    return answered(finished);
+}
+
+}  // extern "C"
