@@ -13,18 +13,17 @@ void RealResult::fail(ErrorCode code, std::uint32_t address) {
     raise_error(code, ErrorLocation::unpacked(address));
 }
 
-Real RealResult::rounded_at_range_ends(double value, std::uint32_t address) {
-    const std::optional<Real> rounded = rounded_at_range_ends(value);
-    if (!rounded) fail(ErrorCode::overflow, address);
-    return *rounded;
+RealResult RealResult::rounded_at_range_ends(double exact) {
+    const double magnitude = std::fabs(exact);
+    if (magnitude >= overflow_threshold) return failure(ErrorCode::overflow);
+    if (magnitude < 0x1p-128) return RealResult(Real(), std::nullopt);
+    // Below the normal range of float: round at a scale where it is normal.
+    return RealResult(Real(static_cast<double>(static_cast<float>(exact * 0x1p64)) * 0x1p-64), std::nullopt);
 }
 
-std::optional<Real> RealResult::rounded_at_range_ends(double value) {
-    const double magnitude = std::fabs(value);
-    if (magnitude >= overflow_threshold) return std::nullopt;
-    if (magnitude < 0x1p-128) return Real();
-    // Below the normal range of float: round at a scale where it is normal.
-    return Real(static_cast<double>(static_cast<float>(value * 0x1p64)) * 0x1p-64);
+RealResult RealResult::quotient_off_the_common_path(Real a, Real b) {
+    if (is_zero(b)) return failure(ErrorCode::division_by_zero);
+    return of(a.to_double() / b.to_double());
 }
 
 RealResult power(Real x, Real y) {

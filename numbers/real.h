@@ -62,38 +62,55 @@ private:
     double value_ = 0.0;  // always a Real value exactly; zero is +0.0
 };
 
-// What an operation gave: its exact result (rounded to binary64 at most), or
-// the error it raises. `at` makes it a Real or raises the error there.
+// What an operation gave: its result, already rounded to a Real, or the
+// error it raises. `at` makes it a Real or raises the error there; with the
+// rounding done in the operation, its common path is one test the compiler
+// drops.
 class [[nodiscard]] RealResult {
 public:
-    static constexpr RealResult of(double exact) { return RealResult(exact, std::nullopt); }
-    static constexpr RealResult failure(ErrorCode code) { return RealResult(0.0, code); }
+    // The Real nearest `exact`, the exact result of an operation (or one
+    // within half an ulp of binary64 of it), or "Overflow".
+    static constexpr RealResult of(double exact);
+    static constexpr RealResult failure(ErrorCode code) { return RealResult(Real(), code); }
 
-    inline Real at(ErrorLocation location) const;
+    Real at(ErrorLocation location) const {
+        if (failure_) [[unlikely]] fail(*failure_, location.packed());
+        return value_;
+    }
     // The Real, or none where the operation fails: for work that counts its
     // failures instead of stopping at the first.
-    inline std::optional<Real> value() const;
+    std::optional<Real> value() const {
+        if (failure_) [[unlikely]] return std::nullopt;
+        return value_;
+    }
 
 private:
-    constexpr RealResult(double exact, std::optional<ErrorCode> failure) : exact_(exact), failure_(failure) {}
+    friend RealResult operator/(Real a, Real b);
+    friend RealResult square_root(Real x);
+
+    constexpr RealResult(Real value, std::optional<ErrorCode> failure) : value_(value), failure_(failure) {}
+    // A normal float or zero, a Real as it stands.
+    static RealResult of_float(float value) { return RealResult(Real(static_cast<double>(value)), std::nullopt); }
     // Rounding where float's own range ends: below 2^-126 and near 2^127.
-    // The rare paths take the address as one scalar, which the compiler then
-    // sets up on those paths alone.
-    [[gnu::cold]] static Real rounded_at_range_ends(double value, std::uint32_t address);
-    [[gnu::cold]] static std::optional<Real> rounded_at_range_ends(double value);
+    [[gnu::cold]] static RealResult rounded_at_range_ends(double exact);
+    [[gnu::cold]] static RealResult quotient_off_the_common_path(Real a, Real b);
+    // The address is one scalar, which the compiler then sets up on the rare
+    // path alone.
     [[noreturn, gnu::cold]] static void fail(ErrorCode code, std::uint32_t address);
-    // Whether the float nearest the result is the Real too: a normal float
-    // above the smallest (which a result just below it may round to, where
-    // a Real has more bits) and below 2^127.
-    static bool is_real(float rounded);
+    // Whether the float nearest `exact` is the Real too: a normal float above
+    // the smallest (which a result just below it may round to, where a Real
+    // has more bits) and below 2^127. The test is on the binary64 bits, so
+    // that it runs beside the rounding instead of waiting for it.
+    static constexpr bool rounds_as_float(double exact);
 
     // Halfway between the largest Real and 2^127 already rounds (to even) up
     // to 2^127, so from there on a result overflows.
     static constexpr double overflow_threshold = 0x1.ffffffp126;
-    static constexpr std::uint32_t above_smallest_float = 0x00800001;  // the bits of the float after 2^-126
-    static constexpr std::uint32_t at_largest_real = 0x7F000000;       // the bits of 2^127
+    // Halfway between the smallest normal float and the next, which rounds
+    // (to even) down to the smallest.
+    static constexpr double lowest_float_halfway = 0x1.000001p-126;
 
-    double exact_;
+    Real value_;
     std::optional<ErrorCode> failure_;
 };
 
@@ -142,41 +159,40 @@ constexpr Real::Parts Real::parts() const {
 
 constexpr RealResult Real::rounded(double value) { return RealResult::of(value); }
 
-// The test is on the float's bits: one subtraction and one comparison.
-inline bool RealResult::is_real(float rounded) {
-    const std::uint32_t magnitude = __builtin_bit_cast(std::uint32_t, rounded) & 0x7FFFFFFFu;
-    return magnitude - above_smallest_float < at_largest_real - above_smallest_float;
+// The bits of a magnitude shifted past the sign order as the magnitudes do:
+// one shift, one subtraction and one comparison.
+constexpr bool RealResult::rounds_as_float(double exact) {
+    constexpr auto doubled_bits = [](double value) { return __builtin_bit_cast(std::uint64_t, value) << 1; };
+    constexpr std::uint64_t first = doubled_bits(lowest_float_halfway) + 2;  // the next binary64 above
+    constexpr std::uint64_t end = doubled_bits(overflow_threshold);
+    return doubled_bits(exact) - first < end - first;
 }
 
 // binary64 holds more than twice the 24 bits plus two, so rounding its
 // correctly rounded result again to float gives the correctly rounded Real.
-inline Real RealResult::at(ErrorLocation location) const {
-    if (failure_) [[unlikely]] fail(*failure_, location.packed());
-    const float rounded = static_cast<float>(exact_);
-    if (!is_real(rounded)) [[unlikely]] return rounded_at_range_ends(exact_, location.packed());
-    return Real(static_cast<double>(rounded));
+constexpr RealResult RealResult::of(double exact) {
+    if (!rounds_as_float(exact)) [[unlikely]] return rounded_at_range_ends(exact);
+    return RealResult(Real(static_cast<double>(static_cast<float>(exact))), std::nullopt);
 }
 
-inline std::optional<Real> RealResult::value() const {
-    if (failure_) [[unlikely]] return std::nullopt;
-    const float rounded = static_cast<float>(exact_);
-    if (!is_real(rounded)) [[unlikely]] return rounded_at_range_ends(exact_);
-    return Real(static_cast<double>(rounded));
-}
-
+// Four times a Real is a float exactly, or infinite for the top binade, so
+// float's own division gives the rounded quotient wherever it stays a normal
+// float. Everything else, zero operands and a zero divisor among it (which
+// IEEE 754 makes an infinity or NaN), is off the common path.
 inline RealResult operator/(Real a, Real b) {
-    if (is_zero(b)) [[unlikely]] return RealResult::failure(ErrorCode::division_by_zero);
-    return RealResult::of(a.to_double() / b.to_double());
+    const float quotient = static_cast<float>(a.to_double() * 4) / static_cast<float>(b.to_double() * 4);
+    if (!RealResult::rounds_as_float(quotient)) [[unlikely]] return RealResult::quotient_off_the_common_path(a, b);
+    return RealResult::of_float(quotient);
 }
 
 inline RealResult square_root(Real x) {
     const double value = x.to_double();
     if (value < 0) [[unlikely]] return RealResult::failure(ErrorCode::illegal_function_call);
     // A normal float's root the hardware rounds correctly as a float. Below
-    // that, binary64's root rounded again to 24 bits is correctly rounded, and
-    // roots of Reals lie between 2^-64 and 2^64, so rounding it changes nothing.
-    if (value >= 0x1p-126) return RealResult::of(std::sqrt(static_cast<float>(value)));
-    return RealResult::of(static_cast<float>(std::sqrt(value)));
+    // that, binary64's root rounded again to 24 bits is correctly rounded.
+    // Either way the root lies between 2^-64 and 2^64, a Real as it stands.
+    const float root = value >= 0x1p-126 ? std::sqrt(static_cast<float>(value)) : static_cast<float>(std::sqrt(value));
+    return RealResult::of_float(root);
 }
 
 constexpr std::optional<Real> Real::exactly(double value) {

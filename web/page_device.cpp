@@ -8,6 +8,7 @@
 #include "console/pc_glyphs.h"
 #include "console/screen.h"
 #include "web/browser_keys.h"
+#include "web/cell_layout.h"
 
 // The page's side lives in site/page.js as the global korvanexPage; these are
 // the only ways in and out of it.
@@ -34,17 +35,13 @@ namespace korvanex {
 
 namespace {
 
-// One cell for the page: its glyph in the low 21 bits, then the foreground
-// (4 bits) and the background (3 bits) colour numbers.
-constexpr int foreground_shift = 21;
-constexpr int background_shift = 25;
-
 enum class PageCursor { hidden = 0, underline = 1, block = 2 };
 
 std::uint32_t packed_cell(const Cell& cell) {
+    using namespace cell_layout;
     return static_cast<std::uint32_t>(pc_glyph(cell.character)) |
-           static_cast<std::uint32_t>(cell.colors.foreground & 0xF) << foreground_shift |
-           static_cast<std::uint32_t>(cell.colors.background & 0x7) << background_shift;
+           (cell.colors.foreground & mask(foreground_bits)) << foreground_shift |
+           (cell.colors.background & mask(background_bits)) << background_shift;
 }
 
 PageCursor page_cursor(const Screen& screen) {

@@ -126,6 +126,28 @@ TEST(RealRange, BelowTheFloatNormalsTheFull24BitsRemain) {
     EXPECT_EQ(value(square_root(Real::min)), exact(0x1p-64));
 }
 
+// Operands where float's range ends, below its normals (where a float drops
+// their low bits) and in the top binade, with quotients inside the range.
+TEST(RealRange, QuotientsOfOperandsAtTheEndsAreRoundedOnce) {
+    const Real two_thirds = value(2_r / 3_r);
+    const struct {
+        Real dividend, divisor, quotient;
+    } cases[] = {
+        {exact(0x1.fffffep-127), exact(0x1p-127), exact(0x1.fffffep0)},
+        {exact(0x1.000002p-128), Real::min, exact(0x1.000002p0)},
+        {exact(0x1p-127), exact(0x1.8p-127), two_thirds},
+        {exact(0x1.000002p-127), exact(0x1p-20), exact(0x1.000002p-107)},
+        {Real::max, Real::max, 1_r},
+        {Real::max, 2_r, exact(0x1.fffffep125)},
+        {exact(0x1p126), exact(0x1.8p126), two_thirds},
+        {exact(0x1.8p0), exact(0x1p126), exact(0x1.8p-126)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(value(c.dividend / c.divisor), c.quotient) << c.dividend.to_double() << " / " << c.divisor.to_double();
+        EXPECT_EQ(value(-c.dividend / c.divisor), -c.quotient) << -c.dividend.to_double() << " / " << c.divisor.to_double();
+    }
+}
+
 TEST(RealCompare, IsExactAndHasOneZero) {
     EXPECT_LT(1_r, value(1_r + exact(0x1p-23)));
     EXPECT_LT(-Real::min, Real());
