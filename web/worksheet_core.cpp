@@ -1,7 +1,7 @@
 // The worksheet page's way into the calculations, as WebAssembly: the page
-// reads its form and opens cases with it, and its worker works out the
-// methods, Monte Carlo a few chunks at a time so that it can tell how far
-// it has come. Each call answers with JSON text, which stays valid until
+// reads its form, works out the range and GUM and opens cases with it, and
+// its worker runs Monte Carlo a few chunks at a time so that it can tell how
+// far it has come. Each call answers with JSON text, which stays valid until
 // the next call.
 
 #include <optional>
@@ -38,6 +38,13 @@ Json histograms(const Analysis& analysis) {
     return svgs;
 }
 
+// The range and GUM of a ready form's request, everything before Monte Carlo.
+Analysis methods_of(const char* line, int length) {
+    const auto request = std::get<Request>(request_of_line(std::string_view(line, static_cast<std::size_t>(length)), Request{}));
+    const Prepared prepared = std::get<Prepared>(prepare(request));
+    return analysis_before_monte_carlo(prepared, std::get<korvanex::formulas::Worked>(point_of(prepared)));
+}
+
 }  // namespace
 
 extern "C" {
@@ -54,13 +61,16 @@ EMSCRIPTEN_KEEPALIVE const char* worksheet_open(const char* file, int length) {
     return answered(opened_case(std::string_view(file, static_cast<std::size_t>(length))));
 }
 
-// A ready form's request: its range and GUM, {"shown"}, to show at once.
-EMSCRIPTEN_KEEPALIVE const char* worksheet_start(const char* line, int length) {
+// A ready form's request: its range and GUM, {"shown"}, which take a few
+// milliseconds, so that the page shows them in the keystroke's own task.
+EMSCRIPTEN_KEEPALIVE const char* worksheet_methods(const char* line, int length) {
+    return answered({{"shown", shown_json(methods_of(line, length))}});
+}
+
+// The worker's start of a run of the same request.
+EMSCRIPTEN_KEEPALIVE void worksheet_start(const char* line, int length) {
     run.reset();
-    const auto request = std::get<Request>(request_of_line(std::string_view(line, static_cast<std::size_t>(length)), Request{}));
-    const Prepared prepared = std::get<Prepared>(prepare(request));
-    run.emplace(Run{analysis_before_monte_carlo(prepared, std::get<korvanex::formulas::Worked>(point_of(prepared))), {}});
-    return answered({{"shown", shown_json(run->analysis)}});
+    run.emplace(Run{methods_of(line, length), {}});
 }
 
 // Then Monte Carlo's trials, kept for the run: the number of its chunks.

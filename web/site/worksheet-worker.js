@@ -1,11 +1,11 @@
 'use strict';
-// The worksheet's range, GUM and Monte Carlo, off the page's thread. The
-// page sends the compiled core once, { module }, then a request at a time,
-// { job, request, chunksPerReport }, and hears back, each message with its
-// job: { kind: 'methods', shown } at once, { kind: 'progress', done, chunks }
-// every chunksPerReport chunks of Monte Carlo, and { kind: 'finished',
-// result, shown, histograms } at the end. A job runs to its end: the page
-// ends a worker whose job is no longer wanted.
+// The worksheet's Monte Carlo, off the page's thread (the page shows the
+// range and GUM itself; the run works them out again for its whole result).
+// The page sends the compiled core once, { module }, then a request at a
+// time, { job, request, chunksPerReport }, and hears back, each message with
+// its job: { kind: 'progress', done, chunks } every chunksPerReport chunks,
+// and { kind: 'finished', result, shown, histograms } at the end. A job runs
+// to its end: the page ends a worker whose job is no longer wanted.
 importScripts('worksheet-core.js');
 
 let core = null;
@@ -19,19 +19,19 @@ function instantiated(module) {
   });
 }
 
-function call(name, text) {
-  const bytes = new TextEncoder().encode(text);
+function start(request) {
+  const bytes = new TextEncoder().encode(request);
   const pointer = core._malloc(bytes.length + 1);
   core.HEAPU8.set(bytes, pointer);
   try {
-    return JSON.parse(core.UTF8ToString(core[`_${name}`](pointer, bytes.length)));
+    core._worksheet_start(pointer, bytes.length);
   } finally {
     core._free(pointer);
   }
 }
 
 function work({ job, request, chunksPerReport }) {
-  postMessage({ job, kind: 'methods', shown: call('worksheet_start', request).shown });
+  start(request);
   const chunks = core._worksheet_chunks();
   for (let first = 0; first < chunks; first += chunksPerReport) {
     const last = Math.min(chunks, first + chunksPerReport);

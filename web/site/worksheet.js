@@ -471,10 +471,7 @@
 
   function onWorkerMessage(worker, message) {
     if (worker !== analyst.worker || message.job !== analyst.job) return;
-    if (message.kind === 'methods') {
-      shown = message.shown;
-      fillMethods();
-    } else if (message.kind === 'progress') {
+    if (message.kind === 'progress') {
       progress.max = message.chunks;
       progress.value = message.done;
     } else if (message.kind === 'finished') {
@@ -509,10 +506,13 @@
     renderPrintView();
   }
 
-  // The worker starts first: the page lays the results' places out meanwhile.
+  // The worker starts Monte Carlo first; the page lays the results' places
+  // out and fills in the range and GUM meanwhile.
   function startRun() {
     analyst.start(checked.request);
+    shown = callCoreWithText('worksheet_methods', checked.request).shown;
     renderResults(true);
+    fillMethods();
     progress.max = 1;
     progress.value = 0;
     cancelButton.disabled = false;
