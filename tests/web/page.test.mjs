@@ -27,15 +27,28 @@ async function closePage(page) {
 }
 
 describe('the screen', { concurrency: 3 }, () => {
+  // The title stands only for its pause, which a busy machine may pass
+  // before a test looks: its row is taken as it is drawn.
+  function keepTitleRow() {
+    new MutationObserver((_, observer) => {
+      const row = document.getElementById('screen')?.children[3];
+      if (!row?.textContent.includes('KORVANEX')) return;
+      observer.disconnect();
+      window.titleRow = {
+        text: row.textContent,
+        colours: Array.from(row.children).flatMap((run) => Array.from(run.textContent, () => run.className)),
+        border: document.body.className,
+      };
+    }).observe(document, { childList: true, subtree: true, characterData: true, attributes: true });
+  }
+
   it('shows the title white on blue on a black screen in a blue border, then the menu all blue', async () => {
-    const page = await openPage(shared);
-    await waitForText(page, 'KORVANEX');
-    const title = await rows(page);
-    assert.equal(title[3], `${' '.repeat(32)}KORVANEX`.padEnd(80));
-    const colours = await rowColours(page, 4);
-    assert.equal(colours[0], 'fg7 bg0');
-    assert.deepEqual(new Set(colours.slice(32, 40)), new Set(['fg7 bg1']));
-    assert.equal(await page.$eval('body', (body) => body.className), 'border1');
+    const page = await openPage(shared, {}, keepTitleRow);
+    const title = await (await page.waitForFunction(() => window.titleRow)).jsonValue();
+    assert.equal(title.text, `${' '.repeat(32)}KORVANEX`.padEnd(80));
+    assert.equal(title.colours[0], 'fg7 bg0');
+    assert.deepEqual(new Set(title.colours.slice(32, 40)), new Set(['fg7 bg1']));
+    assert.equal(title.border, 'border1');
     await waitForMenu(page);
     for (let row = 1; row <= 25; ++row) assert.deepEqual(new Set(await rowColours(page, row)), new Set(['fg7 bg1']));
     await closePage(page);
