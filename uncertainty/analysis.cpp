@@ -165,12 +165,27 @@ std::variant<formulas::Worked, PointFailure> point_of(const Prepared& prepared) 
     }
 }
 
-Analysis analysis_before_monte_carlo(const Prepared& prepared, formulas::Worked point) {
-    Analysis analysis{prepared, std::move(point), {}, {}, {}};
-    if (!prepared.uncertain()) return analysis;
-    analysis.ranges = ranges(*prepared.calculation, prepared.inputs);
-    analysis.budgets = uncertainty_budgets(*prepared.calculation, prepared.inputs);
+namespace {
+
+Analysis with_methods(const Prepared& prepared, formulas::Worked point, std::vector<ResultRange> found) {
+    Analysis analysis{prepared, std::move(point), std::move(found), {}, {}};
+    if (prepared.uncertain()) analysis.budgets = uncertainty_budgets(*prepared.calculation, prepared.inputs);
     return analysis;
+}
+
+}  // namespace
+
+Analysis analysis_before_monte_carlo(const Prepared& prepared, formulas::Worked point) {
+    if (!prepared.uncertain()) return with_methods(prepared, std::move(point), {});
+    return with_methods(prepared, std::move(point), ranges(*prepared.calculation, prepared.inputs));
+}
+
+std::optional<Analysis> analysis_before_monte_carlo_within(const Prepared& prepared, formulas::Worked point,
+                                                           std::size_t evaluation_budget) {
+    if (!prepared.uncertain()) return with_methods(prepared, std::move(point), {});
+    std::optional<std::vector<ResultRange>> found = ranges_within(*prepared.calculation, prepared.inputs, evaluation_budget);
+    if (!found) return std::nullopt;
+    return with_methods(prepared, std::move(point), std::move(*found));
 }
 
 }  // namespace korvanex::uncertainty

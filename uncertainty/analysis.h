@@ -73,5 +73,10 @@ struct Analysis {
 // Every method but Monte Carlo, which takes long and is run by the caller:
 // the range and the GUM when an input is uncertain.
 Analysis analysis_before_monte_carlo(const Prepared& prepared, formulas::Worked point);
+// The same where each of the range method's searches ends within
+// `evaluation_budget` evaluations of a box, as it does for most inputs;
+// none otherwise, for a caller that cannot wait long.
+std::optional<Analysis> analysis_before_monte_carlo_within(const Prepared& prepared, formulas::Worked point,
+                                                           std::size_t evaluation_budget);
 
 }  // namespace korvanex::uncertainty

@@ -16,7 +16,7 @@ using formulas::StepFacts;
 
 // Enough for every calculation here to close its gap many times over; a
 // search that runs out has met a result without bound.
-constexpr std::size_t evaluation_budget = 20000;
+constexpr std::size_t full_evaluation_budget = 20000;
 // The initial box's corners are tried at once while they are few.
 constexpr std::size_t most_corners_tried = 256;
 
@@ -39,10 +39,11 @@ std::size_t operation_count(const Calculation& calculation) {
 class Search {
 public:
     Search(const Calculation& calculation, formulas::Quantity result, const std::vector<InputValue>& inputs,
-           double sign)
+           double sign, std::size_t evaluation_budget)
         : calculation_(calculation),
           result_(result),
           sign_(sign),
+          evaluation_budget_(evaluation_budget),
           inputs_(inputs.size()),
           tolerance_factor_(static_cast<double>(operation_count(calculation) + 2) * 0x1p-23) {
         for (const InputValue& input : inputs) {
@@ -55,7 +56,7 @@ public:
         note_zero_guards_inside();
         try_corners();
         consider(initial_);
-        while (!queue_.empty() && evaluations_ < evaluation_budget) {
+        while (!queue_.empty() && evaluations_ < evaluation_budget_) {
             if (best_ && queue_.top().bound <= objective(best_->value) + tolerance()) break;
             const Box box = queue_.top().box;
             queue_.pop();
@@ -70,12 +71,16 @@ public:
         }
         if (!queue_.empty() && (!best_ || queue_.top().bound > objective(best_->value) + tolerance())) {
             partial_ = true;
+            ran_out_ = true;
             return std::nullopt;
         }
         return best_;
     }
 
     bool partial() const { return partial_; }
+    // Whether the search stopped for want of evaluations rather than with
+    // its answer.
+    bool ran_out() const { return ran_out_; }
 
 private:
     struct Queued {
@@ -223,6 +228,7 @@ private:
     const Calculation& calculation_;
     formulas::Quantity result_;
     double sign_;
+    std::size_t evaluation_budget_;
     std::size_t inputs_;
     double tolerance_factor_;
     Box initial_;
@@ -230,23 +236,39 @@ private:
     std::optional<Extreme> best_;
     std::size_t evaluations_ = 0;
     bool partial_ = false;
+    bool ran_out_ = false;
 };
 
-}  // namespace
-
-std::vector<ResultRange> ranges(const Calculation& calculation, const std::vector<InputValue>& inputs) {
+// Where `give_up` is set, none once a search runs out of evaluations;
+// otherwise a search that runs out has found no bound.
+std::optional<std::vector<ResultRange>> searched_ranges(const Calculation& calculation,
+                                                        const std::vector<InputValue>& inputs,
+                                                        std::size_t evaluation_budget, bool give_up) {
     std::vector<ResultRange> found;
     for (const StepFacts& step : calculation.steps()) {
         if (step.name.empty()) continue;
-        Search lowest(calculation, step.quantity, inputs, -1);
-        Search highest(calculation, step.quantity, inputs, 1);
+        Search lowest(calculation, step.quantity, inputs, -1, evaluation_budget);
+        Search highest(calculation, step.quantity, inputs, 1, evaluation_budget);
         ResultRange range;
         range.low = lowest.run();
         range.high = highest.run();
+        if (give_up && (lowest.ran_out() || highest.ran_out())) return std::nullopt;
         range.partial = lowest.partial() || highest.partial();
         found.push_back(std::move(range));
     }
     return found;
+}
+
+}  // namespace
+
+std::vector<ResultRange> ranges(const Calculation& calculation, const std::vector<InputValue>& inputs) {
+    return *searched_ranges(calculation, inputs, full_evaluation_budget, false);
+}
+
+std::optional<std::vector<ResultRange>> ranges_within(const Calculation& calculation,
+                                                      const std::vector<InputValue>& inputs,
+                                                      std::size_t evaluation_budget) {
+    return searched_ranges(calculation, inputs, evaluation_budget, true);
 }
 
 }  // namespace korvanex::uncertainty

@@ -33,4 +33,11 @@ struct ResultRange {
 // For each result of the calculation (its steps with a name), in order.
 std::vector<ResultRange> ranges(const formulas::Calculation& calculation, const std::vector<InputValue>& inputs);
 
+// The same, or none where a search needs more than `evaluation_budget`
+// evaluations of a box: for a caller that cannot wait long, and hands wide
+// boxes to one that can.
+std::optional<std::vector<ResultRange>> ranges_within(const formulas::Calculation& calculation,
+                                                      const std::vector<InputValue>& inputs,
+                                                      std::size_t evaluation_budget);
+
 }  // namespace korvanex::uncertainty

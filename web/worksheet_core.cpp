@@ -1,11 +1,14 @@
 // The worksheet page's way into the calculations, as WebAssembly: the page
-// reads its form, works out the range and GUM and opens cases with it, and
-// its worker runs Monte Carlo a few chunks at a time so that it can tell how
-// far it has come. Each call answers with JSON text, which stays valid until
+// reads its form and opens cases with it and works out the range and the
+// GUM where they are quick; its workers work them out where they are not,
+// and Monte Carlo, a few chunks at a time so that it can tell how far it has
+// come. Each call answers with JSON text, which stays valid until
 // the next call.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <emscripten.h>
 
@@ -38,12 +41,23 @@ Json histograms(const Analysis& analysis) {
     return svgs;
 }
 
-// The range and GUM of a ready form's request, everything before Monte Carlo.
-Analysis methods_of(const char* line, int length) {
+// A ready form's request, with its point.
+struct Ready {
+    Prepared prepared;
+    korvanex::formulas::Worked point;
+};
+
+Ready ready(const char* line, int length) {
     const auto request = std::get<Request>(request_of_line(std::string_view(line, static_cast<std::size_t>(length)), Request{}));
-    const Prepared prepared = std::get<Prepared>(prepare(request));
-    return analysis_before_monte_carlo(prepared, std::get<korvanex::formulas::Worked>(point_of(prepared)));
+    Prepared prepared = std::get<Prepared>(prepare(request));
+    auto point = std::get<korvanex::formulas::Worked>(point_of(prepared));
+    return {std::move(prepared), std::move(point)};
 }
+
+// The range method's evaluations of a box that the page waits for: well
+// over what ordinary inputs need (energy-speed's nine uncertain inputs take
+// under 200), and a few milliseconds at most.
+constexpr std::size_t page_evaluation_budget = 1000;
 
 }  // namespace
 
@@ -61,16 +75,27 @@ EMSCRIPTEN_KEEPALIVE const char* worksheet_open(const char* file, int length) {
     return answered(opened_case(std::string_view(file, static_cast<std::size_t>(length))));
 }
 
-// A ready form's request: its range and GUM, {"shown"}, which take a few
-// milliseconds, so that the page shows them in the keystroke's own task.
+// A ready form's request: its range and GUM, {"shown"}, at once for the
+// page where they take few evaluations, or {"later": true} for a worker.
+EMSCRIPTEN_KEEPALIVE const char* worksheet_methods_at_once(const char* line, int length) {
+    Ready form = ready(line, length);
+    const std::optional<Analysis> analysis =
+        analysis_before_monte_carlo_within(form.prepared, std::move(form.point), page_evaluation_budget);
+    if (!analysis) return answered({{"later", true}});
+    return answered({{"shown", shown_json(*analysis)}});
+}
+
+// The same for the worker, however long they take.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_methods(const char* line, int length) {
-    return answered({{"shown", shown_json(methods_of(line, length))}});
+    Ready form = ready(line, length);
+    return answered({{"shown", shown_json(analysis_before_monte_carlo(form.prepared, std::move(form.point)))}});
 }
 
 // The worker's start of a run of the same request.
 EMSCRIPTEN_KEEPALIVE void worksheet_start(const char* line, int length) {
     run.reset();
-    run.emplace(Run{methods_of(line, length), {}});
+    Ready form = ready(line, length);
+    run.emplace(Run{analysis_before_monte_carlo(form.prepared, std::move(form.point)), {}});
 }
 
 // Then Monte Carlo's trials, kept for the run: the number of its chunks.

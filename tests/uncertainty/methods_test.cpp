@@ -226,6 +226,48 @@ TEST(RangeMethod, OfAllNineInputsOfTheEnergySpeedIsReachedAtCorners) {
     EXPECT_EQ(range.high->value.to_double(), dense_high);
 }
 
+std::string range_texts(const std::vector<ResultRange>& found) {
+    std::string text;
+    for (const ResultRange& range : found) {
+        for (const std::optional<Extreme>& end : {range.low, range.high}) {
+            text += end ? shown_number(end->value) : "none";
+            for (const Real at : end ? end->at : std::vector<Real>{}) text += " " + shown_number(at);
+            text += ";";
+        }
+        text += range.partial ? "partial|" : "whole|";
+    }
+    return text;
+}
+
+// The quick search is the whole search stopped early: where it ends within
+// its evaluations it has the same ends at the same inputs, a partial range
+// included; where it would need more it gives none rather than a bound.
+TEST(RangeMethod, WithinABudgetIsTheWholeSearchOrNone) {
+    struct Case {
+        const char* calculation;
+        Inputs inputs;
+        bool within;
+    };
+    const Case cases[] = {
+        {"curve-radius", {{"chord", "90..110"}, {"ordinate", "20..80"}}, true},
+        {"flip-vault-speed", {{"distance", "50"}, {"height", "0..60"}}, true},
+        {"energy-speed", {{"weight1", "2900..3100"}, {"weight2", "1900..2100"}, {"drag", ".65..0.8"}, {"left-front", "48..52"},
+                          {"right-front", "48..52"}, {"right-rear", "38..42"}, {"left-rear", "38..42"}, {"sideways", "8..12"},
+                          {"incline", "0..6"}}, true},
+        {"energy-speed", {{"weight1", "1000..5000"}, {"weight2", "500..5000"}, {"drag", ".1..1.2"}, {"left-front", "1..200"},
+                          {"right-front", "1..200"}, {"right-rear", "1..200"}, {"left-rear", "1..200"}, {"sideways", "0..50"},
+                          {"incline", "0..20"}}, false},
+    };
+    for (const Case& c : cases) {
+        const Prepared ready = prepared(c.calculation, c.inputs);
+        const std::optional<std::vector<ResultRange>> quick = ranges_within(*ready.calculation, ready.inputs, 1000);
+        ASSERT_EQ(quick.has_value(), c.within) << c.calculation;
+        if (quick) {
+            EXPECT_EQ(range_texts(*quick), range_texts(ranges(*ready.calculation, ready.inputs))) << c.calculation;
+        }
+    }
+}
+
 // S = 5.5 √(D f): ∂S/∂D = 2.75 √(f / D), ∂S/∂f = 2.75 √(D / f).
 TEST(Gum, SensitivitiesOfTheSkidSpeedAreItsDerivatives) {
     const Prepared ready = prepared("skid-speed", {{"distance", "normal(100,2)"}, {"drag", "0.65..0.8"}});

@@ -168,6 +168,48 @@ describe('a value as it is typed', { concurrency: 3 }, () => {
   });
 });
 
+// energy-speed's inputs, every one uncertain: as measured at a scene, and
+// so wide that the range method needs thousands of evaluations.
+const energyRows = {
+  'as measured': {
+    weight1: { kind: 'normal', numbers: ['3000', '50'] }, weight2: { kind: 'normal', numbers: ['2000', '50'] },
+    drag: { kind: 'range', numbers: ['.65', '.8'] }, 'left-front': { kind: 'normal', numbers: ['50', '1'] },
+    'right-front': { kind: 'normal', numbers: ['50', '1'] }, 'right-rear': { kind: 'normal', numbers: ['40', '1'] },
+    'left-rear': { kind: 'normal', numbers: ['40', '1'] }, sideways: { kind: 'triangular', numbers: ['8', '10', '12'] },
+    incline: { kind: 'uniform', numbers: ['0', '6'] },
+  },
+  'very wide': {
+    weight1: { kind: 'range', numbers: ['1000', '5000'] }, weight2: { kind: 'range', numbers: ['500', '5000'] },
+    drag: { kind: 'range', numbers: ['.1', '1.2'] }, 'left-front': { kind: 'range', numbers: ['1', '200'] },
+    'right-front': { kind: 'range', numbers: ['1', '200'] }, 'right-rear': { kind: 'range', numbers: ['1', '200'] },
+    'left-rear': { kind: 'range', numbers: ['1', '200'] }, sideways: { kind: 'range', numbers: ['0', '50'] },
+    incline: { kind: 'range', numbers: ['0', '20'] },
+  },
+};
+
+function methodTexts(page) {
+  return page.$$eval('#result-0 :is(.range dd, .gum dd, .where td, .budget td)', (cells) => cells.map((cell) => cell.textContent));
+}
+
+describe('the range and the GUM while Monte Carlo runs', { concurrency: 2 }, () => {
+  for (const [name, rows] of Object.entries(energyRows)) {
+    it(`${name}: they stand before it ends, as its whole result has them`, async () => {
+      const page = await openWorksheet(shared);
+      await fillForm(page, { calculation: 'energy-speed', rows, trials: 20000000 });
+      await page.waitForFunction(() => document.getElementById('worksheet').dataset.state === 'running' &&
+        Array.from(document.querySelectorAll('#result-0 :is(.range dd, .gum dd)')).every((text) => text.textContent !== '…'));
+      const whileRunning = await methodTexts(page);
+      await page.click('#cancel');
+      await waitForState(page, 'editing');
+      await fillForm(page, { trials: 2000 });
+      await waitForState(page, 'done');
+      assert.deepEqual(await methodTexts(page), whileRunning);
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    });
+  }
+});
+
 describe('the work in the worker', () => {
   it('keeps only the result of the inputs as they stand, and stops at Cancel', async () => {
     const page = await openWorksheet(shared);

@@ -1,11 +1,13 @@
 'use strict';
-// The worksheet's Monte Carlo, off the page's thread (the page shows the
-// range and GUM itself; the run works them out again for its whole result).
-// The page sends the compiled core once, { module }, then a request at a
-// time, { job, request, chunksPerReport }, and hears back, each message with
-// its job: { kind: 'progress', done, chunks } every chunksPerReport chunks,
-// and { kind: 'finished', result, shown, histograms } at the end. A job runs
-// to its end: the page ends a worker whose job is no longer wanted.
+// The worksheet's work off the page's thread: the range and the GUM, or
+// Monte Carlo (whose whole result holds the range and the GUM again). The
+// page sends the compiled core once, { module }, then a job at a time,
+// { job, work: 'methods' or 'monte-carlo', request, chunksPerReport }, and
+// hears back, each message with its job: for the methods { kind: 'methods',
+// shown }; for Monte Carlo { kind: 'progress', done, chunks } every
+// chunksPerReport chunks and { kind: 'finished', result, shown, histograms }
+// at the end. A job runs to its end: the page ends a worker whose job is no
+// longer wanted.
 importScripts('worksheet-core.js');
 
 let core = null;
@@ -19,19 +21,25 @@ function instantiated(module) {
   });
 }
 
-function start(request) {
+// The request's text in the core's memory for one call.
+function withRequest(request, call) {
   const bytes = new TextEncoder().encode(request);
   const pointer = core._malloc(bytes.length + 1);
   core.HEAPU8.set(bytes, pointer);
   try {
-    core._worksheet_start(pointer, bytes.length);
+    return call(pointer, bytes.length);
   } finally {
     core._free(pointer);
   }
 }
 
-function work({ job, request, chunksPerReport }) {
-  start(request);
+function methods({ job, request }) {
+  const { shown } = JSON.parse(core.UTF8ToString(withRequest(request, core._worksheet_methods)));
+  postMessage({ job, kind: 'methods', shown });
+}
+
+function monteCarlo({ job, request, chunksPerReport }) {
+  withRequest(request, core._worksheet_start);
   const chunks = core._worksheet_chunks();
   for (let first = 0; first < chunks; first += chunksPerReport) {
     const last = Math.min(chunks, first + chunksPerReport);
@@ -54,7 +62,7 @@ self.addEventListener('message', async ({ data }) => {
   }
   try {
     await ready;
-    work(data);
+    (data.work === 'methods' ? methods : monteCarlo)(data);
   } catch (error) {
     postMessage({ job: data.job, kind: 'failed', message: String(error.message ?? error) });
   }

@@ -429,70 +429,101 @@
     });
   }
 
-  // ---- The worker ----
+  // ---- The workers ----
 
-  // One worker works at a time; one more stands ready, its core made, to
-  // take over at once from one that is ended.
-  const analyst = {
-    worker: null,
-    spare: null,
-    busy: false,
-    job: 0,
+  // Wide ranges of many inputs take the range method far longer than the
+  // page may wait: their range and GUM are worked out in a worker of their
+  // own, beside the one that runs Monte Carlo. Each kind of job has one worker at work and one standing ready, its core
+  // made, to take over at once from one ended while still at work; a worker
+  // that has finished its job takes the next one itself, already warm.
+  function jobWorker(work, onMessage) {
+    return {
+      worker: null,
+      spare: null,
+      busy: false,
+      job: 0,
 
-    made() {
-      const worker = new Worker('worksheet-worker.js');
-      worker.postMessage({ module: wasmModule });
-      worker.addEventListener('message', (event) => onWorkerMessage(worker, event.data));
-      worker.addEventListener('error', (event) => onWorkerFailure(worker, event.message));
-      return worker;
-    },
+      made() {
+        const worker = new Worker('worksheet-worker.js');
+        worker.postMessage({ module: wasmModule });
+        worker.addEventListener('message', (event) => {
+          if (worker !== this.worker || event.data.job !== this.job) return;
+          if (event.data.kind === 'failed') this.failed(event.data.message);
+          else onMessage(event.data);
+        });
+        worker.addEventListener('error', (event) => {
+          if (worker === this.worker) this.failed(event.message);
+        });
+        return worker;
+      },
 
-    take() {
-      const worker = this.spare ?? this.made();
-      this.spare = this.made();
-      return worker;
-    },
+      prepare() {
+        this.spare = this.made();
+      },
 
-    stop() {
-      this.job += 1;
-      if (!this.busy) return;
-      this.worker.terminate();
-      this.worker = null;
-      this.busy = false;
-    },
+      take() {
+        const worker = this.spare ?? this.made();
+        this.spare = this.made();
+        return worker;
+      },
 
-    start(request) {
-      this.stop();
-      if (this.worker === null) this.worker = this.take();
-      this.busy = true;
-      this.worker.postMessage({ job: this.job, request, chunksPerReport });
-    },
-  };
+      stop() {
+        this.job += 1;
+        if (!this.busy) return;
+        this.worker.terminate();
+        this.worker = null;
+        this.busy = false;
+      },
 
-  function onWorkerMessage(worker, message) {
-    if (worker !== analyst.worker || message.job !== analyst.job) return;
+      start(request) {
+        this.stop();
+        if (this.worker === null) this.worker = this.take();
+        this.busy = true;
+        this.worker.postMessage({ job: this.job, work, request, chunksPerReport });
+      },
+
+      done() {
+        this.busy = false;
+      },
+
+      failed(text) {
+        stopWork();
+        formStatus.textContent = `The calculation failed: ${text}`;
+        setState('error');
+      },
+    };
+  }
+
+  let monteCarloFinished = false;
+
+  // Monte Carlo's whole result holds the range and the GUM as well: they
+  // may come after it.
+  const methodsWorker = jobWorker('methods', (message) => {
+    methodsWorker.done();
+    if (monteCarloFinished) return;
+    shown = message.shown;
+    fillMethods();
+  });
+
+  const monteCarloWorker = jobWorker('monte-carlo', (message) => {
     if (message.kind === 'progress') {
       progress.max = message.chunks;
       progress.value = message.done;
-    } else if (message.kind === 'finished') {
-      analyst.busy = false;
-      shown = message.shown;
-      histograms = message.histograms;
-      fillMonteCarlo();
-      finish(message.result);
-    } else if (message.kind === 'failed') {
-      onWorkerFailure(worker, message.message);
+      return;
     }
-  }
+    monteCarloWorker.done();
+    monteCarloFinished = true;
+    shown = message.shown;
+    histograms = message.histograms;
+    fillMethods();
+    fillMonteCarlo();
+    finish(message.result);
+  });
 
-  function onWorkerFailure(worker, text) {
-    if (worker !== analyst.worker) return;
-    analyst.busy = false;
-    analyst.worker.terminate();
-    analyst.worker = null;
+  function stopWork() {
+    methodsWorker.stop();
+    monteCarloWorker.stop();
     cancelButton.disabled = true;
-    formStatus.textContent = `The calculation failed: ${text}`;
-    setState('error');
   }
 
   // ---- The whole ----
@@ -506,13 +537,19 @@
     renderPrintView();
   }
 
-  // The worker starts Monte Carlo first; the page lays the results' places
-  // out and fills in the range and GUM meanwhile.
+  // Monte Carlo starts first. The range and the GUM are in at once where
+  // they are quick, as they are for most inputs, or come from a worker.
   function startRun() {
-    analyst.start(checked.request);
-    shown = callCoreWithText('worksheet_methods', checked.request).shown;
+    monteCarloFinished = false;
+    monteCarloWorker.start(checked.request);
+    const atOnce = callCoreWithText('worksheet_methods_at_once', checked.request);
+    if (atOnce.later) methodsWorker.start(checked.request);
+    else methodsWorker.stop();
     renderResults(true);
-    fillMethods();
+    if (!atOnce.later) {
+      shown = atOnce.shown;
+      fillMethods();
+    }
     progress.max = 1;
     progress.value = 0;
     cancelButton.disabled = false;
@@ -528,9 +565,8 @@
     checked = callCoreWithText('worksheet_check', JSON.stringify(formData()));
     showVerdicts();
     if (checked.state !== 'ready') {
-      analyst.stop();
+      stopWork();
       runningRequest = null;
-      cancelButton.disabled = true;
       runAgainButton.hidden = true;
       progress.value = 0;
       clearResults();
@@ -546,7 +582,7 @@
     runningRequest = checked.request;
     shown = checked.shown;
     if (!checked.uncertain) {
-      analyst.stop();
+      stopWork();
       renderResults(false);
       finish(checked.result);
       return;
@@ -555,7 +591,7 @@
   }
 
   function cancel() {
-    analyst.stop();
+    monteCarloWorker.stop();
     cancelButton.disabled = true;
     runAgainButton.hidden = false;
     formStatus.textContent = 'Monte Carlo was cancelled: the range and the GUM stand, Run again works it out.';
@@ -745,7 +781,8 @@
     fillCalculations();
     renderForm();
     listen();
-    analyst.spare = analyst.made();
+    methodsWorker.prepare();
+    monteCarloWorker.prepare();
     update();
     worksheet.dataset.ready = 'true';
   }
