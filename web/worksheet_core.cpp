@@ -55,9 +55,10 @@ Ready ready(const char* line, int length) {
 }
 
 // The range method's evaluations of a box that the page waits for: well
-// over what ordinary inputs need (energy-speed's nine uncertain inputs take
-// under 200), and a few milliseconds at most.
-constexpr std::size_t page_evaluation_budget = 1000;
+// over what ordinary inputs need (energy-speed's nine uncertain inputs as
+// measured at a scene take under 200), and ten milliseconds or so where
+// they are not enough.
+constexpr std::size_t page_evaluation_budget = 500;
 
 }  // namespace
 

@@ -260,7 +260,7 @@ TEST(RangeMethod, WithinABudgetIsTheWholeSearchOrNone) {
     };
     for (const Case& c : cases) {
         const Prepared ready = prepared(c.calculation, c.inputs);
-        const std::optional<std::vector<ResultRange>> quick = ranges_within(*ready.calculation, ready.inputs, 1000);
+        const std::optional<std::vector<ResultRange>> quick = ranges_within(*ready.calculation, ready.inputs, 500);
         ASSERT_EQ(quick.has_value(), c.within) << c.calculation;
         if (quick) {
             EXPECT_EQ(range_texts(*quick), range_texts(ranges(*ready.calculation, ready.inputs))) << c.calculation;

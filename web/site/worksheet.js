@@ -433,9 +433,10 @@
 
   // Wide ranges of many inputs take the range method far longer than the
   // page may wait: their range and GUM are worked out in a worker of their
-  // own, beside the one that runs Monte Carlo. Each kind of job has one worker at work and one standing ready, its core
-  // made, to take over at once from one ended while still at work; a worker
-  // that has finished its job takes the next one itself, already warm.
+  // own, beside the one that runs Monte Carlo. Each kind of job has one
+  // worker at work and one standing ready, its core made, to take over at
+  // once from one ended while still at work; a worker that has finished its
+  // job takes the next one itself, already warm.
   function jobWorker(work, onMessage) {
     return {
       worker: null,
@@ -457,7 +458,7 @@
         return worker;
       },
 
-      prepare() {
+      makeSpare() {
         this.spare = this.made();
       },
 
@@ -781,8 +782,8 @@
     fillCalculations();
     renderForm();
     listen();
-    methodsWorker.prepare();
-    monteCarloWorker.prepare();
+    methodsWorker.makeSpare();
+    monteCarloWorker.makeSpare();
     update();
     worksheet.dataset.ready = 'true';
   }
