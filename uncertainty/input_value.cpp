@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 #include "numbers/answer.h"
@@ -14,27 +13,23 @@ namespace {
 using formulas::Measure;
 using formulas::Unit;
 
-// A unit a number may carry: one of it is numerator/denominator of the SI
-// unit, so that a factor between two is one division of exact integers.
+// A unit a number may carry, with what it is in SI units.
 struct UnitName {
     std::string_view name;
     std::string_view shown;
     Measure measure;
-    std::uint64_t numerator;
-    std::uint64_t denominator;
+    formulas::SiRatio in_si;
 };
 
-// 1 ft = 0.3048 m, 1 mph = 0.44704 m/s (1.609344 km/h, 22/15 ft/s), 1 lb =
-// 0.45359237 kg.
 constexpr std::array<UnitName, 8> unit_names = {{
-    {"ft", "ft", Measure::length, 3048, 10000},
-    {"m", "m", Measure::length, 1, 1},
-    {"mph", "mph", Measure::speed, 44704, 100000},
-    {"kmh", "km/h", Measure::speed, 10, 36},
-    {"fps", "ft/s", Measure::speed, 3048, 10000},
-    {"mps", "m/s", Measure::speed, 1, 1},
-    {"lb", "lb", Measure::weight, 45359237, 100000000},
-    {"kg", "kg", Measure::weight, 1, 1},
+    {"ft", "ft", Measure::length, formulas::si::foot},
+    {"m", "m", Measure::length, formulas::si::metre},
+    {"mph", "mph", Measure::speed, formulas::si::mile_per_hour},
+    {"kmh", "km/h", Measure::speed, formulas::si::kilometre_per_hour},
+    {"fps", "ft/s", Measure::speed, formulas::si::foot},
+    {"mps", "m/s", Measure::speed, formulas::si::metre},
+    {"lb", "lb", Measure::weight, formulas::si::pound},
+    {"kg", "kg", Measure::weight, formulas::si::kilogram},
 }};
 
 const UnitName* named(std::string_view name) {
@@ -81,9 +76,7 @@ std::variant<Real, std::string> as_read_at_a_screen(std::string_view text) {
 
 std::variant<Real, std::string> converted(Real value, const UnitName& from, const UnitName& to) {
     if (&from == &to) return value;
-    const double factor = static_cast<double>(from.numerator * to.denominator) /
-                          static_cast<double>(from.denominator * to.numerator);
-    if (const auto real = Real::rounded(value.to_double() * factor).value()) return *real;
+    if (const auto real = Real::rounded(value.to_double() * formulas::factor(from.in_si, to.in_si)).value()) return *real;
     return std::string("too large: Overflow");
 }
 
