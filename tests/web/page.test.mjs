@@ -5,7 +5,7 @@
 // keyboard on a tablet, and a grid that scales with the window.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { answer, cursor, menuPrompt, menuPromptRow, openPage, rowColours, rows, trimmedRows, useBrowser,
+import { answer, cursor, focused, menuPrompt, menuPromptRow, openPage, rowColours, rows, trimmedRows, useBrowser,
   waitForEnd, waitForMenu, waitForRow, waitForText } from './support.mjs';
 
 const shared = useBrowser();
@@ -306,20 +306,6 @@ describe('the end of a run', { concurrency: 4 }, () => {
     });
   }
 });
-
-// Where the focus is, and whether it shows.
-function focused(page) {
-  return page.evaluate(() => {
-    const element = document.activeElement;
-    const { outlineStyle, outlineWidth } = getComputedStyle(element);
-    const { top, bottom } = element.getBoundingClientRect();
-    return {
-      id: element.id || element.tagName,
-      ring: outlineStyle !== 'none' && parseFloat(outlineWidth) >= 2,
-      inSight: top >= 0 && bottom <= window.innerHeight,
-    };
-  });
-}
 
 async function pressAndExpectFocus(page, key, id) {
   await page.keyboard.press(key);

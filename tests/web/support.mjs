@@ -31,8 +31,9 @@ export function useBrowser() {
   return shared;
 }
 
-// initScript, if given, runs in the page before its own scripts.
-export async function openPage(shared, options = {}, initScript = null) {
+// initScript, if given, runs in the page before its own scripts; file is
+// the page of the site, the calculator's unless named.
+export async function openPage(shared, options = {}, initScript = null, file = '') {
   const context = await shared.browser.newContext(options);
   if (initScript !== null) await context.addInitScript(initScript);
   const page = await context.newPage();
@@ -43,8 +44,22 @@ export async function openPage(shared, options = {}, initScript = null) {
     if (message.type() === 'error') errors.push(message.text());
   });
   page.errors = errors;
-  await page.goto(shared.url);
+  await page.goto(`${shared.url}${file}`);
   return page;
+}
+
+// Where the focus is, and whether it shows.
+export function focused(page) {
+  return page.evaluate(() => {
+    const element = document.activeElement;
+    const { outlineStyle, outlineWidth } = getComputedStyle(element);
+    const { top, bottom } = element.getBoundingClientRect();
+    return {
+      id: element.id || element.tagName,
+      ring: outlineStyle !== 'none' && parseFloat(outlineWidth) >= 2,
+      inSight: top >= 0 && bottom <= window.innerHeight,
+    };
+  });
 }
 
 export function rows(page) {

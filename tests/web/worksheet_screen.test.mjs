@@ -4,7 +4,7 @@
 // axe-core's rules on screen and in print; the page's policy and origin.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { useBrowser } from './support.mjs';
+import { focused, useBrowser } from './support.mjs';
 import { accessibilityViolations, fillForm, openWorksheet, state, waitForState } from './worksheet_support.mjs';
 
 const shared = useBrowser();
@@ -64,20 +64,6 @@ describe('on a phone, a tablet and a laptop', { concurrency: 3 }, () => {
     });
   }
 });
-
-// Where the focus is, and whether it shows.
-function focused(page) {
-  return page.evaluate(() => {
-    const element = document.activeElement;
-    const { outlineStyle, outlineWidth } = getComputedStyle(element);
-    const { top, bottom } = element.getBoundingClientRect();
-    return {
-      id: element.id || element.tagName,
-      ring: outlineStyle !== 'none' && parseFloat(outlineWidth) >= 2,
-      inSight: top >= 0 && bottom <= window.innerHeight,
-    };
-  });
-}
 
 async function tabTo(page, id, key = 'Tab') {
   for (let presses = 0; presses < 80; ++presses) {

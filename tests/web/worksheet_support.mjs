@@ -5,19 +5,12 @@
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { openPage } from './support.mjs';
 
 const program = process.env.KORVANEX_PROGRAM;
 
 export async function openWorksheet(shared, options = {}) {
-  const context = await shared.browser.newContext(options);
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  page.on('console', (message) => {
-    if (message.type() === 'error') errors.push(message.text());
-  });
-  page.errors = errors;
-  await page.goto(`${shared.url}worksheet.html`);
+  const page = await openPage(shared, options, null, 'worksheet.html');
   await page.waitForFunction(() => document.getElementById('worksheet').dataset.ready === 'true');
   return page;
 }
