@@ -199,11 +199,12 @@ private:
     std::size_t length_ = 0;
 };
 
-void lay_out(TextWriter& out, const Digits& d) {
-    const char* digits = d.chars.data();
-    const int count = d.count;
-    const int before_point = d.exponent + count;
-    if (d.exponent >= -7 && before_point <= 7) {
+// The display's layout of a decimal D × 10^e: a Real's seven digits into the
+// fixed buffer, and a decimal of any length into a string, alike.
+template <class Writer>
+void lay_out(Writer& out, const char* digits, int count, int exponent) {
+    const int before_point = exponent + count;
+    if (exponent >= -7 && before_point <= 7) {
         if (before_point >= count) {
             out.put_digits(digits, count);
             out.put_zeros(before_point - count);
@@ -223,10 +224,47 @@ void lay_out(TextWriter& out, const Digits& d) {
         out.put('.');
         out.put_digits(digits + 1, count - 1);
     }
-    const int power = d.exponent + count - 1;
+    const int power = exponent + count - 1;
     out.put('E');
     out.put(power < 0 ? '-' : '+');
     out.put_two_digits(static_cast<unsigned>(power < 0 ? -power : power));
+}
+
+void lay_out(TextWriter& out, const Digits& d) { lay_out(out, d.chars.data(), d.count, d.exponent); }
+
+class StringWriter {
+public:
+    void put(char c) { text_.push_back(c); }
+    void put_zeros(int count) { text_.append(to_index(count), '0'); }
+    void put_digits(const char* digits, int count) { text_.append(digits, to_index(count)); }
+    void put_two_digits(unsigned value) {
+        if (value >= 100) text_.append(std::to_string(value / 100));
+        text_.append(&digit_pairs[2 * (value % 100)], 2);
+    }
+    std::string text() && { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
+struct RoundedDigits {
+    bool negative;
+    std::string digits;  // without zeros at the end
+    int exponent;        // of the last digit
+};
+
+RoundedDigits rounded_digits(double value, int significant_digits) {
+    // printf's conversion is exact in the C libraries of both editions.
+    std::array<char, 64> buffer{};
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*e", significant_digits - 1, value);
+    const std::string_view scientific(buffer.data(), checked_cast<std::size_t>(length));
+    RoundedDigits rounded{scientific.front() == '-', {}, 0};
+    const std::size_t e = scientific.find('e');
+    for (const char c : scientific.substr(rounded.negative ? 1 : 0, e - (rounded.negative ? 1 : 0)))
+        if (c != '.') rounded.digits.push_back(c);
+    rounded.digits.erase(rounded.digits.find_last_not_of('0') + 1);
+    rounded.exponent = std::stoi(std::string(scientific.substr(e + 1))) - static_cast<int>(rounded.digits.size()) + 1;
+    return rounded;
 }
 
 }  // namespace
@@ -250,20 +288,12 @@ std::string shown_number(Real x) {
 
 std::string plain_decimal(double value, int significant_digits) {
     if (value == 0) return "0";
-    // printf's conversion is exact in the C libraries of both editions.
-    std::array<char, 64> buffer{};
-    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*e", significant_digits - 1, value);
-    const std::string_view scientific(buffer.data(), checked_cast<std::size_t>(length));
-    const bool negative = scientific.front() == '-';
-    const std::size_t e = scientific.find('e');
-    std::string digits;
-    for (const char c : scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
-        if (c != '.') digits.push_back(c);
-    digits.erase(digits.find_last_not_of('0') + 1);
-    // Digits before the point.
-    const int before_point = std::stoi(std::string(scientific.substr(e + 1))) + 1;
+    const RoundedDigits rounded = rounded_digits(value, significant_digits);
+    const std::string& digits = rounded.digits;
     const auto count = static_cast<int>(digits.size());
-    std::string text = negative ? "-" : "";
+    // Digits before the point.
+    const int before_point = rounded.exponent + count;
+    std::string text = rounded.negative ? "-" : "";
     if (before_point <= 0) {
         text.append("0.").append(to_index(-before_point), '0').append(digits);
     } else if (before_point >= count) {
@@ -272,6 +302,19 @@ std::string plain_decimal(double value, int significant_digits) {
         text.append(digits, 0, to_index(before_point)).append(".").append(digits, to_index(before_point));
     }
     return text;
+}
+
+std::string decimal_text(bool negative, std::string_view digits, int exponent) {
+    StringWriter out;
+    if (negative) out.put('-');
+    lay_out(out, digits.data(), static_cast<int>(digits.size()), exponent);
+    return std::move(out).text();
+}
+
+std::string shown_decimal(double value, int significant_digits) {
+    if (value == 0) return "0";
+    const RoundedDigits rounded = rounded_digits(value, significant_digits);
+    return decimal_text(rounded.negative, rounded.digits, rounded.exponent);
 }
 
 }  // namespace korvanex

@@ -3,6 +3,7 @@
 // significant digits, in fixed form or with a two-digit exponent.
 
 #include <string>
+#include <string_view>
 
 #include "numbers/real.h"
 
@@ -18,5 +19,15 @@ std::string shown_number(Real x);
 // value) and written without an exponent or trailing zeros: "57.08204",
 // "0.1524", "19868480".
 std::string plain_decimal(double value, int significant_digits);
+
+// A decimal D × 10^e laid out as a Real's digits are, without the sign
+// blank: no zero before the point, the exponent form from 10^7 up or beyond
+// seven places behind the point. D is written as given, zeros at its end
+// included, since they may count: "49.6", ".10", "6.00E+19", "-3.1".
+std::string decimal_text(bool negative, std::string_view digits, int exponent);
+
+// A double rounded as plain_decimal rounds it, in that layout: ".04330128",
+// "4.010073E+19".
+std::string shown_decimal(double value, int significant_digits);
 
 }  // namespace korvanex
