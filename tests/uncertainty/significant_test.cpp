@@ -63,7 +63,7 @@ TEST(NumericalTolerance, IsHalfTheLastPlaceOfUToItsSignificantDigits) {
         double delta;
     };
     for (const Case& c : {Case{1.544776, 2, 0.05}, Case{1.544776, 1, 0.5}, Case{9.96, 2, 0.5}, Case{0.0996, 1, 0.05},
-                          Case{0.95, 1, 0.5}, Case{0.3183903, 2, 0.005}, Case{2.94, 2, 0.05}, Case{1545, 2, 50}, Case{1550, 1, 1000},
+                          Case{0.95, 1, 0.5}, Case{0.3183903, 2, 0.005}, Case{2.94, 2, 0.05}, Case{1545, 2, 50}, Case{1550, 1, 500},
                           Case{0, 2, 0}})
         EXPECT_EQ(numerical_tolerance(c.u, c.digits), c.delta) << c.u << " to " << c.digits;
 }
