@@ -17,5 +17,8 @@ using KeyArray = std::unique_ptr<std::uint32_t[], FreeKeys>;
 
 // `count` keys, not set.
 KeyArray key_array(std::size_t count);
+// The same keys in room for `count`, the first `count` kept; a run that
+// grows moves its pages rather than copying them, where the C library can.
+KeyArray resized(KeyArray keys, std::size_t count);
 
 }  // namespace korvanex::uncertainty

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <cmath>
+#include <limits>
 
 #include "uncertainty/arithmetics.h"
 #include "uncertainty/sampling.h"
@@ -12,7 +14,7 @@ namespace korvanex::uncertainty {
 
 namespace {
 
-constexpr std::uint64_t chunk_size = 4096;
+constexpr std::uint64_t chunk_size = MonteCarlo::chunk_trials;
 
 // A double that holds a Real, as a Real.
 Real real_of(double value) { return *Real::rounded(value).value(); }
@@ -253,20 +255,32 @@ std::size_t shortest_start(const Tails& sorted, std::size_t m, std::size_t q, co
 }
 
 // JCGM 101, 7.7: q = pM, or the integer part of pM + 1/2; the intervals
-// [y(r), y(r + q)], counted from 1.
+// [y(r), y(r + q)], counted from 1, the symmetric one's r as below.
+struct Positions {
+    std::size_t q;
+    std::size_t r;
+};
+Positions positions_of(std::size_t m, double coverage) {
+    const double pm = coverage * static_cast<double>(m);
+    std::size_t q = pm == std::floor(pm) ? static_cast<std::size_t>(pm) : static_cast<std::size_t>(std::floor(pm + 0.5));
+    q = std::min(q, m - 1);
+    const std::size_t rest = m - q;
+    return {q, rest % 2 == 0 ? std::max<std::size_t>(rest / 2, 1) : (rest + 1) / 2};
+}
+
+double standard_deviation(const Moments& moments) {
+    return moments.count > 1 ? std::sqrt(moments.squares / (moments.count - 1)) : 0;
+}
+
 MonteCarloResult statistics_of(const std::uint32_t* keys, std::size_t count, const TrialSummary& summary,
                                double coverage, const ParallelFor& parallel) {
     MonteCarloResult result;
     result.failed = summary.failed;
     const std::size_t m = count - static_cast<std::size_t>(summary.failed);
     if (m == 0) return result;
-    const double sd = m > 1 ? std::sqrt(summary.moments.squares / static_cast<double>(m - 1)) : 0;
-
-    const double pm = coverage * static_cast<double>(m);
-    std::size_t q = pm == std::floor(pm) ? static_cast<std::size_t>(pm) : static_cast<std::size_t>(std::floor(pm + 0.5));
-    q = std::min(q, m - 1);
+    const double sd = standard_deviation(summary.moments);
+    const auto [q, r] = positions_of(m, coverage);
     const std::size_t rest = m - q;
-    const std::size_t r = rest % 2 == 0 ? std::max<std::size_t>(rest / 2, 1) : (rest + 1) / 2;
 
     const double low = value_of(summary.least);
     const double high = value_of(summary.greatest);
@@ -324,6 +338,22 @@ std::uint32_t order_key_of(double value) {
     if (magnitude - 0x00800001u >= 0x7F000000u - 0x00800001u) return order_key(*Real::exactly(value));
     constexpr std::uint32_t below_float = 2u << fraction_bits;
     return (bits >> 31) != 0 ? zero_key - (magnitude + below_float) : zero_key + magnitude + below_float;
+}
+
+// The summary of the trials [from, to) from their keys, in the blocks a run
+// makes it in when it works them out from `from` on: the same bits.
+TrialSummary summary_from_keys(const std::uint32_t* keys, std::uint64_t from, std::uint64_t to) {
+    constexpr std::size_t lanes = BatchProgram::lanes;
+    std::array<double, lanes> values{};
+    TrialSummary summary;
+    for (std::uint64_t start = from; start < to; start += lanes) {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(lanes, to - start));
+        const std::uint32_t* block = keys + start;
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = block[i] == failed_key ? std::numeric_limits<double>::quiet_NaN() : value_of(block[i]);
+        summary = joined(summary, summary_of(values.data(), block, count));
+    }
+    return summary;
 }
 
 }  // namespace
@@ -395,6 +425,59 @@ std::vector<MonteCarloResult> MonteCarlo::results(double coverage, const Paralle
         keys_[r].reset();
     }
     return found;
+}
+
+void MonteCarlo::grow(std::uint64_t trials) {
+    // A chunk's summary is made as it runs, from its first trial on.
+    if (trials_ % chunk_size != 0) throw std::logic_error("a run grows from whole chunks only");
+    for (KeyArray& keys : keys_) keys = resized(std::move(keys), static_cast<std::size_t>(trials));
+    trials_ = trials;
+    chunk_count_ = static_cast<std::size_t>((trials + chunk_size - 1) / chunk_size);
+    for (std::vector<TrialSummary>& summaries : summaries_) summaries.resize(chunk_count_);
+}
+
+void MonteCarlo::keep_first(std::uint64_t count) {
+    trials_ = count;
+    chunk_count_ = static_cast<std::size_t>((count + chunk_size - 1) / chunk_size);
+    const std::uint64_t last_start = (count / chunk_size) * chunk_size;
+    for (std::size_t r = 0; r < keys_.size(); ++r) {
+        summaries_[r].resize(chunk_count_);
+        // The last chunk is cut short: its summary is made again, as a run
+        // of `count` trials makes it.
+        if (last_start < count) summaries_[r].back() = summary_from_keys(keys_[r].get(), last_start, count);
+    }
+}
+
+std::optional<BatchFigures> MonteCarlo::batch_figures(std::size_t result, std::uint64_t from, std::uint64_t to,
+                                                      double coverage) const {
+    const std::uint32_t* keys = keys_[result].get();
+    std::vector<std::uint32_t> worked;
+    worked.reserve(static_cast<std::size_t>(to - from));
+    for (std::uint64_t i = from; i < to; ++i)
+        if (keys[i] != failed_key) worked.push_back(keys[i]);
+    if (worked.empty()) return std::nullopt;
+    const Moments moments = summary_from_keys(keys, from, to).moments;
+    const auto [q, r] = positions_of(worked.size(), coverage);
+    // Keys sort as their values do.
+    const auto low = worked.begin() + static_cast<std::ptrdiff_t>(r - 1);
+    const auto high = worked.begin() + static_cast<std::ptrdiff_t>(r + q - 1);
+    std::nth_element(worked.begin(), low, worked.end());
+    // Those after the low end are the greater ones.
+    if (high > low) std::nth_element(low + 1, high, worked.end());
+    return BatchFigures{moments.mean, standard_deviation(moments), value_of(*low), value_of(*high)};
+}
+
+std::optional<double> MonteCarlo::standard_deviation_of_first(std::size_t result, std::uint64_t count,
+                                                              JoinedChunks& joined_chunks) const {
+    const auto whole_chunks = static_cast<std::size_t>(count / chunk_size);
+    for (; joined_chunks.chunks < whole_chunks; ++joined_chunks.chunks)
+        joined_chunks.summary = joined(joined_chunks.summary, summaries_[result][joined_chunks.chunks]);
+    const std::uint64_t rest_start = whole_chunks * chunk_size;
+    const TrialSummary summary =
+        rest_start < count ? joined(joined_chunks.summary, summary_from_keys(keys_[result].get(), rest_start, count))
+                           : joined_chunks.summary;
+    if (summary.moments.count == 0) return std::nullopt;
+    return standard_deviation(summary.moments);
 }
 
 }  // namespace korvanex::uncertainty

@@ -17,6 +17,7 @@
 #include "uncertainty/input_value.h"
 #include "uncertainty/keys_memory.h"
 #include "uncertainty/sampling.h"
+#include "uncertainty/stopping_rule.h"
 
 namespace korvanex::uncertainty {
 
@@ -69,10 +70,34 @@ public:
     MonteCarlo(const formulas::Calculation& calculation, std::vector<InputValue> inputs, std::uint64_t trials,
                std::uint64_t seed);
 
+    static constexpr std::uint64_t chunk_trials = 4096;
     std::size_t chunk_count() const { return chunk_count_; }
     // Works out the trials of the chunks [first, last); chunks may run on
     // any thread, in any order, each once.
     void run_chunks(std::size_t first, std::size_t last);
+
+    // An adaptive run's steps. `grow` adds trials, up to `trials`, of the
+    // same draws, in chunks of their own, once every chunk so far has run
+    // (the trials so far a whole number of chunks); `keep_first` then takes
+    // the first `count` trials alone, so that the statistics are the bits a
+    // run of `count` trials gives.
+    std::uint64_t trials() const { return trials_; }
+    std::size_t result_count() const { return results_.size(); }
+    void grow(std::uint64_t trials);
+    void keep_first(std::uint64_t count);
+    // Result r's figures over the trials [from, to) alone, of those that
+    // worked; none where none did.
+    std::optional<BatchFigures> batch_figures(std::size_t result, std::uint64_t from, std::uint64_t to,
+                                              double coverage) const;
+    // u(y) of result r over the first `count` trials, the bits results()
+    // gives a run of `count` trials; none where none worked. `joined` keeps
+    // the chunks joined so far, for counts that only grow.
+    struct JoinedChunks {
+        std::size_t chunks = 0;
+        TrialSummary summary;
+    };
+    std::optional<double> standard_deviation_of_first(std::size_t result, std::uint64_t count,
+                                                      JoinedChunks& joined) const;
 
     // For each result of the calculation, once every chunk has run; the
     // trials are let go. The statistics are the same bits however the chunks
