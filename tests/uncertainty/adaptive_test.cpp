@@ -115,8 +115,9 @@ TEST(AdaptiveRun, OfALinearModelStabilisesWithinDeltaOfTheClosedForm) {
 }
 
 TEST(AdaptiveRun, StopsAtTheLastWholeBatchOfTheMostTrials) {
-    // A spread of 1E+8 held to two digits would take far more batches.
-    const Prepared ready = prepared("mph-to-fps", {{"speed", "normal(60,1E8)"}});
+    // u = 1.47 × 6.7 = 9.849: two digits hold it to δ = .05, half a
+    // percent, which takes far more batches.
+    const Prepared ready = prepared("mph-to-fps", {{"speed", "normal(60,6.7)"}});
     const AdaptiveRun run = adaptive(ready, 2, 2, 35'000);
     EXPECT_FALSE(run.outcome.stable());
     EXPECT_FALSE(run.outcome.results.front().stable);
