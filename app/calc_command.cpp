@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "app/calc_worksheet.h"
+#include "uncertainty/adaptive.h"
 #include "uncertainty/histogram_svg.h"
 #include "uncertainty/parallel.h"
 #include "uncertainty/report_json.h"
@@ -29,8 +30,8 @@ using namespace uncertainty;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view usage =
-    "Usage: korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N] [--seed N]\n"
-    "                     [--coverage P] [--threads N] [--svg FILE]\n"
+    "Usage: korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N|auto] [--digits N]\n"
+    "                     [--seed N] [--coverage P] [--threads N] [--svg FILE]\n"
     "       korvanex calc --list [--json]\n"
     "       korvanex calc CALCULATION --help\n"
     "       korvanex calc --batch FILE\n";
@@ -44,7 +45,9 @@ constexpr std::string_view values_help =
     "unit (30.48m, 72kmh; ft m, mph kmh fps mps, lb kg), a range LOW..HIGH, or\n"
     "normal(MEAN,SD), uniform(LOW,HIGH) or triangular(LOW,MODE,HIGH).\n"
     "  --json        one JSON object instead of the worksheet\n"
-    "  --trials N    Monte Carlo trials (1 to 1000000000, default 1000000)\n"
+    "  --trials N    Monte Carlo trials (1 to 1000000000, default 1000000); auto:\n"
+    "                batches until the figures are stable, at most 1000000000\n"
+    "  --digits N    significant digits of u held meaningful, 1 or 2 (default 2)\n"
     "  --seed N      the seed of the draws (default 1)\n"
     "  --coverage P  the coverage probability, between 0 and 1 (default 0.95)\n"
     "  --threads N   threads for Monte Carlo (default: every core)\n"
@@ -77,6 +80,8 @@ struct Options {
     bool json = false;
     bool help = false;
     std::uint64_t trials = default_trials;
+    bool adaptive = false;
+    int digits = default_digits;
     std::uint64_t seed = default_seed;
     double coverage = default_coverage;
     unsigned threads = 0;
@@ -99,6 +104,7 @@ int fail(std::string_view problem) {
 std::optional<std::string> options_problem(const Options& options) {
     if (auto problem = trials_problem(options.trials)) return "--trials " + *problem;
     if (auto problem = coverage_problem(options.coverage)) return "--coverage " + *problem;
+    if (auto problem = digits_problem(options.digits)) return "--digits " + *problem;
     return std::nullopt;
 }
 
@@ -109,7 +115,9 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
     app.add_flag("--list", options.list);
     app.add_flag("--json", options.json);
     app.add_flag("--help,-h", options.help);
-    app.add_option("--trials", options.trials);
+    std::string trials;
+    app.add_option("--trials", trials);
+    app.add_option("--digits", options.digits);
     app.add_option("--seed", options.seed);
     app.add_option("--coverage", options.coverage);
     app.add_option("--threads", options.threads)->check(CLI::PositiveNumber);
@@ -125,6 +133,9 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
             message = "--threads must be at least 1";
         return message;
     }
+    options.adaptive = trials == adaptive_trials;
+    if (!trials.empty() && !options.adaptive && !CLI::detail::lexical_cast(trials, options.trials))
+        return "--trials must be a whole number or " + std::string(adaptive_trials);
     if (auto problem = options_problem(options)) return *problem;
     return options;
 }
@@ -153,6 +164,13 @@ public:
                      static_cast<unsigned long long>(trials_));
         drawn_ = true;
     }
+    // An adaptive run does not know its end.
+    void show_trials(std::uint64_t trials) {
+        if (!shown_ || Clock::now() - started_ < std::chrono::seconds(1)) return;
+        std::fprintf(stderr, "\rMonte Carlo, trials until the figures are stable: %llu so far",
+                     static_cast<unsigned long long>(trials));
+        drawn_ = true;
+    }
     void clear() {
         if (drawn_) std::fputs("\r\033[K", stderr);
         drawn_ = false;
@@ -165,10 +183,56 @@ private:
     Clock::time_point started_;
 };
 
+// The memory this machine has, in bytes; none where it cannot be told.
+std::optional<std::uint64_t> memory_here() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page_size <= 0) return std::nullopt;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+}
+
+// The most trials an adaptive run may reach: 10⁹, or fewer where the memory
+// holds no more.
+std::uint64_t adaptive_most_trials(const Prepared& prepared) {
+    const auto memory = memory_here();
+    const std::uint64_t per_trial = MonteCarlo::bytes_needed(*prepared.calculation, 1);
+    return memory ? std::min(most_trials, *memory / per_trial) : most_trials;
+}
+
+// Said on standard error: the figures of every trial are reported all the
+// same, marked as not stable.
+void warn_unstable(const Analysis& analysis, std::string_view where) {
+    std::string names;
+    const auto results = analysis.prepared.results();
+    for (std::size_t r = 0; r < results.size(); ++r)
+        if (analysis.adaptive->results[r].delta && !analysis.adaptive->results[r].stable)
+            names += (names.empty() ? "" : ", ") + std::string(results[r]->name);
+    if (names.empty()) return;
+    std::fprintf(stderr, "korvanex calc: warning: %.*sMonte Carlo did not become stable within %llu trials (%s)\n",
+                 static_cast<int>(where.size()), where.data(), static_cast<unsigned long long>(analysis.adaptive->trials),
+                 names.c_str());
+}
+
+std::optional<Analysis> analysed_adaptively(Analysis analysis, unsigned threads) {
+    const Prepared& prepared = analysis.prepared;
+    ProgressBar bar(0);
+    Workers workers(threads);
+    auto run = run_adaptive_monte_carlo(*prepared.calculation, prepared.inputs, prepared.seed, prepared.coverage,
+                                        prepared.digits, adaptive_most_trials(prepared), workers.parallel_for(),
+                                        interrupted, [&bar](std::uint64_t trials) { bar.show_trials(trials); });
+    if (!run) return std::nullopt;
+    bar.clear();
+    analysis.prepared.trials = run->outcome.trials;
+    analysis.monte_carlo = std::move(run->results);
+    analysis.adaptive = std::move(run->outcome);
+    return analysis;
+}
+
 // The whole analysis; none when Ctrl-C stopped it.
 std::optional<Analysis> analysed(const Prepared& prepared, formulas::Worked point, unsigned threads) {
     Analysis analysis = analysis_before_monte_carlo(prepared, std::move(point));
     if (!prepared.uncertain()) return analysis;
+    if (prepared.adaptive) return analysed_adaptively(std::move(analysis), threads);
     MonteCarlo monte_carlo(*prepared.calculation, prepared.inputs, prepared.trials, prepared.seed);
     ProgressBar bar(prepared.trials);
     Workers workers(threads);
@@ -182,11 +246,15 @@ std::optional<Analysis> analysed(const Prepared& prepared, formulas::Worked poin
 // is refused before it starts.
 std::optional<std::string> memory_problem(const Prepared& prepared) {
     if (!prepared.uncertain()) return std::nullopt;
+    if (prepared.adaptive) {
+        if (auto problem = adaptive_problem(prepared.coverage, adaptive_most_trials(prepared)))
+            return "--trials auto: " + *problem;
+        return std::nullopt;
+    }
     const std::uint64_t needed = MonteCarlo::bytes_needed(*prepared.calculation, prepared.trials);
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || page_size <= 0) return std::nullopt;
-    const auto memory = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+    const auto here = memory_here();
+    if (!here) return std::nullopt;
+    const std::uint64_t memory = *here;
     if (needed <= memory) return std::nullopt;
     constexpr double gigabyte = 1 << 30;
     char text[160];
@@ -201,6 +269,8 @@ Request request_of(const Options& options) {
     Request request;
     if (!options.arguments.empty()) request.calculation = options.arguments.front();
     request.trials = options.trials;
+    request.adaptive = options.adaptive;
+    request.digits = options.digits;
     request.seed = options.seed;
     request.coverage = options.coverage;
     return request;
@@ -275,6 +345,7 @@ int one_calculation(const Options& options) {
     const InterruptCatcher catcher;
     const std::optional<Analysis> analysis = analysed(ready, std::get<formulas::Worked>(std::move(point)), thread_count(options));
     if (!analysis) return exit_calc_interrupted;
+    if (analysis->adaptive) warn_unstable(*analysis, "");
     if (svg && !svg->commit(histogram_of(*analysis))) return fail("--svg " + options.svg + ": cannot write the file");
     print(options.json ? analysis_json(*analysis).dump() + "\n" : calc_worksheet(*analysis));
     return 0;
@@ -316,6 +387,7 @@ int batch(const Options& options) {
         const auto analysis = analysed(std::get<Prepared>(prepared), std::get<formulas::Worked>(std::move(point)),
                                        thread_count(options));
         if (!analysis) return exit_calc_interrupted;
+        if (analysis->adaptive) warn_unstable(*analysis, "line " + std::to_string(number) + ": ");
         print(analysis_json(*analysis).dump() + "\n");
     }
     if (refused) return exit_calc_bad_argument;

@@ -31,9 +31,8 @@ bool AdaptiveOutcome::stable() const {
 std::optional<std::string> adaptive_problem(double coverage, std::uint64_t most_trials) {
     const std::uint64_t batch = batch_trials(coverage);
     if (batch <= most_trials / 2) return std::nullopt;
-    const std::string batches = batch < ~std::uint64_t{0} ? std::to_string(batch) + " trials" : std::string("no end");
-    return "at this coverage a batch takes " + batches + ": two of them are more than the " +
-           std::to_string(most_trials) + " trials a run may have";
+    return "at this coverage a batch takes " + std::to_string(batch) + " trials, and two are more than a run may have (" +
+           std::to_string(most_trials) + " here)";
 }
 
 std::optional<AdaptiveRun> run_adaptive_monte_carlo(const formulas::Calculation& calculation,

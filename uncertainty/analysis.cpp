@@ -143,6 +143,8 @@ std::variant<Prepared, std::string> prepare(const Request& request) {
     prepared.trials = request.trials;
     prepared.seed = request.seed;
     prepared.coverage = request.coverage;
+    prepared.adaptive = request.adaptive;
+    prepared.digits = request.digits;
     for (const formulas::InputFacts& input : prepared.calculation->inputs()) {
         const auto text = std::find_if(request.inputs.begin(), request.inputs.end(),
                                        [&](const auto& pair) { return pair.first == input.name; });
@@ -168,7 +170,7 @@ std::variant<formulas::Worked, PointFailure> point_of(const Prepared& prepared) 
 namespace {
 
 Analysis with_methods(const Prepared& prepared, formulas::Worked point, std::vector<ResultRange> found) {
-    Analysis analysis{prepared, std::move(point), std::move(found), {}, {}};
+    Analysis analysis{prepared, std::move(point), std::move(found), {}, {}, {}};
     if (prepared.uncertain()) analysis.budgets = uncertainty_budgets(*prepared.calculation, prepared.inputs);
     return analysis;
 }

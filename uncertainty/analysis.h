@@ -13,6 +13,7 @@
 
 #include "formulas/calculation.h"
 #include "formulas/catalogue.h"
+#include "uncertainty/adaptive.h"
 #include "uncertainty/gum.h"
 #include "uncertainty/input_value.h"
 #include "uncertainty/monte_carlo.h"
@@ -32,6 +33,10 @@ struct Request {
     std::uint64_t trials = default_trials;
     std::uint64_t seed = default_seed;
     double coverage = default_coverage;
+    // Trials until the figures are stable (`trials` then unused), and the
+    // significant digits of u taken as meaningful, for every run.
+    bool adaptive = false;
+    int digits = default_digits;
 };
 
 // A request resolved: the variant of the calculation its inputs name, and
@@ -40,9 +45,11 @@ struct Prepared {
     const formulas::CommandCalculation* command = nullptr;
     const formulas::Calculation* calculation = nullptr;
     std::vector<InputValue> inputs;
-    std::uint64_t trials = default_trials;
+    std::uint64_t trials = default_trials;  // an adaptive run's, once it has run
     std::uint64_t seed = default_seed;
     double coverage = default_coverage;
+    bool adaptive = false;
+    int digits = default_digits;
 
     bool uncertain() const;
     // The results of the calculation: its steps with a name.
@@ -68,6 +75,7 @@ struct Analysis {
     std::vector<ResultRange> ranges;
     std::vector<std::optional<UncertaintyBudget>> budgets;
     std::vector<MonteCarloResult> monte_carlo;  // empty until it has run
+    std::optional<AdaptiveOutcome> adaptive;    // of an adaptive run
 };
 
 // Every method but Monte Carlo, which takes long and is run by the caller:

@@ -372,7 +372,7 @@ Json checked_form(const Json& form) {
     checked["line"] = case_line(reading.request, form).dump();
     checked["uncertain"] = ready.uncertain();
     const formulas::Worked& worked = std::get<formulas::Worked>(point);
-    checked["shown"] = shown_json(Analysis{ready, worked, {}, {}, {}});
+    checked["shown"] = shown_json(Analysis{ready, worked, {}, {}, {}, {}});
     if (!ready.uncertain()) checked["result"] = analysis_json(analysis_before_monte_carlo(ready, worked)).dump();
     return checked;
 }
@@ -384,6 +384,9 @@ Json opened_case(std::string_view file) {
     if (line.find('\n') != std::string_view::npos) return refusal("the file holds more than one line");
     auto request = request_of_line(line, Request{});
     if (auto* problem = std::get_if<std::string>(&request)) return refusal(*problem);
+    // The form has no place for them yet: refused rather than dropped.
+    if (std::get<Request>(request).adaptive || std::get<Request>(request).digits != default_digits)
+        return refusal("\"trials\": \"auto\" and \"digits\" are not run on this page yet; korvanex calc --batch runs the line");
     auto prepared = prepare(std::get<Request>(request));
     if (auto* problem = std::get_if<std::string>(&prepared)) return refusal(*problem);
     auto point = point_of(std::get<Prepared>(prepared));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numbers/display.h"
+#include "uncertainty/conclusion.h"
 
 namespace korvanex::uncertainty {
 
@@ -81,6 +82,34 @@ Json monte_carlo_json(const MonteCarloResult& result, double coverage) {
     return json;
 }
 
+// What an adaptive run, the validation and the statement add to a result
+// whose Monte Carlo has run.
+void add_conclusions(Json& json, const Analysis& analysis, std::size_t r) {
+    if (analysis.adaptive) {
+        const ResultStability& stability = analysis.adaptive->results[r];
+        json["adaptive"] = {{"delta", stability.delta ? number(*stability.delta) : Json(nullptr)},
+                            {"stable", stability.stable}};
+    }
+    const std::optional<Validation> validation = validation_of(analysis, r);
+    json["validation"] = validation ? Json{{"d_low", number(validation->d_low)},
+                                           {"d_high", number(validation->d_high)},
+                                           {"delta", number(validation->delta)},
+                                           {"validated", validation->validated}}
+                                    : Json(nullptr);
+    const std::optional<Reported> reported = reported_of(analysis, r);
+    if (!reported) {
+        json["reported"] = nullptr;
+        return;
+    }
+    const StatedResult& stated = reported->stated;
+    json["reported"] = {{"value", stated.value},
+                        {"U", stated.expanded},
+                        {"k", static_cast<int>(coverage_factor)},
+                        {"U_from", reported->from_monte_carlo ? "monte_carlo" : "gum"},
+                        {"low", stated.low ? Json(*stated.low) : Json(nullptr)},
+                        {"high", stated.high ? Json(*stated.high) : Json(nullptr)}};
+}
+
 // As the record writes it: the value a rule replaced, with what was taken.
 std::string with_values(const formulas::Worked& worked, const StepFacts& step) {
     Real value = worked[step.quantity];
@@ -125,6 +154,11 @@ Json analysis_json(const Analysis& analysis) {
     if (uncertain) {
         json["seed"] = prepared.seed;
         json["trials"] = prepared.trials;
+        if (analysis.adaptive)
+            json["adaptive"] = {{"trials", analysis.adaptive->trials},
+                                {"batches", analysis.adaptive->batches},
+                                {"batch_trials", analysis.adaptive->batch_trials},
+                                {"digits", analysis.adaptive->digits}};
     }
     Json inputs = Json::object();
     for (std::size_t i = 0; i < prepared.inputs.size(); ++i)
@@ -136,8 +170,10 @@ Json analysis_json(const Analysis& analysis) {
         for (auto& [name, result] : point["results"].items()) {
             result["range"] = range_json(calculation, analysis.ranges[r]);
             result["gum"] = gum_json(calculation, analysis.budgets[r]);
-            if (r < analysis.monte_carlo.size())
+            if (r < analysis.monte_carlo.size()) {
                 result["monte_carlo"] = monte_carlo_json(analysis.monte_carlo[r], prepared.coverage);
+                add_conclusions(result, analysis, r);
+            }
             ++r;
         }
     }

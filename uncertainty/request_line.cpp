@@ -12,6 +12,11 @@ std::optional<std::string> coverage_problem(double coverage) {
     return std::nullopt;
 }
 
+std::optional<std::string> digits_problem(int digits) {
+    if (digits < 1 || digits > 2) return std::string("must be 1 or 2");
+    return std::nullopt;
+}
+
 std::variant<Request, std::string> request_of_line(std::string_view line, const Request& defaults) {
     const Json json = Json::parse(line, nullptr, false);
     if (json.is_discarded() || !json.is_object()) return std::string("not a JSON object");
@@ -19,6 +24,8 @@ std::variant<Request, std::string> request_of_line(std::string_view line, const 
     request.trials = defaults.trials;
     request.seed = defaults.seed;
     request.coverage = defaults.coverage;
+    request.adaptive = defaults.adaptive;
+    request.digits = defaults.digits;
     if (!json.contains("calculation") || !json["calculation"].is_string()) return std::string("\"calculation\" must be a text");
     request.calculation = json["calculation"].get<std::string>();
     if (!json.contains("inputs") || !json["inputs"].is_object()) return std::string("\"inputs\" must be an object");
@@ -28,8 +35,15 @@ std::variant<Request, std::string> request_of_line(std::string_view line, const 
         request.inputs.emplace_back(name, value.get<std::string>());
     }
     if (json.contains("trials")) {
-        if (!json["trials"].is_number_unsigned()) return std::string("\"trials\" must be a whole number");
-        request.trials = json["trials"].get<std::uint64_t>();
+        request.adaptive = json["trials"] == adaptive_trials;
+        if (!request.adaptive && !json["trials"].is_number_unsigned())
+            return std::string("\"trials\" must be a whole number or \"auto\"");
+        if (!request.adaptive) request.trials = json["trials"].get<std::uint64_t>();
+    }
+    if (json.contains("digits")) {
+        if (!json["digits"].is_number_unsigned() || json["digits"] > 2 || json["digits"] < 1)
+            return std::string("\"digits\" must be 1 or 2");
+        request.digits = json["digits"].get<int>();
     }
     if (json.contains("seed")) {
         if (!json["seed"].is_number_unsigned()) return std::string("\"seed\" must be a whole number");
@@ -47,11 +61,15 @@ std::variant<Request, std::string> request_of_line(std::string_view line, const 
 Json request_line(const Request& request) {
     Json inputs = Json::object();
     for (const auto& [name, value] : request.inputs) inputs[name] = value;
-    return {{"calculation", request.calculation},
-            {"inputs", inputs},
-            {"trials", request.trials},
-            {"seed", request.seed},
-            {"coverage", request.coverage}};
+    Json line = {{"calculation", request.calculation},
+                 {"inputs", inputs},
+                 {"trials", request.adaptive ? Json(adaptive_trials) : Json(request.trials)}};
+    // Written where it is not the default, so that the lines of a reader
+    // that never sets it stay as they were.
+    if (request.digits != default_digits) line["digits"] = request.digits;
+    line["seed"] = request.seed;
+    line["coverage"] = request.coverage;
+    return line;
 }
 
 }  // namespace korvanex::uncertainty

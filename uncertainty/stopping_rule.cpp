@@ -1,6 +1,9 @@
 #include "uncertainty/stopping_rule.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <string_view>
 #include <cmath>
 
 #include "uncertainty/significant.h"
@@ -9,14 +12,21 @@ namespace korvanex::uncertainty {
 
 std::uint64_t batch_trials(double coverage) {
     constexpr std::uint64_t least_batch = 10'000;
-    // 100/(1 − p) for a p written in decimal (0.9, 0.999) is a whole number
-    // that binary rounding may lift just above itself: within a hair of a
-    // whole number it is that number.
-    const double needed = 100 / (1 - coverage);
-    const double whole = std::round(needed);
-    const double j = std::fabs(needed - whole) <= 1e-9 * needed ? whole : std::ceil(needed);
-    if (!(j < 1e18)) return ~std::uint64_t{0};
-    return std::max(least_batch, static_cast<std::uint64_t>(j));
+    if (coverage <= 0.99) return least_batch;
+    // In decimal, as p is written (0.999, not the binary value a little
+    // below it, which would lift J by one): p = D/N, N = 10^n, and
+    // J = ⌈100·N/(N − D)⌉. Above 0.99 n ≤ 17, so that 100·N fits.
+    std::array<char, 40> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), coverage, std::chars_format::fixed).ptr;
+    const std::string_view fraction = std::string_view(text.data(), static_cast<std::size_t>(end - text.data())).substr(2);
+    std::uint64_t whole = 1;
+    std::uint64_t part = 0;
+    for (const char digit : fraction) {
+        whole *= 10;
+        part = part * 10 + static_cast<unsigned>(digit - '0');
+    }
+    const std::uint64_t j = (100 * whole + (whole - part) - 1) / (whole - part);
+    return std::max(least_batch, j);
 }
 
 StoppingRule::StoppingRule(std::size_t results, int digits) : digits_(digits), running_(results) {}

@@ -157,6 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--coverage", "1"}, 2, "--coverage must lie between 0 and 1"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--coverage", "0"}, 2, "--coverage must lie between 0 and 1"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--threads", "0"}, 2, "--threads must be at least 1"},
+        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--digits", "3"}, 2, "--digits must be 1 or 2"},
+        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--digits", "0"}, 2, "--digits must be 1 or 2"},
+        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--trials", "many"}, 2,
+                "--trials must be a whole number or auto"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--svg", "/no/such/folder/h.svg"}, 2,
                 "--svg /no/such/folder/h.svg: cannot write the file"},
         Refusal{{}, 2, "a calculation is needed (korvanex calc --list names them)"},
@@ -211,6 +215,82 @@ TEST(CalcBatch, AnswersEachLineAndGoesOnAfterABadOne) {
     EXPECT_EQ(answers[2], nlohmann::json({{"line", 4}, {"error", "not a JSON object"}}));
     EXPECT_EQ(answers[3]["seed"], 7);
     EXPECT_EQ(answers[3]["trials"], 500);
+}
+
+const std::vector<std::string> skid_speed = {"skid-speed", "distance=normal(112,2)", "drag=uniform(0.65,0.8)"};
+
+std::vector<std::string> with(std::vector<std::string> arguments, const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+// What an adaptive run reports is a fixed run's of the trials it used, on
+// the command line and in a batch line alike.
+TEST(Calc, TrialsUntilStableAreAFixedRunOfTheTrialsUsed) {
+    for (const int digits : {1, 2}) {
+        const std::vector<std::string> settings = {"--json", "--digits", std::to_string(digits)};
+        const Finished run = calc(with(with(skid_speed, settings), {"--trials", "auto"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const auto json = nlohmann::json::parse(run.out);
+        const auto& adaptive = json["adaptive"];
+        EXPECT_EQ(adaptive["digits"], digits);
+        EXPECT_EQ(adaptive["batch_trials"], 10000);
+        EXPECT_EQ(adaptive["trials"], adaptive["batches"].get<int>() * 10000);
+        EXPECT_EQ(json["trials"], adaptive["trials"]);
+        const auto& speed = json["results"]["speed"];
+        EXPECT_EQ(speed["adaptive"], nlohmann::json({{"delta", digits == 1 ? 0.5 : 0.05}, {"stable", true}}));
+        const Finished fixed = calc(with(with(skid_speed, settings), {"--trials", std::to_string(adaptive["trials"].get<int>())}));
+        const auto fixed_speed = nlohmann::json::parse(fixed.out)["results"]["speed"];
+        for (const char* part : {"monte_carlo", "validation", "reported"}) EXPECT_EQ(speed[part], fixed_speed[part]) << part;
+        const Finished line = calc({"--batch", "-"}, R"j({"calculation": "skid-speed", "inputs": {"distance": "normal(112,2)",)j"
+                                                     R"j( "drag": "uniform(0.65,0.8)"}, "trials": "auto", "digits": )j" +
+                                                         std::to_string(digits) + "}\n");
+        EXPECT_EQ(line.status, 0);
+        EXPECT_EQ(line.out, run.out);
+    }
+}
+
+TEST(Calc, TrialsUntilStableNeedTwoBatchesWithinARun) {
+    const Finished run = calc(with(skid_speed, {"--trials", "auto", "--coverage", "0.9999999999"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("korvanex calc: --trials auto: at this coverage a batch takes 1000000000000 trials, and two "
+                            "are more than a run may have (",
+                            0),
+              0u)
+        << run.err;
+}
+
+TEST(CalcBatch, RefusesTrialsAndDigitsItCannotRun) {
+    const Finished run = calc({"--batch", "-"},
+                              "{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\"}, \"trials\": \"many\"}\n"
+                              "{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\"}, \"digits\": 3}\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "{\"line\":1,\"error\":\"\\\"trials\\\" must be a whole number or \\\"auto\\\"\"}\n"
+                       "{\"line\":2,\"error\":\"\\\"digits\\\" must be 1 or 2\"}\n");
+}
+
+// The worksheet's lines for a result: the GUM validated or not, and the
+// result as a report states it.
+TEST(Calc, TheWorksheetSaysWhetherTheGumHoldsAndStatesTheResult) {
+    const Finished skid = calc(skid_speed);
+    EXPECT_NE(skid.out.find("\n               GUM not validated by Monte Carlo (d_low .3178551, d_high .3915626, δ .05): "
+                            "report the Monte Carlo interval\n"),
+              std::string::npos)
+        << skid.out;
+    EXPECT_NE(skid.out.find("\n  Reported     speed = 49.6 mph, U = 3.1 mph (k = 2); 95 % interval 46.8 to 52.2 mph\n"),
+              std::string::npos);
+    const Finished fps = calc({"mph-to-fps", "speed=normal(60,2)"});
+    EXPECT_NE(fps.out.find("\n               GUM validated by Monte Carlo (d_low "), std::string::npos) << fps.out;
+    const Finished radius = calc({"curve-radius", "chord=100", "ordinate=40..60"});
+    EXPECT_NE(radius.out.find("GUM not validated by Monte Carlo (its u is 0"), std::string::npos) << radius.out;
+    EXPECT_NE(radius.out.find("\n  Reported     radius = 50.00 ft, U = .64 ft (k = 2, "), std::string::npos) << radius.out;
+    const Finished adaptive = calc(with(skid_speed, {"--trials", "auto"}));
+    EXPECT_NE(adaptive.out.find("  Monte Carlo  adaptive, 20000 trials (2 batches of 10000), seed 1, 0 failed\n"),
+              std::string::npos)
+        << adaptive.out;
+    EXPECT_NE(adaptive.out.find("\n               stable to δ = .05, 2 significant digits of the sd\n"), std::string::npos);
 }
 
 }  // namespace
