@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -291,6 +292,46 @@ TEST(Calc, TheWorksheetSaysWhetherTheGumHoldsAndStatesTheResult) {
               std::string::npos)
         << adaptive.out;
     EXPECT_NE(adaptive.out.find("\n               stable to δ = .05, 2 significant digits of the sd\n"), std::string::npos);
+}
+
+// Every figure of a result's block in the one form, whatever its size: at
+// most seven significant digits, no zero before the point, an exponent
+// beyond (not 40100730000000000000 beside 5.999792E+19, nor 0.2212548
+// beside .65).
+TEST(Calc, TheWorksheetWritesEveryFigureOfAResultAlike) {
+    const std::regex figure(R"((^|[ (])-?([0-9]*\.?[0-9]+)(E[+-][0-9]+)?)");
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"mph-to-fps", "speed=0..4.08E19"},
+             {"mph-to-fps", "speed=1E-30..3E-30"},
+             skid_speed,
+             {"curve-radius", "chord=100", "ordinate=40..60"}}) {
+        const Finished run = calc(with(arguments, {"--trials", "1000"}));
+        std::istringstream lines(run.out.substr(run.out.find("\n  Point")));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(" trials") != std::string::npos) continue;  // the counts of the heading
+            for (auto found = std::sregex_iterator(line.begin(), line.end(), figure); found != std::sregex_iterator(); ++found) {
+                const std::string digits = (*found)[2];
+                EXPECT_NE(digits.rfind("0.", 0), 0u) << line;
+                std::string significant;
+                for (const char c : digits)
+                    if (c != '.' && (c != '0' || !significant.empty())) significant.push_back(c);
+                EXPECT_LE(significant.size(), 7u) << line;
+            }
+        }
+    }
+}
+
+// Each row of the text histogram runs from where the row before it ends.
+TEST(Calc, TheHistogramRowsAreLabelledWithTheirBinsEnds) {
+    const Finished run = calc({"curve-radius", "chord=100", "ordinate=40..60", "--trials", "1000"});
+    const std::regex row(R"(^ {15}(\S+) to (\S+) ft +│)");
+    std::vector<std::pair<std::string, std::string>> ends;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        if (std::smatch match; std::regex_search(line, match, row)) ends.emplace_back(match[1], match[2]);
+    ASSERT_EQ(ends.size(), 20u) << run.out;
+    EXPECT_EQ(ends.front().first, "50");
+    for (std::size_t i = 1; i < ends.size(); ++i) EXPECT_EQ(ends[i].first, ends[i - 1].second);
 }
 
 }  // namespace
