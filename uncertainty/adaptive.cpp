@@ -53,7 +53,7 @@ std::optional<AdaptiveRun> run_adaptive_monte_carlo(const formulas::Calculation&
     while (!stable && rule.batches() * batch < last) {
         const std::uint64_t run = monte_carlo.trials();
         const std::size_t first_chunk = monte_carlo.chunk_count();
-        monte_carlo.grow(stride_end(run, rule.batches(), batch, last));
+        monte_carlo.grow(stride_end(run, rule.batches(), batch, last), last);
         std::atomic<std::uint64_t> chunks_done{0};
         parallel(monte_carlo.chunk_count() - first_chunk, [&](std::size_t c) {
             if (cancelled.load(std::memory_order_relaxed)) return;
@@ -68,15 +68,20 @@ std::optional<AdaptiveRun> run_adaptive_monte_carlo(const formulas::Calculation&
         // The figures of the batches the stride completed, each on its own.
         const std::uint64_t first_batch = rule.batches();
         const auto batches = static_cast<std::size_t>(monte_carlo.trials() / batch - first_batch);
+        // and of the trials each leaves in a chunk that the next one ends.
         std::vector<std::vector<std::optional<BatchFigures>>> figures(batches, std::vector<std::optional<BatchFigures>>(results));
+        std::vector<std::vector<TrialSummary>> last_parts(batches, std::vector<TrialSummary>(results));
         parallel(batches, [&](std::size_t b) {
             const std::uint64_t from = (first_batch + b) * batch;
-            for (std::size_t r = 0; r < results; ++r) figures[b][r] = monte_carlo.batch_figures(r, from, from + batch, coverage);
+            for (std::size_t r = 0; r < results; ++r) {
+                figures[b][r] = monte_carlo.batch_figures(r, from, from + batch, coverage);
+                last_parts[b][r] = monte_carlo.last_part(r, from + batch);
+            }
         });
         for (std::size_t b = 0; b < batches && !stable; ++b) {
             rule.add_batch(figures[b]);
             for (std::size_t r = 0; r < results; ++r)
-                u[r] = monte_carlo.standard_deviation_of_first(r, rule.batches() * batch, joined[r]);
+                u[r] = monte_carlo.standard_deviation_of_first(r, rule.batches() * batch, last_parts[b][r], joined[r]);
             stable = rule.stable(u);
         }
     }

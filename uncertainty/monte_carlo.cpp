@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <cmath>
 #include <limits>
+#include <queue>
 
 #include "uncertainty/arithmetics.h"
 #include "uncertainty/sampling.h"
@@ -364,6 +365,7 @@ MonteCarlo::MonteCarlo(const formulas::Calculation& calculation, std::vector<Inp
       program_(calculation),
       inputs_(std::move(inputs)),
       trials_(trials),
+      room_(trials),
       stream_(seed),
       chunk_count_(static_cast<std::size_t>((trials + chunk_size - 1) / chunk_size)) {
     for (const formulas::StepFacts& step : calculation.steps())
@@ -427,10 +429,15 @@ std::vector<MonteCarloResult> MonteCarlo::results(double coverage, const Paralle
     return found;
 }
 
-void MonteCarlo::grow(std::uint64_t trials) {
+void MonteCarlo::grow(std::uint64_t trials, std::uint64_t room) {
     // A chunk's summary is made as it runs, from its first trial on.
     if (trials_ % chunk_size != 0) throw std::logic_error("a run grows from whole chunks only");
-    for (KeyArray& keys : keys_) keys = resized(std::move(keys), static_cast<std::size_t>(trials));
+    if (trials > room_) {
+        // Twice the room, where the bound lets it, so that the keys move a
+        // few times in a run rather than at every step.
+        room_ = std::max(trials, std::min(room, 2 * room_));
+        for (KeyArray& keys : keys_) keys = resized(std::move(keys), static_cast<std::size_t>(room_));
+    }
     trials_ = trials;
     chunk_count_ = static_cast<std::size_t>((trials + chunk_size - 1) / chunk_size);
     for (std::vector<TrialSummary>& summaries : summaries_) summaries.resize(chunk_count_);
@@ -439,43 +446,65 @@ void MonteCarlo::grow(std::uint64_t trials) {
 void MonteCarlo::keep_first(std::uint64_t count) {
     trials_ = count;
     chunk_count_ = static_cast<std::size_t>((count + chunk_size - 1) / chunk_size);
-    const std::uint64_t last_start = (count / chunk_size) * chunk_size;
     for (std::size_t r = 0; r < keys_.size(); ++r) {
         summaries_[r].resize(chunk_count_);
         // The last chunk is cut short: its summary is made again, as a run
         // of `count` trials makes it.
-        if (last_start < count) summaries_[r].back() = summary_from_keys(keys_[r].get(), last_start, count);
+        if (count % chunk_size != 0) summaries_[r].back() = last_part(r, count);
     }
 }
 
 std::optional<BatchFigures> MonteCarlo::batch_figures(std::size_t result, std::uint64_t from, std::uint64_t to,
                                                       double coverage) const {
     const std::uint32_t* keys = keys_[result].get();
-    std::vector<std::uint32_t> worked;
-    worked.reserve(static_cast<std::size_t>(to - from));
-    for (std::uint64_t i = from; i < to; ++i)
-        if (keys[i] != failed_key) worked.push_back(keys[i]);
-    if (worked.empty()) return std::nullopt;
-    const Moments moments = summary_from_keys(keys, from, to).moments;
-    const auto [q, r] = positions_of(worked.size(), coverage);
-    // Keys sort as their values do.
-    const auto low = worked.begin() + static_cast<std::ptrdiff_t>(r - 1);
-    const auto high = worked.begin() + static_cast<std::ptrdiff_t>(r + q - 1);
-    std::nth_element(worked.begin(), low, worked.end());
-    // Those after the low end are the greater ones.
-    if (high > low) std::nth_element(low + 1, high, worked.end());
-    return BatchFigures{moments.mean, standard_deviation(moments), value_of(*low), value_of(*high)};
+    std::size_t m = 0;
+    double sum = 0;
+    for (std::uint64_t i = from; i < to; ++i) {
+        if (keys[i] == failed_key) continue;
+        ++m;
+        sum += value_of(keys[i]);
+    }
+    if (m == 0) return std::nullopt;
+    const double mean = sum / static_cast<double>(m);
+    // The r least and the m − r − q + 1 greatest keys, in heaps whose top
+    // is the end wanted; most keys are turned away by one comparison.
+    const auto [q, r] = positions_of(m, coverage);
+    std::priority_queue<std::uint32_t> least;
+    std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> greatest;
+    const std::size_t greatest_count = m - r - q + 1;
+    double squares = 0;
+    for (std::uint64_t i = from; i < to; ++i) {
+        const std::uint32_t key = keys[i];
+        if (key == failed_key) continue;
+        squares += (value_of(key) - mean) * (value_of(key) - mean);
+        if (least.size() < r) {
+            least.push(key);
+        } else if (key < least.top()) {
+            least.pop();
+            least.push(key);
+        }
+        if (greatest.size() < greatest_count) {
+            greatest.push(key);
+        } else if (key > greatest.top()) {
+            greatest.pop();
+            greatest.push(key);
+        }
+    }
+    return BatchFigures{mean, standard_deviation({static_cast<double>(m), mean, squares}), value_of(least.top()),
+                        value_of(greatest.top())};
+}
+
+TrialSummary MonteCarlo::last_part(std::size_t result, std::uint64_t count) const {
+    return summary_from_keys(keys_[result].get(), count / chunk_size * chunk_size, count);
 }
 
 std::optional<double> MonteCarlo::standard_deviation_of_first(std::size_t result, std::uint64_t count,
+                                                              const TrialSummary& last_part,
                                                               JoinedChunks& joined_chunks) const {
-    const auto whole_chunks = static_cast<std::size_t>(count / chunk_size);
-    for (; joined_chunks.chunks < whole_chunks; ++joined_chunks.chunks)
+    for (const auto whole_chunks = static_cast<std::size_t>(count / chunk_size); joined_chunks.chunks < whole_chunks;
+         ++joined_chunks.chunks)
         joined_chunks.summary = joined(joined_chunks.summary, summaries_[result][joined_chunks.chunks]);
-    const std::uint64_t rest_start = whole_chunks * chunk_size;
-    const TrialSummary summary =
-        rest_start < count ? joined(joined_chunks.summary, summary_from_keys(keys_[result].get(), rest_start, count))
-                           : joined_chunks.summary;
+    const TrialSummary summary = joined(joined_chunks.summary, last_part);
     if (summary.moments.count == 0) return std::nullopt;
     return standard_deviation(summary.moments);
 }

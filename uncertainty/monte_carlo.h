@@ -78,26 +78,30 @@ public:
 
     // An adaptive run's steps. `grow` adds trials, up to `trials`, of the
     // same draws, in chunks of their own, once every chunk so far has run
-    // (the trials so far a whole number of chunks); `keep_first` then takes
-    // the first `count` trials alone, so that the statistics are the bits a
-    // run of `count` trials gives.
+    // (the trials so far a whole number of chunks); room is kept for up to
+    // `room` trials, so that the keys are not moved at every step.
+    // `keep_first` then takes the first `count` trials alone, so that the
+    // statistics are the bits a run of `count` trials gives.
     std::uint64_t trials() const { return trials_; }
     std::size_t result_count() const { return results_.size(); }
-    void grow(std::uint64_t trials);
+    void grow(std::uint64_t trials, std::uint64_t room);
     void keep_first(std::uint64_t count);
     // Result r's figures over the trials [from, to) alone, of those that
     // worked; none where none did.
     std::optional<BatchFigures> batch_figures(std::size_t result, std::uint64_t from, std::uint64_t to,
                                               double coverage) const;
     // u(y) of result r over the first `count` trials, the bits results()
-    // gives a run of `count` trials; none where none worked. `joined` keeps
-    // the chunks joined so far, for counts that only grow.
+    // gives a run of `count` trials; none where none worked. It is the
+    // chunks before the one that holds trial `count`, joined in `joined`
+    // (which keeps them, for counts that only grow), with `last_part`, the
+    // summary of that chunk's trials below `count`.
     struct JoinedChunks {
         std::size_t chunks = 0;
         TrialSummary summary;
     };
+    TrialSummary last_part(std::size_t result, std::uint64_t count) const;
     std::optional<double> standard_deviation_of_first(std::size_t result, std::uint64_t count,
-                                                      JoinedChunks& joined) const;
+                                                      const TrialSummary& last_part, JoinedChunks& joined) const;
 
     // For each result of the calculation, once every chunk has run; the
     // trials are let go. The statistics are the same bits however the chunks
@@ -113,6 +117,7 @@ private:
     BatchProgram program_;
     std::vector<InputValue> inputs_;
     std::uint64_t trials_;
+    std::uint64_t room_;  // the trials the keys have room for
     RandomStream stream_;
     std::size_t chunk_count_;
     std::vector<formulas::Quantity> results_;

@@ -175,7 +175,9 @@ TEST(StoppingRule, HasTheSpreadsOfTheBatchStatisticsWorkedOutDirectly) {
         EXPECT_NEAR(figures->mean, mean, 1e-12 * mean);
         EXPECT_NEAR(figures->sd, direct.back()[1], 1e-9 * direct.back()[1]);
         rule.add_batch(std::vector<std::optional<BatchFigures>>{figures});
-        if (h == 0) EXPECT_EQ(rule.spreads(0), std::nullopt);
+        if (h == 0) {
+            EXPECT_EQ(rule.spreads(0), std::nullopt);
+        }
     }
     const auto spreads = rule.spreads(0);
     ASSERT_TRUE(spreads);

@@ -447,7 +447,7 @@ std::string monte_carlo_json(const Prepared& ready, unsigned threads) {
     EXPECT_TRUE(run_monte_carlo(monte_carlo, workers, never, [](double) {}));
     Analysis analysis{ready, std::get<formulas::Worked>(point_of(ready)), ranges(*ready.calculation, ready.inputs),
                       uncertainty_budgets(*ready.calculation, ready.inputs),
-                      monte_carlo.results(ready.coverage, workers.parallel_for())};
+                      monte_carlo.results(ready.coverage, workers.parallel_for()), {}};
     return analysis_json(analysis).dump();
 }
 
