@@ -11,6 +11,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds progress_interval{100};
 constexpr std::uint64_t chunk = MonteCarlo::chunk_trials;
+// Below this much work, waking the threads costs more than they save.
+constexpr std::size_t worth_sharing = 16;
+
+void shared_out(const ParallelFor& parallel, std::size_t count, const std::function<void(std::size_t)>& work) {
+    (count < worth_sharing ? ParallelFor(serially) : parallel)(count, work);
+}
 
 // The end of the next stride: at least the batch after the next one (the
 // rule first looks at two), and an eighth more trials than so far, so
@@ -55,7 +61,7 @@ std::optional<AdaptiveRun> run_adaptive_monte_carlo(const formulas::Calculation&
         const std::size_t first_chunk = monte_carlo.chunk_count();
         monte_carlo.grow(stride_end(run, rule.batches(), batch, last), last);
         std::atomic<std::uint64_t> chunks_done{0};
-        parallel(monte_carlo.chunk_count() - first_chunk, [&](std::size_t c) {
+        shared_out(parallel, monte_carlo.chunk_count() - first_chunk, [&](std::size_t c) {
             if (cancelled.load(std::memory_order_relaxed)) return;
             monte_carlo.run_chunks(first_chunk + c, first_chunk + c + 1);
             const std::uint64_t done = chunks_done.fetch_add(1) + 1;
@@ -71,7 +77,7 @@ std::optional<AdaptiveRun> run_adaptive_monte_carlo(const formulas::Calculation&
         // and of the trials each leaves in a chunk that the next one ends.
         std::vector<std::vector<std::optional<BatchFigures>>> figures(batches, std::vector<std::optional<BatchFigures>>(results));
         std::vector<std::vector<TrialSummary>> last_parts(batches, std::vector<TrialSummary>(results));
-        parallel(batches, [&](std::size_t b) {
+        shared_out(parallel, batches, [&](std::size_t b) {
             const std::uint64_t from = (first_batch + b) * batch;
             for (std::size_t r = 0; r < results; ++r) {
                 figures[b][r] = monte_carlo.batch_figures(r, from, from + batch, coverage);
