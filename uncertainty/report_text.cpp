@@ -74,8 +74,8 @@ std::string stability_text(const Analysis& analysis, std::size_t r) {
 
 std::string validation_text(const Validation& validation) {
     if (!validation.validated && !(validation.delta > 0))
-        return "GUM not validated by Monte Carlo (its u is 0: a first-order figure sees no spread at an extreme of "
-               "the result): report the Monte Carlo interval";
+        return "GUM not validated by Monte Carlo (u = 0: at an extreme the first order sees no spread): report the "
+               "Monte Carlo interval";
     const std::string figures = "(d_low " + figure(validation.d_low) + ", d_high " + figure(validation.d_high) +
                                 ", δ " + figure(validation.delta) + ")";
     if (validation.validated) return "GUM validated by Monte Carlo " + figures;
@@ -99,11 +99,13 @@ Json monte_carlo_shown(const Analysis& analysis, std::size_t r, Unit unit) {
 }
 
 // "speed = 49.6 mph, U = 3.1 mph (k = 2); 95 % interval 46.8 to 52.2 mph".
-std::string reported_text(const Reported& reported, std::string_view name, double coverage, Unit unit) {
+std::string reported_text(const Analysis& analysis, std::size_t r, const Reported& reported, Unit unit) {
     const StatedResult& stated = reported.stated;
-    std::string text = std::string(name) + " = " + with_unit(stated.value, unit) + ", U = " +
-                       with_unit(stated.expanded, unit) + " (k = " + figure(coverage_factor) +
-                       (reported.from_monte_carlo ? ", from the Monte Carlo sd, since the GUM's u is 0 or none)" : ")");
+    const std::string_view why = analysis.budgets[r] ? "the GUM's u is 0" : "the GUM has no u";
+    std::string text = std::string(analysis.prepared.results()[r]->name) + " = " + with_unit(stated.value, unit) +
+                       ", U = " + with_unit(stated.expanded, unit) + " (k = " + figure(coverage_factor) +
+                       (reported.from_monte_carlo ? ", on the Monte Carlo sd: " + std::string(why) + ")" : ")");
+    const double coverage = analysis.prepared.coverage;
     if (stated.low && stated.high)
         text += "; " + coverage_text(coverage) + " interval " + *stated.low + " to " + with_unit(*stated.high, unit);
     return text;
@@ -193,7 +195,7 @@ Json shown_json(const Analysis& analysis) {
             if (r < analysis.monte_carlo.size()) {
                 result["monte_carlo"] = monte_carlo_shown(analysis, r, unit);
                 if (const auto reported = reported_of(analysis, r))
-                    result["reported"] = reported_text(*reported, named[r]->name, prepared.coverage, unit);
+                    result["reported"] = reported_text(analysis, r, *reported, unit);
             }
         }
         results.push_back(result);

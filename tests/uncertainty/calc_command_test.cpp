@@ -285,8 +285,11 @@ TEST(Calc, TheWorksheetSaysWhetherTheGumHoldsAndStatesTheResult) {
     const Finished fps = calc({"mph-to-fps", "speed=normal(60,2)"});
     EXPECT_NE(fps.out.find("\n               GUM validated by Monte Carlo (d_low "), std::string::npos) << fps.out;
     const Finished radius = calc({"curve-radius", "chord=100", "ordinate=40..60"});
-    EXPECT_NE(radius.out.find("GUM not validated by Monte Carlo (its u is 0"), std::string::npos) << radius.out;
-    EXPECT_NE(radius.out.find("\n  Reported     radius = 50.00 ft, U = .64 ft (k = 2, "), std::string::npos) << radius.out;
+    EXPECT_NE(radius.out.find("GUM not validated by Monte Carlo (u = 0: at an extreme"), std::string::npos) << radius.out;
+    EXPECT_NE(radius.out.find("\n  Reported     radius = 50.00 ft, U = .64 ft (k = 2, on the Monte Carlo sd: the GUM's u "
+                              "is 0); 95 % interval 50.00 to 51.12 ft\n"),
+              std::string::npos)
+        << radius.out;
     const Finished adaptive = calc(with(skid_speed, {"--trials", "auto"}));
     EXPECT_NE(adaptive.out.find("  Monte Carlo  adaptive, 20000 trials (2 batches of 10000), seed 1, 0 failed\n"),
               std::string::npos)
