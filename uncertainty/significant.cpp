@@ -105,8 +105,7 @@ Decimal significant(double u, int digits, Rounding rounding) {
 StatedResult stated_result(Real value, double expanded, const std::optional<Interval>& interval) {
     StatedResult stated;
     if (!(expanded > 0)) {
-        stated.value = shown_number(value);
-        stated.expanded = "0";
+        stated = {shown_number(value), std::string(1, '0'), std::nullopt, std::nullopt};
         if (interval) {
             stated.low = shown_number(interval->low);
             stated.high = shown_number(interval->high);
