@@ -195,6 +195,17 @@ TEST(Calc, StopsCleanlyAtTheBreakKey) {
     EXPECT_EQ(stopped.status, 130);
     EXPECT_EQ(stopped.out, "");
     EXPECT_TRUE(std::filesystem::is_empty(folder));
+    // Trials until the figures are stable, of a radius whose spread has no
+    // end (1/M near 0): millions of them.
+    Started adaptive({"curve-radius", "chord=100", "ordinate=uniform(0.000001,1)", "--trials", "auto", "--threads", "1",
+                      "--svg", svg},
+                     "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    adaptive.signal(SIGINT);
+    const Finished stopped_adaptive = adaptive.finished();
+    EXPECT_EQ(stopped_adaptive.status, 130);
+    EXPECT_EQ(stopped_adaptive.out, "");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
     std::filesystem::remove_all(folder);
 }
 
