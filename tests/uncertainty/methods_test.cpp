@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -397,8 +396,7 @@ TEST_P(MonteCarloStatistics, AreThoseOfEveryTrialSorted) {
     const MonteCarloResult expected = by_sorting_every_trial(ready, c.trials, c.coverage);
     MonteCarlo monte_carlo(*ready.calculation, ready.inputs, c.trials, ready.seed);
     Workers workers(4);
-    const std::atomic<bool> never{false};
-    ASSERT_TRUE(run_monte_carlo(monte_carlo, workers, never, [](double) {}));
+    run_monte_carlo(monte_carlo, workers, [](double) {});
     const MonteCarloResult found = monte_carlo.results(c.coverage, workers.parallel_for()).front();
     EXPECT_EQ(found.failed, expected.failed);
     ASSERT_EQ(found.statistics.has_value(), expected.statistics.has_value());
@@ -442,9 +440,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::string monte_carlo_json(const Prepared& ready, unsigned threads) {
     MonteCarlo monte_carlo(*ready.calculation, ready.inputs, ready.trials, ready.seed);
-    const std::atomic<bool> never{false};
     Workers workers(threads);
-    EXPECT_TRUE(run_monte_carlo(monte_carlo, workers, never, [](double) {}));
+    run_monte_carlo(monte_carlo, workers, [](double) {});
     Analysis analysis{ready, std::get<formulas::Worked>(point_of(ready)), ranges(*ready.calculation, ready.inputs),
                       uncertainty_budgets(*ready.calculation, ready.inputs),
                       monte_carlo.results(ready.coverage, workers.parallel_for())};
