@@ -143,6 +143,27 @@ std::optional<std::uint64_t> control_group_limit() {
     return least;
 }
 
+std::optional<std::uint64_t> memory_at_start() {
+    std::optional<std::uint64_t> least = control_group_limit();
+    const auto keep = [&least](std::uint64_t bytes) { least = std::min(least.value_or(bytes), bytes); };
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && page_size > 0) keep(static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size));
+    // What the process holds already counts against its own limits.
+    std::uint64_t size = 0;
+    std::uint64_t data = 0;
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t resident = 0, shared = 0, text = 0, library = 0;
+    statm >> size >> resident >> shared >> text >> library >> data;
+    const auto page = static_cast<std::uint64_t>(std::max(page_size, 1L));
+    for (const auto& [resource, used] : {std::pair{RLIMIT_AS, size * page}, std::pair{RLIMIT_DATA, data * page}}) {
+        struct rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            keep(limit.rlim_cur > used ? limit.rlim_cur - used : 0);
+    }
+    return least;
+}
+
 }  // namespace
 
 void take_standard_descriptors() {
@@ -310,24 +331,9 @@ void PictureFile::remove_temporary() {
 }
 
 std::optional<std::uint64_t> memory_this_process_may_take() {
-    std::optional<std::uint64_t> least = control_group_limit();
-    const auto keep = [&least](std::uint64_t bytes) { least = std::min(least.value_or(bytes), bytes); };
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && page_size > 0) keep(static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size));
-    // What the process holds already counts against its own limits.
-    std::uint64_t size = 0;
-    std::uint64_t data = 0;
-    std::ifstream statm("/proc/self/statm");
-    std::uint64_t resident = 0, shared = 0, text = 0, library = 0;
-    statm >> size >> resident >> shared >> text >> library >> data;
-    const auto page = static_cast<std::uint64_t>(std::max(page_size, 1L));
-    for (const auto& [resource, used] : {std::pair{RLIMIT_AS, size * page}, std::pair{RLIMIT_DATA, data * page}}) {
-        struct rlimit limit{};
-        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-            keep(limit.rlim_cur > used ? limit.rlim_cur - used : 0);
-    }
-    return least;
+    // Read once: the files cost more than a batch line's whole calculation.
+    static const std::optional<std::uint64_t> bytes = memory_at_start();
+    return bytes;
 }
 
 }  // namespace korvanex

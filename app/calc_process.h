@@ -94,8 +94,9 @@ private:
     int mode_ = -1;  // the mode of the file replaced, if any
 };
 
-// The bytes this process may still take: the least of the machine's memory,
-// the limits of its address space and data and of its control group.
+// The bytes this process may still take, as its first call finds them: the
+// least of the machine's memory, the limits of its address space and data
+// and of its control group.
 std::optional<std::uint64_t> memory_this_process_may_take();
 
 }  // namespace korvanex

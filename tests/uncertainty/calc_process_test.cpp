@@ -102,6 +102,18 @@ private:
     std::string folder_;
 };
 
+// The program's memory once it has started, its handlers set.
+std::uint64_t program_started(const Started& run) {
+    EXPECT_TRUE(run.wait_until([&] { return run.catches(SIGINT); }, 30s));
+    return run.resident_bytes();
+}
+
+// The trials' keys fill the memory as they are worked out.
+void trials_under_way(const Started& run) {
+    const std::uint64_t started = program_started(run);
+    ASSERT_TRUE(run.wait_until([&] { return run.resident_bytes() > started + (32u << 20); }, 30s));
+}
+
 struct Signalled {
     int signal;
     int status;
@@ -113,7 +125,7 @@ class SignalDuringTheTrials : public PictureFolder, public ::testing::WithParamI
 TEST_P(SignalDuringTheTrials, EndsTheRunWithItsStatusAndNoFile) {
     const std::string svg = path("h.svg");
     Started run(Launch{with(uncertain, {"--trials", "100000000", "--threads", "1", "--svg", svg})});
-    ASSERT_TRUE(run.wait_until([&] { return run.resident_bytes() > (40u << 20); }, 30s));
+    trials_under_way(run);
     run.signal(GetParam().signal);
     const auto end = run.finished();
     ASSERT_TRUE(end);
@@ -135,7 +147,8 @@ TEST_F(PictureFolder, CtrlCDuringTheStatisticsEndsTheRun) {
     constexpr std::uint64_t trials = 20'000'000;
     Started run(Launch{with(uncertain, {"--trials", std::to_string(trials), "--threads", "1", "--coverage", "0.01",
                                         "--svg", svg})});
-    ASSERT_TRUE(run.wait_until([&] { return run.resident_bytes() > 8 * trials; }, 60s));
+    const std::uint64_t started = program_started(run);
+    ASSERT_TRUE(run.wait_until([&] { return run.resident_bytes() > started + 8 * trials; }, 60s));
     run.signal(SIGINT);
     const auto end = run.finished();
     ASSERT_TRUE(end);

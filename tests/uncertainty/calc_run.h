@@ -49,6 +49,8 @@ public:
     void send(const std::string& text) const;
     std::string out_so_far() const;
     std::uint64_t resident_bytes() const;
+    // Whether the program has a handler for `number` by now.
+    bool catches(int number) const;
     // Waits until `ready` holds while the program runs: false if it ended
     // or `patience` passed first.
     bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds patience) const;
