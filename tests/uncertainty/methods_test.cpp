@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -446,6 +447,25 @@ std::string monte_carlo_json(const Prepared& ready, unsigned threads) {
                       uncertainty_budgets(*ready.calculation, ready.inputs),
                       monte_carlo.results(ready.coverage, workers.parallel_for())};
     return analysis_json(analysis).dump();
+}
+
+// A failure on a worker thread would end the process; it reaches the caller
+// instead, and the pool serves the next round.
+TEST(Workers, AFailureOnAnyThreadReachesTheCallerAndThePoolGoesOn) {
+    Workers workers(4);
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{500}}) {
+        std::atomic<std::size_t> done{0};
+        EXPECT_THROW(workers.for_each(1000,
+                                      [&](std::size_t i) {
+                                          if (i == failing) throw std::bad_alloc();
+                                          ++done;
+                                      }),
+                     std::bad_alloc);
+        EXPECT_LT(done.load(), 1000u);
+    }
+    std::atomic<std::size_t> done{0};
+    workers.for_each(1000, [&](std::size_t) { ++done; });
+    EXPECT_EQ(done.load(), 1000u);
 }
 
 TEST(MonteCarlo, GivesTheSameBitsOnOneThreadAndOnMany) {
