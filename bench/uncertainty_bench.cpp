@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <thread>
 #include <utility>
@@ -54,10 +53,9 @@ void monte_carlo_trials(benchmark::State& state, const Prepared& ready) {
 // work shares out, without the process around it.
 void monte_carlo_run(benchmark::State& state, const Prepared& ready) {
     Workers workers(static_cast<unsigned>(state.range(0)));
-    const std::atomic<bool> never{false};
     for (auto _ : state) {
         MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, 1);
-        run_monte_carlo(monte_carlo, workers, never, [](double) {});
+        run_monte_carlo(monte_carlo, workers, [](double) {});
         benchmark::DoNotOptimize(monte_carlo.results(0.95, workers.parallel_for()));
     }
     state.counters["trials/s"] = benchmark::Counter(static_cast<double>(trials), benchmark::Counter::kIsIterationInvariantRate);
@@ -100,12 +98,11 @@ BENCHMARK(energy_speed_range_and_gum)->Unit(benchmark::kMillisecond);
 // and the time they take.
 void adaptive_run(benchmark::State& state, const Prepared& ready) {
     Workers workers(static_cast<unsigned>(state.range(0)));
-    const std::atomic<bool> never{false};
     std::uint64_t used = 0;
     for (auto _ : state) {
-        auto run = run_adaptive_monte_carlo(*ready.calculation, ready.inputs, 1, 0.95, static_cast<int>(state.range(1)),
-                                            most_trials, workers.parallel_for(), never, [](std::uint64_t) {});
-        used = run->outcome.trials;
+        AdaptiveRun run = run_adaptive_monte_carlo(*ready.calculation, ready.inputs, 1, 0.95, static_cast<int>(state.range(1)),
+                                                   most_trials, workers.parallel_for(), [](std::uint64_t) {});
+        used = run.outcome.trials;
         benchmark::DoNotOptimize(run);
     }
     state.counters["trials"] = static_cast<double>(used);

@@ -1,7 +1,9 @@
 #include "uncertainty/adaptive.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 
 namespace korvanex::uncertainty {
@@ -41,11 +43,9 @@ std::optional<std::string> adaptive_problem(double coverage, std::uint64_t most_
            std::to_string(most_trials) + " here)";
 }
 
-std::optional<AdaptiveRun> run_adaptive_monte_carlo(const formulas::Calculation& calculation,
-                                                    const std::vector<InputValue>& inputs, std::uint64_t seed,
-                                                    double coverage, int digits, std::uint64_t most_trials,
-                                                    const ParallelFor& parallel, const std::atomic<bool>& cancelled,
-                                                    const std::function<void(std::uint64_t)>& progress) {
+AdaptiveRun run_adaptive_monte_carlo(const formulas::Calculation& calculation, const std::vector<InputValue>& inputs,
+                                     std::uint64_t seed, double coverage, int digits, std::uint64_t most_trials,
+                                     const ParallelFor& parallel, const std::function<void(std::uint64_t)>& progress) {
     const std::uint64_t batch = batch_trials(coverage);
     const std::uint64_t last = most_trials / batch * batch;
     MonteCarlo monte_carlo(calculation, inputs, 0, seed);
@@ -56,13 +56,21 @@ std::optional<AdaptiveRun> run_adaptive_monte_carlo(const formulas::Calculation&
     const std::thread::id caller = std::this_thread::get_id();
     auto next_report = Clock::now() + progress_interval;
     bool stable = false;
+    bool out_of_memory = false;
     while (!stable && rule.batches() * batch < last) {
         const std::uint64_t run = monte_carlo.trials();
         const std::size_t first_chunk = monte_carlo.chunk_count();
-        monte_carlo.grow(stride_end(run, rule.batches(), batch, last), last);
+        try {
+            monte_carlo.grow(stride_end(run, rule.batches(), batch, last), last);
+        } catch (const std::bad_alloc&) {
+            // The estimate of the memory at hand was too kind: the run ends
+            // where it is, as at its most trials, once it has two batches.
+            if (rule.batches() < 2) throw;
+            out_of_memory = true;
+            break;
+        }
         std::atomic<std::uint64_t> chunks_done{0};
         shared_out(parallel, monte_carlo.chunk_count() - first_chunk, [&](std::size_t c) {
-            if (cancelled.load(std::memory_order_relaxed)) return;
             monte_carlo.run_chunks(first_chunk + c, first_chunk + c + 1);
             const std::uint64_t done = chunks_done.fetch_add(1) + 1;
             if (std::this_thread::get_id() == caller && Clock::now() >= next_report) {
@@ -70,11 +78,10 @@ std::optional<AdaptiveRun> run_adaptive_monte_carlo(const formulas::Calculation&
                 next_report = Clock::now() + progress_interval;
             }
         });
-        if (cancelled.load()) return std::nullopt;
-        // The figures of the batches the stride completed, each on its own.
+        // The figures of the batches the stride completed, each on its own,
+        // and of the trials each leaves in a chunk that the next one ends.
         const std::uint64_t first_batch = rule.batches();
         const auto batches = static_cast<std::size_t>(monte_carlo.trials() / batch - first_batch);
-        // and of the trials each leaves in a chunk that the next one ends.
         std::vector<std::vector<std::optional<BatchFigures>>> figures(batches, std::vector<std::optional<BatchFigures>>(results));
         std::vector<std::vector<TrialSummary>> last_parts(batches, std::vector<TrialSummary>(results));
         shared_out(parallel, batches, [&](std::size_t b) {
@@ -92,7 +99,7 @@ std::optional<AdaptiveRun> run_adaptive_monte_carlo(const formulas::Calculation&
         }
     }
     AdaptiveRun found;
-    found.outcome = {rule.batches() * batch, rule.batches(), batch, digits, {}};
+    found.outcome = {rule.batches() * batch, rule.batches(), batch, digits, out_of_memory, {}};
     for (std::size_t r = 0; r < results; ++r) {
         if (!u[r]) {
             found.outcome.results.push_back({std::nullopt, false});

@@ -7,7 +7,6 @@
 // in strides of several batches, shared out as a fixed run's are; the
 // trials a stride runs past the batch that settles it are not used.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,6 +29,7 @@ struct AdaptiveOutcome {
     std::uint64_t batches = 0;  // h
     std::uint64_t batch_trials = 0;  // M
     int digits = default_digits;
+    bool out_of_memory = false;  // it ended where the memory held no more trials
     std::vector<ResultStability> results;
 
     bool stable() const;
@@ -45,13 +45,10 @@ struct AdaptiveRun {
 std::optional<std::string> adaptive_problem(double coverage, std::uint64_t most_trials);
 
 // Batches until every result is stable or `most_trials` is reached (whole
-// batches only); none when `cancelled` was set before the end. `progress`
-// is told the trials run so far about ten times a second, from the calling
-// thread.
-std::optional<AdaptiveRun> run_adaptive_monte_carlo(const formulas::Calculation& calculation,
-                                                    const std::vector<InputValue>& inputs, std::uint64_t seed,
-                                                    double coverage, int digits, std::uint64_t most_trials,
-                                                    const ParallelFor& parallel, const std::atomic<bool>& cancelled,
-                                                    const std::function<void(std::uint64_t)>& progress);
+// batches only). `progress` is told the trials run so far about ten times a
+// second, from the calling thread.
+AdaptiveRun run_adaptive_monte_carlo(const formulas::Calculation& calculation, const std::vector<InputValue>& inputs,
+                                     std::uint64_t seed, double coverage, int digits, std::uint64_t most_trials,
+                                     const ParallelFor& parallel, const std::function<void(std::uint64_t)>& progress);
 
 }  // namespace korvanex::uncertainty

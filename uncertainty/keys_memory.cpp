@@ -32,18 +32,18 @@ KeyArray key_array(std::size_t count) {
     return KeyArray(static_cast<std::uint32_t*>(memory));
 }
 
-KeyArray resized(KeyArray keys, std::size_t count) {
+void resize(KeyArray& keys, std::size_t count) {
     const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(std::uint32_t);
     void* memory = std::realloc(keys.get(), bytes);
     if (memory == nullptr) throw std::bad_alloc();
     (void)keys.release();
+    keys.reset(static_cast<std::uint32_t*>(memory));
 #if defined(__linux__)
     // The whole huge pages inside the block, which need not start on one.
     const auto start = (reinterpret_cast<std::uintptr_t>(memory) + huge_page - 1) / huge_page * huge_page;
     const auto end = (reinterpret_cast<std::uintptr_t>(memory) + bytes) / huge_page * huge_page;
     if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 #endif
-    return KeyArray(static_cast<std::uint32_t*>(memory));
 }
 
 }  // namespace korvanex::uncertainty

@@ -434,9 +434,11 @@ void MonteCarlo::grow(std::uint64_t trials, std::uint64_t room) {
     if (trials_ % chunk_size != 0) throw std::logic_error("a run grows from whole chunks only");
     if (trials > room_) {
         // Twice the room, where the bound lets it, so that the keys move a
-        // few times in a run rather than at every step.
-        room_ = std::max(trials, std::min(room, 2 * room_));
-        for (KeyArray& keys : keys_) keys = resized(std::move(keys), static_cast<std::size_t>(room_));
+        // few times in a run rather than at every step. Where memory fails,
+        // the run stays as it was: its keys have at least their old room.
+        const std::uint64_t grown = std::max(trials, std::min(room, 2 * room_));
+        for (KeyArray& keys : keys_) resize(keys, static_cast<std::size_t>(grown));
+        room_ = grown;
     }
     trials_ = trials;
     chunk_count_ = static_cast<std::size_t>((trials + chunk_size - 1) / chunk_size);

@@ -80,8 +80,10 @@ public:
     // same draws, in chunks of their own, once every chunk so far has run
     // (the trials so far a whole number of chunks); room is kept for up to
     // `room` trials, so that the keys are not moved at every step.
-    // `keep_first` then takes the first `count` trials alone, so that the
-    // statistics are the bits a run of `count` trials gives.
+    // Where the memory for them fails (std::bad_alloc), the trials so far
+    // stay as they were. `keep_first` then takes the first `count` trials
+    // alone, so that the statistics are the bits a run of `count` trials
+    // gives.
     std::uint64_t trials() const { return trials_; }
     std::size_t result_count() const { return results_.size(); }
     void grow(std::uint64_t trials, std::uint64_t room);

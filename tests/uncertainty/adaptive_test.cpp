@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -32,20 +31,16 @@ Prepared prepared(const std::string& calculation, const Inputs& inputs) {
     return std::get<Prepared>(ready);
 }
 
-const std::atomic<bool> never{false};
-
 AdaptiveRun adaptive(const Prepared& ready, int digits, unsigned threads, std::uint64_t most = most_trials) {
     Workers workers(threads);
-    auto run = run_adaptive_monte_carlo(*ready.calculation, ready.inputs, ready.seed, ready.coverage, digits, most,
-                                        workers.parallel_for(), never, [](std::uint64_t) {});
-    EXPECT_TRUE(run);
-    return *run;
+    return run_adaptive_monte_carlo(*ready.calculation, ready.inputs, ready.seed, ready.coverage, digits, most,
+                                    workers.parallel_for(), [](std::uint64_t) {});
 }
 
 std::vector<MonteCarloResult> fixed(const Prepared& ready, std::uint64_t trials, unsigned threads) {
     MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, ready.seed);
     Workers workers(threads);
-    EXPECT_TRUE(run_monte_carlo(monte_carlo, workers, never, [](double) {}));
+    run_monte_carlo(monte_carlo, workers, [](double) {});
     return monte_carlo.results(ready.coverage, workers.parallel_for());
 }
 
