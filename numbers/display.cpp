@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -309,6 +310,16 @@ std::string decimal_text(bool negative, std::string_view digits, int exponent) {
     if (negative) out.put('-');
     lay_out(out, digits.data(), static_cast<int>(digits.size()), exponent);
     return std::move(out).text();
+}
+
+std::string shortest_scientific(double value) {
+    std::array<char, 40> buffer{};
+    int length = 0;
+    for (int digits = 1; digits <= 17; ++digits) {
+        length = std::snprintf(buffer.data(), buffer.size(), "%.*e", digits - 1, value);
+        if (std::strtod(buffer.data(), nullptr) == value) break;
+    }
+    return std::string(buffer.data(), checked_cast<std::size_t>(length));
 }
 
 std::string shown_decimal(double value, int significant_digits) {

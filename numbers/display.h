@@ -30,4 +30,9 @@ std::string decimal_text(bool negative, std::string_view digits, int exponent);
 // "4.010073E+19".
 std::string shown_decimal(double value, int significant_digits);
 
+// The fewest significant digits (at most 17) that read back as the same
+// finite double, in printf's "%e" form: "3.089552e+00" for the double
+// nearest 3.089552, "1e-01" for 0.1.
+std::string shortest_scientific(double value);
+
 }  // namespace korvanex

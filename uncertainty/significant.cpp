@@ -1,7 +1,6 @@
 #include "uncertainty/significant.h"
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -38,11 +37,7 @@ Decimal from_scientific(std::string_view text) {
     return decimal;
 }
 
-Decimal shortest(double value) {
-    std::array<char, 40> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific).ptr;
-    return from_scientific(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
-}
+Decimal shortest(double value) { return from_scientific(shortest_scientific(value)); }
 
 // Every digit of a double's binary value: at most 767 significant ones.
 Decimal exact(double value) {

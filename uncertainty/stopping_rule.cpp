@@ -1,11 +1,10 @@
 #include "uncertainty/stopping_rule.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <string_view>
 #include <cmath>
+#include <string>
 
+#include "numbers/display.h"
 #include "uncertainty/significant.h"
 
 namespace korvanex::uncertainty {
@@ -15,13 +14,12 @@ std::uint64_t batch_trials(double coverage) {
     if (coverage <= 0.99) return least_batch;
     // In decimal, as p is written (0.999, not the binary value a little
     // below it, which would lift J by one): p = D/N, N = 10^n, and
-    // J = ⌈100·N/(N − D)⌉. Above 0.99 n ≤ 17, so that 100·N fits.
-    std::array<char, 40> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), coverage, std::chars_format::fixed).ptr;
-    const std::string_view fraction = std::string_view(text.data(), static_cast<std::size_t>(end - text.data())).substr(2);
+    // J = ⌈100·N/(N − D)⌉. Above 0.99 p is 0.D, n ≤ 17, so that 100·N fits.
+    const std::string scientific = shortest_scientific(coverage);
     std::uint64_t whole = 1;
     std::uint64_t part = 0;
-    for (const char digit : fraction) {
+    for (const char digit : scientific.substr(0, scientific.find('e'))) {
+        if (digit == '.') continue;
         whole *= 10;
         part = part * 10 + static_cast<unsigned>(digit - '0');
     }

@@ -121,6 +121,12 @@ TEST(DecimalText, OfADoubleHasItsSignificantDigitsRoundedOnItsExactValue) {
                           Case{-2.5, "-2.5"}, Case{12345675, "1.234568E+07"}, Case{0.125, ".125"},
                           Case{1234567.5, "1234568"}, Case{8.5, "8.5"}, Case{1e-300, "1E-300"}})
         EXPECT_EQ(shown_decimal(c.value, 7), c.text) << c.value;
+    // The fewest digits that read back as the same double.
+    EXPECT_EQ(shortest_scientific(0.1), "1e-01");
+    EXPECT_EQ(shortest_scientific(0.95), "9.5e-01");
+    EXPECT_EQ(shortest_scientific(3.089552), "3.089552e+00");
+    EXPECT_EQ(shortest_scientific(1.0 / 3), "3.3333333333333331e-01");
+    EXPECT_EQ(shortest_scientific(5e-324), "5e-324");
     // Ties go to even on the exact value, as plain_decimal's do.
     EXPECT_EQ(shown_decimal(0.125, 2), ".12");
     EXPECT_EQ(plain_decimal(0.125, 2), "0.12");
