@@ -125,7 +125,8 @@ TEST(DecimalText, OfADoubleHasItsSignificantDigitsRoundedOnItsExactValue) {
     EXPECT_EQ(shortest_scientific(0.1), "1e-01");
     EXPECT_EQ(shortest_scientific(0.95), "9.5e-01");
     EXPECT_EQ(shortest_scientific(3.089552), "3.089552e+00");
-    EXPECT_EQ(shortest_scientific(1.0 / 3), "3.3333333333333331e-01");
+    EXPECT_EQ(shortest_scientific(1.0 / 3), "3.333333333333333e-01");
+    EXPECT_EQ(shortest_scientific(0.1 + 0.2), "3.0000000000000004e-01");
     EXPECT_EQ(shortest_scientific(5e-324), "5e-324");
     // Ties go to even on the exact value, as plain_decimal's do.
     EXPECT_EQ(shown_decimal(0.125, 2), ".12");
