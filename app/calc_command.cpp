@@ -203,9 +203,9 @@ std::uint64_t adaptive_most_trials(const Prepared& prepared) {
 Analysis analysed_adaptively(Analysis analysis, Pool& pool) {
     const Prepared& prepared = analysis.prepared;
     ProgressBar bar(0);
-    AdaptiveRun run = run_adaptive_monte_carlo(*prepared.calculation, prepared.inputs, prepared.seed, prepared.coverage,
-                                               prepared.digits, adaptive_most_trials(prepared),
-                                               pool.workers().parallel_for(),
+    MonteCarlo monte_carlo(*prepared.calculation, prepared.inputs, 0, prepared.seed);
+    AdaptiveRun run = run_adaptive_monte_carlo(monte_carlo, prepared.coverage, prepared.digits,
+                                               adaptive_most_trials(prepared), pool.workers().parallel_for(),
                                                [&bar](std::uint64_t trials) { bar.show_trials(trials); });
     bar.clear();
     analysis.prepared.trials = run.outcome.trials;

@@ -100,8 +100,9 @@ void adaptive_run(benchmark::State& state, const Prepared& ready) {
     Workers workers(static_cast<unsigned>(state.range(0)));
     std::uint64_t used = 0;
     for (auto _ : state) {
-        AdaptiveRun run = run_adaptive_monte_carlo(*ready.calculation, ready.inputs, 1, 0.95, static_cast<int>(state.range(1)),
-                                                   most_trials, workers.parallel_for(), [](std::uint64_t) {});
+        MonteCarlo monte_carlo(*ready.calculation, ready.inputs, 0, 1);
+        AdaptiveRun run = run_adaptive_monte_carlo(monte_carlo, 0.95, static_cast<int>(state.range(1)), most_trials,
+                                                   workers.parallel_for(), [](std::uint64_t) {});
         used = run.outcome.trials;
         benchmark::DoNotOptimize(run);
     }

@@ -43,12 +43,10 @@ std::optional<std::string> adaptive_problem(double coverage, std::uint64_t most_
            std::to_string(most_trials) + " here)";
 }
 
-AdaptiveRun run_adaptive_monte_carlo(const formulas::Calculation& calculation, const std::vector<InputValue>& inputs,
-                                     std::uint64_t seed, double coverage, int digits, std::uint64_t most_trials,
+AdaptiveRun run_adaptive_monte_carlo(MonteCarlo& monte_carlo, double coverage, int digits, std::uint64_t most_trials,
                                      const ParallelFor& parallel, const std::function<void(std::uint64_t)>& progress) {
     const std::uint64_t batch = batch_trials(coverage);
     const std::uint64_t last = most_trials / batch * batch;
-    MonteCarlo monte_carlo(calculation, inputs, 0, seed);
     const std::size_t results = monte_carlo.result_count();
     StoppingRule rule(results, digits);
     std::vector<MonteCarlo::JoinedChunks> joined(results);

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "formulas/calculation.h"
-#include "uncertainty/input_value.h"
 #include "uncertainty/monte_carlo.h"
 
 namespace korvanex::uncertainty {
@@ -44,11 +42,11 @@ struct AdaptiveRun {
 // `most_trials` trials, or none.
 std::optional<std::string> adaptive_problem(double coverage, std::uint64_t most_trials);
 
-// Batches until every result is stable or `most_trials` is reached (whole
-// batches only). `progress` is told the trials run so far about ten times a
+// Batches of `monte_carlo`'s trials, made with none, until every result is
+// stable or `most_trials` is reached (whole batches only); its trials are
+// let go. `progress` is told the trials run so far about ten times a
 // second, from the calling thread.
-AdaptiveRun run_adaptive_monte_carlo(const formulas::Calculation& calculation, const std::vector<InputValue>& inputs,
-                                     std::uint64_t seed, double coverage, int digits, std::uint64_t most_trials,
+AdaptiveRun run_adaptive_monte_carlo(MonteCarlo& monte_carlo, double coverage, int digits, std::uint64_t most_trials,
                                      const ParallelFor& parallel, const std::function<void(std::uint64_t)>& progress);
 
 }  // namespace korvanex::uncertainty

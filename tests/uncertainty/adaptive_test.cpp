@@ -33,8 +33,8 @@ Prepared prepared(const std::string& calculation, const Inputs& inputs) {
 
 AdaptiveRun adaptive(const Prepared& ready, int digits, unsigned threads, std::uint64_t most = most_trials) {
     Workers workers(threads);
-    return run_adaptive_monte_carlo(*ready.calculation, ready.inputs, ready.seed, ready.coverage, digits, most,
-                                    workers.parallel_for(), [](std::uint64_t) {});
+    MonteCarlo monte_carlo(*ready.calculation, ready.inputs, 0, ready.seed);
+    return run_adaptive_monte_carlo(monte_carlo, ready.coverage, digits, most, workers.parallel_for(), [](std::uint64_t) {});
 }
 
 std::vector<MonteCarloResult> fixed(const Prepared& ready, std::uint64_t trials, unsigned threads) {
