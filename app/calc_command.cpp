@@ -203,9 +203,15 @@ std::uint64_t adaptive_most_trials(const Prepared& prepared) {
 Analysis analysed_adaptively(Analysis analysis, Pool& pool) {
     const Prepared& prepared = analysis.prepared;
     ProgressBar bar(0);
+    // The threads start with the first work worth sharing: a run that a few
+    // batches settle needs none.
+    const ParallelFor parallel = [&pool](std::size_t count, const std::function<void(std::size_t)>& work) {
+        if (count < 2) return serially(count, work);
+        pool.workers().for_each(count, work);
+    };
     MonteCarlo monte_carlo(*prepared.calculation, prepared.inputs, 0, prepared.seed);
     AdaptiveRun run = run_adaptive_monte_carlo(monte_carlo, prepared.coverage, prepared.digits,
-                                               adaptive_most_trials(prepared), pool.workers().parallel_for(),
+                                               adaptive_most_trials(prepared), parallel,
                                                [&bar](std::uint64_t trials) { bar.show_trials(trials); });
     bar.clear();
     analysis.prepared.trials = run.outcome.trials;
