@@ -47,6 +47,10 @@ AdaptiveRun run_adaptive_monte_carlo(MonteCarlo& monte_carlo, double coverage, i
                                      const ParallelFor& parallel, const std::function<void(std::uint64_t)>& progress) {
     const std::uint64_t batch = batch_trials(coverage);
     const std::uint64_t last = most_trials / batch * batch;
+    // Room for every trial the run may reach, where the system gives it at
+    // once: its pages are only taken as the trials fill them, and the keys
+    // never move. Otherwise the room grows as the run does.
+    (void)monte_carlo.reserve(last);
     const std::size_t results = monte_carlo.result_count();
     StoppingRule rule(results, digits);
     std::vector<MonteCarlo::JoinedChunks> joined(results);

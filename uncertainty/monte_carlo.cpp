@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <cmath>
 #include <limits>
-#include <queue>
+#include <new>
 
 #include "uncertainty/arithmetics.h"
 #include "uncertainty/sampling.h"
@@ -445,6 +445,19 @@ void MonteCarlo::grow(std::uint64_t trials, std::uint64_t room) {
     for (std::vector<TrialSummary>& summaries : summaries_) summaries.resize(chunk_count_);
 }
 
+bool MonteCarlo::reserve(std::uint64_t room) {
+    if (trials_ != 0 || room <= room_) return true;
+    std::vector<KeyArray> reserved;
+    try {
+        for (std::size_t r = 0; r < keys_.size(); ++r) reserved.push_back(key_array(static_cast<std::size_t>(room)));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    keys_ = std::move(reserved);
+    room_ = room;
+    return true;
+}
+
 void MonteCarlo::keep_first(std::uint64_t count) {
     trials_ = count;
     chunk_count_ = static_cast<std::size_t>((count + chunk_size - 1) / chunk_size);
@@ -461,39 +474,40 @@ std::optional<BatchFigures> MonteCarlo::batch_figures(std::size_t result, std::u
     const std::uint32_t* keys = keys_[result].get();
     std::size_t m = 0;
     double sum = 0;
+    std::uint32_t least = ~std::uint32_t{0};
+    std::uint32_t greatest = 0;
     for (std::uint64_t i = from; i < to; ++i) {
         if (keys[i] == failed_key) continue;
         ++m;
         sum += value_of(keys[i]);
+        least = std::min(least, keys[i]);
+        greatest = std::max(greatest, keys[i]);
     }
     if (m == 0) return std::nullopt;
     const double mean = sum / static_cast<double>(m);
-    // The r least and the m − r − q + 1 greatest keys, in heaps whose top
-    // is the end wanted; most keys are turned away by one comparison.
-    const auto [q, r] = positions_of(m, coverage);
-    std::priority_queue<std::uint32_t> least;
-    std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> greatest;
-    const std::size_t greatest_count = m - r - q + 1;
+    // The two ends are found as the run's are: the buckets that hold them
+    // by counting, then only their keys in order.
+    const Buckets buckets(least, greatest);
+    std::array<std::uint32_t, Buckets::count> in_bucket{};
     double squares = 0;
     for (std::uint64_t i = from; i < to; ++i) {
-        const std::uint32_t key = keys[i];
-        if (key == failed_key) continue;
-        squares += (value_of(key) - mean) * (value_of(key) - mean);
-        if (least.size() < r) {
-            least.push(key);
-        } else if (key < least.top()) {
-            least.pop();
-            least.push(key);
-        }
-        if (greatest.size() < greatest_count) {
-            greatest.push(key);
-        } else if (key > greatest.top()) {
-            greatest.pop();
-            greatest.push(key);
-        }
+        if (keys[i] == failed_key) continue;
+        const double deviation = value_of(keys[i]) - mean;
+        squares += deviation * deviation;
+        ++in_bucket[buckets.of(keys[i])];
     }
-    return BatchFigures{mean, standard_deviation({static_cast<double>(m), mean, squares}), value_of(least.top()),
-                        value_of(greatest.top())};
+    const auto [q, r] = positions_of(m, coverage);
+    const auto key_at = [&](std::size_t rank) {
+        std::size_t bucket = 0;
+        for (; rank >= in_bucket[bucket]; ++bucket) rank -= in_bucket[bucket];
+        std::vector<std::uint32_t> found;
+        for (std::uint64_t i = from; i < to; ++i)
+            if (keys[i] != failed_key && buckets.of(keys[i]) == bucket) found.push_back(keys[i]);
+        std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(rank), found.end());
+        return found[rank];
+    };
+    return BatchFigures{mean, standard_deviation({static_cast<double>(m), mean, squares}), value_of(key_at(r - 1)),
+                        value_of(key_at(r + q - 1))};
 }
 
 TrialSummary MonteCarlo::last_part(std::size_t result, std::uint64_t count) const {

@@ -87,6 +87,9 @@ public:
     std::uint64_t trials() const { return trials_; }
     std::size_t result_count() const { return results_.size(); }
     void grow(std::uint64_t trials, std::uint64_t room);
+    // Room for `room` trials at once, before any has run, so that the keys
+    // never move; false, and nothing changed, where the system refuses it.
+    bool reserve(std::uint64_t room);
     void keep_first(std::uint64_t count);
     // Result r's figures over the trials [from, to) alone, of those that
     // worked; none where none did.

@@ -99,6 +99,20 @@ INSTANTIATE_TEST_SUITE_P(
                       AdaptiveCase{"FlipVaultWithFailures", "flip-vault-speed", {{"distance", "50"}, {"height", "0..75"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where the room for every trial cannot be had at once, it grows with the
+// run, the keys moving: the trials run before are kept to the bit.
+TEST(AdaptiveRun, KeepsItsTrialsWhereTheirRoomGrows) {
+    const Prepared ready = prepared("skid-speed", {{"distance", "normal(112,2)"}, {"drag", "uniform(0.65,0.8)"}});
+    MonteCarlo monte_carlo(*ready.calculation, ready.inputs, 0, ready.seed);
+    for (const std::uint64_t trials : {4096u, 12288u, 40960u}) {
+        const std::size_t first = monte_carlo.chunk_count();
+        monte_carlo.grow(trials, 1'000'000);
+        monte_carlo.run_chunks(first, monte_carlo.chunk_count());
+    }
+    monte_carlo.keep_first(30'000);
+    expect_same_bits(monte_carlo.results(ready.coverage).front(), fixed(ready, 30'000, 1).front());
+}
+
 TEST(AdaptiveRun, OfALinearModelStabilisesWithinDeltaOfTheClosedForm) {
     // V = 1.47 S, S normal(60, 2): u(V) = 1.47 × 2.
     const Prepared ready = prepared("mph-to-fps", {{"speed", "normal(60,2)"}});
