@@ -1,5 +1,6 @@
 #include "app/calc_command.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -16,10 +17,12 @@
 #include <unistd.h>
 
 #include "app/calc_worksheet.h"
+#include "console/safe_text.h"
 #include "uncertainty/histogram_svg.h"
 #include "uncertainty/parallel.h"
 #include "uncertainty/report_json.h"
 #include "uncertainty/request_line.h"
+#include "uncertainty/settings.h"
 
 namespace korvanex {
 
@@ -44,12 +47,14 @@ constexpr std::string_view values_help =
     "unit (30.48m, 72kmh; ft m, mph kmh fps mps, lb kg), a range LOW..HIGH, or\n"
     "normal(MEAN,SD), uniform(LOW,HIGH) or triangular(LOW,MODE,HIGH).\n"
     "  --json        one JSON object instead of the worksheet\n"
-    "  --trials N    Monte Carlo trials (1 to 1000000000, default 1000000)\n"
-    "  --seed N      the seed of the draws (default 1)\n"
+    "  --trials N    Monte Carlo trials, 1 to 1000000000 (default 1000000)\n"
+    "  --seed N      the seed of the draws, 0 to 18446744073709551615 (default 1)\n"
     "  --coverage P  the coverage probability, between 0 and 1 (default 0.95)\n"
-    "  --threads N   threads for Monte Carlo (default: every core)\n"
+    "  --threads N   threads for Monte Carlo, 1 to 1024 (default: every core)\n"
     "  --svg FILE    the histogram as an SVG picture\n"
-    "  --batch FILE  JSON Lines in, JSON Lines out; FILE - is standard input\n";
+    "  --batch FILE  JSON Lines in, JSON Lines out; FILE - is standard input\n"
+    "N is written in decimal digits only (010 is ten), P as a decimal number\n"
+    "(0.95, .95, 95E-2); neither takes a sign or a blank.\n";
 
 std::atomic<bool> interrupted{false};
 
@@ -95,37 +100,112 @@ int fail(std::string_view problem) {
     return exit_calc_failed;
 }
 
-// A problem of the options, or none.
-std::optional<std::string> options_problem(const Options& options) {
-    if (auto problem = trials_problem(options.trials)) return "--trials " + *problem;
-    if (auto problem = coverage_problem(options.coverage)) return "--coverage " + *problem;
-    return std::nullopt;
+// The most threads --threads takes.
+constexpr WholeNumberRange thread_range{1, 1024};
+
+// A value option as CLI11 sorts the arguments: every text given for it, so
+// that the refusals are the program's own words, each naming the option.
+struct ValueOption {
+    std::string_view name;
+    std::string_view needs;  // what its value is: "a whole number"
+    std::vector<std::string> given;
+};
+
+// Reads each option's texts by the rules every front end shares, keeping
+// the first refusal.
+class OptionReader {
+public:
+    std::optional<std::string> problem;
+
+    void refuse(std::string why) {
+        if (!problem) problem = std::move(why);
+    }
+    void flag(std::string_view name, const std::vector<std::string>& given, bool& into) {
+        if (given.empty()) return;
+        // CLI11 gives a flag typed alone as "true".
+        if (std::any_of(given.begin(), given.end(), [](const std::string& text) { return text != "true"; }))
+            return refuse(std::string(name) + " takes no value");
+        into = true;
+    }
+    // The one text of an option given, none otherwise.
+    std::optional<std::string> text(const ValueOption& option) {
+        if (option.given.empty()) return std::nullopt;
+        if (option.given.size() > 1) refuse(std::string(option.name) + " is given more than once");
+        else if (option.given.front().empty()) refuse(std::string(option.name) + " needs " + std::string(option.needs));
+        else return option.given.front();
+        return std::nullopt;
+    }
+    template <typename Number>
+    void whole_number(const ValueOption& option, WholeNumberRange range, Number& into) {
+        const auto typed = text(option);
+        if (!typed) return;
+        const auto value = range.read(*typed);
+        if (!value) return refuse(not_taken(option, range.rule(), *typed));
+        into = static_cast<Number>(*value);
+    }
+    void coverage(const ValueOption& option, double& into) {
+        const auto typed = text(option);
+        if (!typed) return;
+        const auto value = read_coverage(*typed);
+        if (!value) return refuse(not_taken(option, coverage_rule, *typed));
+        into = *value;
+    }
+
+private:
+    static std::string not_taken(const ValueOption& option, std::string_view rule, std::string_view typed) {
+        return std::string(option.name) + " " + std::string(rule) + ", not " + quoted_excerpt(typed, '\'');
+    }
+};
+
+// An option CLI11 does not know, named without its value.
+std::string unknown_option(std::string_view argument) {
+    return "unknown option " + quoted_excerpt(argument.substr(0, argument.find('=')), '\'');
 }
 
 std::variant<Options, std::string> read_options(std::span<const std::string_view> arguments) {
     Options options;
     CLI::App app("", "korvanex calc");
     app.set_help_flag();
-    app.add_flag("--list", options.list);
-    app.add_flag("--json", options.json);
-    app.add_flag("--help,-h", options.help);
-    app.add_option("--trials", options.trials);
-    app.add_option("--seed", options.seed);
-    app.add_option("--coverage", options.coverage);
-    app.add_option("--threads", options.threads)->check(CLI::PositiveNumber);
-    app.add_option("--svg", options.svg);
-    app.add_option("--batch", options.batch);
+    app.allow_extras();
+    std::vector<std::string> list;
+    std::vector<std::string> json;
+    std::vector<std::string> help;
+    app.add_flag("--list", list);
+    app.add_flag("--json", json);
+    app.add_flag("--help,-h", help);
+    ValueOption trials{"--trials", "a whole number", {}};
+    ValueOption seed{"--seed", "a whole number", {}};
+    ValueOption coverage{"--coverage", "a number", {}};
+    ValueOption threads{"--threads", "a whole number", {}};
+    ValueOption svg{"--svg", "a file name", {}};
+    ValueOption batch{"--batch", "a file name", {}};
+    for (ValueOption* option : {&trials, &seed, &coverage, &threads, &svg, &batch})
+        app.add_option(std::string(option->name), option->given)
+            ->expected(0, 1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->allow_extra_args(false);
     app.add_option("arguments", options.arguments);
     std::vector<std::string> words(arguments.rbegin(), arguments.rend());
     try {
         app.parse(words);
-    } catch (const CLI::ParseError& error) {
-        std::string message = error.what();
-        if (message.find("PositiveNumber") != std::string::npos || message.find("--threads") != std::string::npos)
-            message = "--threads must be at least 1";
-        return message;
+    } catch (const CLI::ParseError&) {
+        // Every text is taken as it is, so this is not expected; the message
+        // stays the program's own all the same.
+        return std::string("the options cannot be read");
     }
-    if (auto problem = options_problem(options)) return *problem;
+    for (const std::string& extra : app.remaining())
+        if (extra != "--") return unknown_option(extra);
+    OptionReader read;
+    read.flag("--list", list, options.list);
+    read.flag("--json", json, options.json);
+    read.flag("--help", help, options.help);
+    read.whole_number(trials, trials_range, options.trials);
+    read.whole_number(seed, seed_range, options.seed);
+    read.coverage(coverage, options.coverage);
+    read.whole_number(threads, thread_range, options.threads);
+    options.svg = read.text(svg).value_or("");
+    options.batch = read.text(batch);
+    if (read.problem) return *read.problem;
     return options;
 }
 
@@ -257,7 +337,7 @@ int one_calculation(const Options& options) {
     for (std::size_t i = 1; i < options.arguments.size(); ++i) {
         const std::string& argument = options.arguments[i];
         const std::size_t equals = argument.find('=');
-        if (equals == std::string::npos || equals == 0) return refuse("'" + argument + "' is not NAME=VALUE");
+        if (equals == std::string::npos || equals == 0) return refuse(quoted_excerpt(argument, '\'') + " is not NAME=VALUE");
         request.inputs.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
     }
     auto prepared = prepare(request);
@@ -348,7 +428,7 @@ int run_calc_command(std::span<const std::string_view> arguments) {
     }
     if (options.help) {
         const auto* command = formulas::command_calculation(options.arguments.front());
-        if (command == nullptr) return refuse("unknown calculation '" + options.arguments.front() + "'");
+        if (command == nullptr) return refuse(unknown_calculation(options.arguments.front()));
         print(calculation_help(*command) + "\n" + std::string(values_help) + std::string(values_help_tail));
         return 0;
     }
