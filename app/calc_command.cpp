@@ -117,9 +117,6 @@ class OptionReader {
 public:
     std::optional<std::string> problem;
 
-    void refuse(std::string why) {
-        if (!problem) problem = std::move(why);
-    }
     void flag(std::string_view name, const std::vector<std::string>& given, bool& into) {
         if (given.empty()) return;
         // CLI11 gives a flag typed alone as "true".
@@ -152,14 +149,18 @@ public:
     }
 
 private:
+    void refuse(std::string why) {
+        if (!problem) problem = std::move(why);
+    }
     static std::string not_taken(const ValueOption& option, std::string_view rule, std::string_view typed) {
         return std::string(option.name) + " " + std::string(rule) + ", not " + quoted_excerpt(typed, '\'');
     }
 };
 
-// An option CLI11 does not know, named without its value.
+// An option CLI11 does not know, named without its value, if it has a name.
 std::string unknown_option(std::string_view argument) {
-    return "unknown option " + quoted_excerpt(argument.substr(0, argument.find('=')), '\'');
+    const std::string_view name = argument.substr(0, argument.find('='));
+    return "unknown option " + quoted_excerpt(name.find_first_not_of('-') == std::string_view::npos ? argument : name, '\'');
 }
 
 std::variant<Options, std::string> read_options(std::span<const std::string_view> arguments) {
