@@ -274,16 +274,17 @@ Analysis analysed(const Prepared& prepared, formulas::Worked point, Pool& pool) 
 }
 
 // Monte Carlo keeps every trial's results: more than the process may take
-// is refused before it starts.
-std::optional<std::string> memory_problem(const Prepared& prepared) {
+// is refused before it starts, naming the trials as the request gives them
+// ("--trials", or a batch line's "'trials'").
+std::optional<std::string> memory_problem(const Prepared& prepared, std::string_view trials_named) {
     if (!prepared.uncertain()) return std::nullopt;
     const std::uint64_t needed = MonteCarlo::bytes_needed(*prepared.calculation, prepared.trials);
     const std::optional<std::uint64_t> memory = memory_this_process_may_take();
     if (!memory || needed <= *memory) return std::nullopt;
     constexpr double gigabyte = 1 << 30;
     char text[160];
-    std::snprintf(text, sizeof text, "--trials %llu: Monte Carlo needs about %.1f GB of memory, more than the %.1f GB this process may take",
-                  static_cast<unsigned long long>(prepared.trials), static_cast<double>(needed) / gigabyte,
+    std::snprintf(text, sizeof text, "%.*s %llu: Monte Carlo needs about %.1f GB of memory, more than the %.1f GB this process may take",
+                  static_cast<int>(trials_named.size()), trials_named.data(), static_cast<unsigned long long>(prepared.trials), static_cast<double>(needed) / gigabyte,
                   static_cast<double>(*memory) / gigabyte);
     return std::string(text);
 }
@@ -348,7 +349,7 @@ int one_calculation(const Options& options) {
         if (!ready.uncertain()) return refuse(file_named("--svg", *options.svg) + ": a histogram needs an uncertain input");
         if (auto problem = picture_path_problem(*options.svg)) return refuse(file_named("--svg", *options.svg) + ": " + *problem);
     }
-    if (auto problem = memory_problem(ready)) return refuse(*problem);
+    if (auto problem = memory_problem(ready, "--trials")) return refuse(*problem);
     auto point = point_of(ready);
     if (auto* failure = std::get_if<PointFailure>(&point)) return fail(failure->message);
     Pool pool(thread_count(options));
@@ -372,7 +373,7 @@ LineAnswer answer_of(const std::string& line, std::size_t number, const Options&
         auto prepared = prepare(std::get<Request>(request));
         if (auto* problem = std::get_if<std::string>(&prepared)) return refused(*problem, exit_calc_bad_argument);
         const Prepared& ready = std::get<Prepared>(prepared);
-        if (auto problem = memory_problem(ready)) return refused(*problem, exit_calc_bad_argument);
+        if (auto problem = memory_problem(ready, "'trials'")) return refused(*problem, exit_calc_bad_argument);
         auto point = point_of(ready);
         if (auto* failure = std::get_if<PointFailure>(&point)) return refused(failure->message, exit_calc_failed);
         return {analysis_json(analysed(ready, std::get<formulas::Worked>(std::move(point)), pool)), 0};

@@ -319,6 +319,10 @@ TEST(CalcLimits, MemoryBeyondTheProcesssLimitsIsRefusedOrReported) {
     const std::vector<MemoryLimited> cases = {
         {"refused before it starts", with(uncertain, {"--trials", "100000000"}), "", 200'000'000, 2, "",
          "korvanex calc: --trials 100000000: Monte Carlo needs about 1.1 GB of memory, more than the 0."},
+        {"refused in a batch, naming the line's key",
+         {"--batch", "-"},
+         R"j({"calculation": "skid-speed", "inputs": {"distance": "100", "drag": "0.65..0.8"}, "trials": 100000000})j" "\n",
+         200'000'000, 2, R"({"line":1,"error":"'trials' 100000000: Monte Carlo needs about 1.1 GB of memory, more than the 0.)", ""},
         {"failing anyway", with(uncertain, {"--trials", "10000000", "--coverage", "0.01", "--threads", "1"}), "",
          160'000'000, 4, "", "korvanex calc: not enough memory for this calculation\n"},
         {"failing in a batch", {"--batch", "-", "--threads", "1"}, narrow + "\n" + point_line + "\n", 160'000'000, 4,
