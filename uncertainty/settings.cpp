@@ -1,7 +1,6 @@
 #include "uncertainty/settings.h"
 
-#include <locale>
-#include <sstream>
+#include <algorithm>
 
 namespace korvanex::uncertainty {
 
@@ -73,16 +72,24 @@ std::optional<std::uint64_t> WholeNumberRange::read_number(const Json& value) co
     return number;
 }
 
-// Read in the classic locale, whatever the program's, so that the point is
-// a point.
+// Read as JSON spells the same number (a digit on each side of the point,
+// no leading zero), whose reader takes a point as a point whatever the
+// locale, and refuses a number beyond a double.
 std::optional<double> read_coverage(std::string_view text) {
     if (!is_decimal(text)) return std::nullopt;
-    std::istringstream in{std::string(text)};
-    in.imbue(std::locale::classic());
-    double coverage = 0;
-    in >> coverage;
-    if (in.fail()) return std::nullopt;
-    return coverage_in_range(coverage);
+    std::string_view whole = text.substr(0, digits_from(text, 0));
+    std::string_view rest = text.substr(whole.size());
+    whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size()));
+    std::string spelling = whole.empty() ? "0" : std::string(whole);
+    if (rest.starts_with('.')) {
+        const std::string_view fraction = rest.substr(1, digits_from(rest, 1) - 1);
+        spelling.append(".").append(fraction.empty() ? "0" : fraction);
+        rest.remove_prefix(1 + fraction.size());
+    }
+    spelling += rest;
+    const Json number = Json::parse(spelling, nullptr, false);
+    if (!number.is_number()) return std::nullopt;
+    return coverage_in_range(number.get<double>());
 }
 
 std::optional<double> read_coverage_number(const Json& value) {
