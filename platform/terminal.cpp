@@ -155,6 +155,7 @@ private:
     // Handles the signals that came; true if the break key was among them.
     bool take_signal_events();
     void resize();
+    bool read_window_size();  // false where the terminal does not tell it
     // Job control: the terminal given back while the program stops, and
     // taken again in full when it goes on, whatever was done to it meanwhile.
     void stop();
@@ -429,12 +430,15 @@ void CursesTerminal::stop() {
 
 // After a SIGSTOP the shell has set its own modes, and may have written over
 // the screen: going through endwin first makes the next update set the
-// program's modes and the alternate screen again and draw every cell.
+// program's modes and the alternate screen again and draw every cell. A
+// window resized meanwhile sent its SIGWINCH to whoever had the terminal,
+// so the size is read afresh.
 void CursesTerminal::take_back() {
     if (!isendwin()) endwin();
     clearok(curscr, TRUE);
     current_cursor_style_ = unknown_cursor_style;
     drawn_valid_ = false;
+    read_window_size();
     if (have_screen_) draw();
     else doupdate();
     // Curses sends keypad mode again only from its own key reading, which
@@ -444,11 +448,16 @@ void CursesTerminal::take_back() {
 }
 
 void CursesTerminal::resize() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-    resizeterm(size.ws_row, size.ws_col);
+    if (!read_window_size()) return;
     drawn_valid_ = false;
     draw();
+}
+
+bool CursesTerminal::read_window_size() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+    resizeterm(size.ws_row, size.ws_col);
+    return true;
 }
 
 // The program unwinds, and the terminal is given back on the way.
