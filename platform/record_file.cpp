@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -56,19 +57,41 @@ std::string open_problem(const std::string& path, int error) {
 
 constexpr int append_flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+// Where a path leads through its symbolic links as far as they go: for a
+// dangling link, the file that opening it would create. A link's target
+// stands beside the link; the folders on the way the system resolves itself.
+std::string end_of_links(std::string path) {
+    constexpr int most_links = 40;  // the system's own limit, past which it gives ELOOP
+    for (int links = 0; links < most_links; ++links) {
+        struct stat status{};
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        std::array<char, PATH_MAX> target{};
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return path;
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        const std::size_t slash = path.rfind('/');
+        if (next.front() != '/' && slash != std::string::npos) next.insert(0, path, 0, slash + 1);
+        path = std::move(next);
+    }
+    return path;
+}
+
 struct OpenedForAppend {
     int descriptor;
-    bool created;
+    std::optional<std::string> created;  // the file this run created, by a name without links
 };
 
-// Whether this run created the file is known only from an exclusive create.
-// A dangling symbolic link, or a file made meanwhile, fails that one.
+// Whether this run created the file is known only from an exclusive create,
+// which a symbolic link always fails: a dangling one is followed to the file
+// it names first. A file made meanwhile fails it too.
 OpenedForAppend open_for_append(const std::string& path) {
     int descriptor = open(path.c_str(), append_flags);
-    if (descriptor >= 0 || errno != ENOENT) return {descriptor, false};
-    descriptor = open(path.c_str(), append_flags | O_CREAT | O_EXCL, created_mode);
-    if (descriptor >= 0 || errno != EEXIST) return {descriptor, descriptor >= 0};
-    return {open(path.c_str(), append_flags | O_CREAT, created_mode), false};
+    if (descriptor >= 0 || errno != ENOENT) return {descriptor, std::nullopt};
+    const std::string target = end_of_links(path);
+    descriptor = open(target.c_str(), append_flags | O_CREAT | O_EXCL, created_mode);
+    if (descriptor >= 0) return {descriptor, target};
+    if (errno != EEXIST) return {descriptor, std::nullopt};
+    return {open(path.c_str(), append_flags | O_CREAT, created_mode), std::nullopt};
 }
 
 // The controlling terminal's device, as the kernel numbers it in
@@ -103,7 +126,7 @@ bool is_own_terminal(int descriptor, const struct stat& record) {
 
 struct OpenedRecord {
     int descriptor;
-    bool created;
+    std::optional<std::string> created;
     struct stat status;
 };
 
@@ -301,8 +324,9 @@ void RecordFile::remove_if_created_empty() {
     struct stat open_file{};
     struct stat at_path{};
     if (!created_ || fstat(descriptor_, &open_file) != 0 || open_file.st_size != 0) return;
-    if (stat(path_.c_str(), &at_path) == 0 && at_path.st_dev == device_ && at_path.st_ino == inode_)
-        unlink(path_.c_str());
+    // By the name it was created with: a link to it stays as the user made it.
+    if (lstat(created_->c_str(), &at_path) == 0 && at_path.st_dev == device_ && at_path.st_ino == inode_)
+        unlink(created_->c_str());
 }
 
 void RecordFile::keep_failure(const std::string& failure) {

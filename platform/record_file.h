@@ -62,7 +62,7 @@ private:
     int descriptor_ = -1;
     int reader_ = -1;  // the same file for reading its last byte; -1 where it may not be read
     bool regular_file_ = false;
-    bool created_ = false;
+    std::optional<std::string> created_;  // the file this run created, by a name that is no link
     dev_t device_ = 0;
     ino_t inode_ = 0;
     LockWait* lock_wait_ = nullptr;

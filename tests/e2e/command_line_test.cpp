@@ -516,6 +516,30 @@ TEST_F(RecordFileRun, ARunRefusedForWantOfATerminalLeavesNoNewFileButKeepsAnOldO
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
+// A dangling symbolic link names a file that opening the record creates, in
+// the link's folder: a refused run removes that file and keeps the link, a
+// run that goes on records into it.
+TEST_F(RecordFileRun, ARunRefusedThroughADanglingLinkRemovesTheFileItCreatedAndKeepsTheLink) {
+    const std::string& link = moved;  // which the fixture removes as well
+    ASSERT_EQ(symlink(std::filesystem::path(file).filename().c_str(), link.c_str()), 0);
+    const DirectRun refused = run_without_terminal({"--record", link});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+    SessionOptions options = recording();
+    options.arguments = {"--record", link};
+    {
+        TmuxSession session(options);
+        answer_all(session, speed_conversion);
+        answer_all(session, end_at_the_menu);
+        const auto end = session.wait_for_end();
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->status, 0);
+    }
+    EXPECT_NE(contents(file).find("Result: speed = 147 F.P.S. (44.8056 m/s)\n"), std::string::npos) << contents(file);
+}
+
 TEST(RecordRefused, ANameWithALineBreakOrAnEscapeIsQuotedOnOneLine) {
     const DirectRun run = run_without_terminal({"--record", "missing\n\x1b[2J/k7.txt"});
     EXPECT_EQ(run.status, 2);
