@@ -248,7 +248,7 @@ void CursesTerminal::set_modes() {
 }
 
 TypeAhead::Settings CursesTerminal::keyboard_settings() const {
-    return {key_sequences([](const char* name) { return string_capability(name); }), utf8_, escape_delay};
+    return {key_sequences([](const char* name) { return string_capability(name); }), escape_delay};
 }
 
 // What a crash can still undo without curses: keypad mode, the alternate

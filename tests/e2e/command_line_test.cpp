@@ -317,6 +317,37 @@ TEST_F(RecordFileRun, TypedPcAndControlCharactersAreReadBackAsUtf8) {
     EXPECT_EQ(lines[6], question + "Y");
 }
 
+class OutsideThePcSet : public RecordFileRun, public ::testing::WithParamInterface<std::string> {};
+
+// € and 中 have no PC glyph: each is refused with the bell and leaves the
+// answer as if it had not been typed, whatever the locale.
+TEST_P(OutsideThePcSet, CharactersAreRefusedWithTheBellInEveryLocale) {
+    SessionOptions options = recording();
+    options.locale = GetParam();
+    TmuxSession session(options);
+    answer_all(session, {{menu_prompt, "1"}});
+    ASSERT_TRUE(session.wait_for_text("(Y OR N) ?")) << session.dump();
+    EXPECT_EQ(session.pane_flag("#{window_bell_flag}"), "0");
+    session.type("A\u20ACB\u4E2DC\u00E9D");
+    session.keys({"Enter"});
+    answer_all(session, {{"(Y OR N) ?", "N"},
+                         {"WHAT WAS THE DRAG FACTOR?", ".75"},
+                         {"WHAT WAS THE LENGTH OF THE ACCIDENT SKID?", "100"},
+                         {"TO RETURN TO MENU HIT <ENTER> ?", ""}});
+    answer_all(session, end_at_the_menu);
+    ASSERT_TRUE(session.wait_for_end());
+    EXPECT_EQ(session.pane_flag("#{window_bell_flag}"), "1");
+    const std::vector<std::string> lines = lines_of(contents(file));
+    ASSERT_GE(lines.size(), 6u) << contents(file);
+    EXPECT_EQ(lines[4], "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? ABC\u00E9D");
+    EXPECT_EQ(lines[5], "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? N");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, OutsideThePcSet, ::testing::Values("POSIX", "C.UTF-8"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param == "POSIX" ? std::string("Posix") : std::string("CUtf8");
+                         });
+
 struct EndingWithAResult {
     std::string name;
     std::vector<std::string> keys;  // none: the signal is sent instead
