@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -139,7 +140,11 @@ OpenedRecord open_record(const std::string& path) {
     if (fstat(opened.descriptor, &status) != 0) problem = std::strerror(errno);
     else if (is_own_terminal(opened.descriptor, status)) problem = "it is this program's own terminal";
     else problem = kind_problem(status.st_mode);
-    if (!problem && fcntl(opened.descriptor, F_SETFL, fcntl(opened.descriptor, F_GETFL) & ~O_NONBLOCK) != 0)
+    // A character device stays non-blocking: one that takes no more for now
+    // (a terminal whose reader has stopped) is waited for where the keyboard
+    // and the signals are watched, not inside a write that nothing interrupts.
+    if (!problem && S_ISREG(status.st_mode) &&
+        fcntl(opened.descriptor, F_SETFL, fcntl(opened.descriptor, F_GETFL) & ~O_NONBLOCK) != 0)
         problem = std::strerror(errno);
     if (problem) {
         close(opened.descriptor);
@@ -201,7 +206,7 @@ class WaitEnding {
 public:
     explicit WaitEnding(LockWait* wait) : wait_(wait) {}
     ~WaitEnding() {
-        if (waited_) wait_->lock_wait_ended();
+        if (waited_ && wait_ != nullptr) wait_->lock_wait_ended();
     }
     WaitEnding(const WaitEnding&) = delete;
     WaitEnding& operator=(const WaitEnding&) = delete;
@@ -285,18 +290,44 @@ std::string_view RecordFile::line_break_before_entry() const {
 }
 
 bool RecordFile::write_whole(std::string_view entry) {
-    while (!entry.empty()) {
-        const ssize_t written = write(descriptor_, entry.data(), entry.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : EIO;
-            keep_failure("cannot write an entry to " + quoted(path_), error);
-            return false;
+    std::optional<std::chrono::steady_clock::time_point> held_up_since;
+    WaitEnding ending(lock_wait_);
+    try {
+        while (!entry.empty()) {
+            const ssize_t written = write(descriptor_, entry.data(), entry.size());
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                const auto now = std::chrono::steady_clock::now();
+                if (!held_up_since) held_up_since = now;
+                ending.waited();
+                if (wait_until_writable(now - *held_up_since)) continue;
+                keep_failure("cannot write an entry to " + quoted(path_) +
+                             ": broken off while the file took no more of it");
+                return false;
+            }
+            if (written <= 0) {
+                const int error = written < 0 ? errno : EIO;
+                keep_failure("cannot write an entry to " + quoted(path_), error);
+                return false;
+            }
+            // Short at a full disk or the file-size limit, where the next
+            // write names the reason, or where a device takes only part.
+            entry.remove_prefix(checked_cast<std::size_t>(written));
         }
-        // Short only at a full disk or the file-size limit; the next write
-        // then names the reason.
-        entry.remove_prefix(checked_cast<std::size_t>(written));
+    } catch (...) {
+        keep_failure("cannot write an entry to " + quoted(path_) +
+                     ": the program ended while the file took no more of it");
+        throw;
     }
+    return true;
+}
+
+// Through the front end, which watches the keyboard and the signals
+// meanwhile; without one, for as long as the device takes.
+bool RecordFile::wait_until_writable(std::chrono::steady_clock::duration waited) {
+    if (lock_wait_ != nullptr) return lock_wait_->wait_for_write(path_, waited);
+    pollfd device = {descriptor_, POLLOUT, 0};
+    poll(&device, 1, -1);
     return true;
 }
 
