@@ -77,14 +77,7 @@ void CaseRecord::taking(const formulas::Calculation& calculation, const std::vec
 
 void CaseRecord::calculated(const formulas::Worked& worked) {
     if (!keeping()) return;
-    // The inputs as given, before any rule.
-    std::vector<Real> inputs;
-    for (const formulas::InputFacts& input : worked.calculation().inputs()) inputs.push_back(worked[input.quantity]);
-    for (const formulas::Worked::Replacement& replacement : worked.replacements()) {
-        for (std::size_t i = 0; i < inputs.size(); ++i)
-            if (worked.calculation().inputs()[i].quantity == replacement.quantity) inputs[i] = replacement.given;
-    }
-    taking(worked.calculation(), inputs);
+    taking(worked.calculation(), worked.given_inputs());
     for (const formulas::StepFacts& step : worked.calculation().steps()) {
         const formulas::Formula& formula = *step.formula;
         // A value a rule replaced shows as worked out, with what was taken.
