@@ -674,12 +674,13 @@ TEST_P(PasteInCLocale, EveryCharacterIsOneCell) {
     start_at_menu(options);
     session().type(GetParam().text);
     EXPECT_TRUE(session().wait_for_row(menu_prompt_row, prompt_row(GetParam().shown))) << session().dump();
-    EXPECT_EQ(session().cursor().column, answer_column + 3);
+    EXPECT_EQ(session().cursor().column, answer_column + static_cast<int>(GetParam().shown.size()));
 }
 
+// A character the PC set lacks is refused, as in every locale.
 INSTANTIATE_TEST_SUITE_P(
     Utf8, PasteInCLocale,
-    ::testing::Values(Paste{"ALetterOfThePcSet", "A\u00E9B", "A?B"}, Paste{"ACharacterItLacks", "A\u20ACB", "A?B"}),
+    ::testing::Values(Paste{"ALetterOfThePcSet", "A\u00E9B", "A?B"}, Paste{"ACharacterItLacksIsRefused", "A\u20ACB", "AB"}),
     [](const ::testing::TestParamInfo<Paste>& info) { return info.param.name; });
 
 class F10UnderTerminalType : public ProgramInTerminal, public ::testing::WithParamInterface<std::string> {};
