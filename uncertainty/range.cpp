@@ -79,16 +79,18 @@ public:
             unbounded_ = passes_every_bound(initial_, enclose(initial_));
         for (const Box& part : parts)
             if (!unbounded_) consider(part, enclose(part));
-        while (!unbounded_ && !settled()) {
+        while (!unbounded_ && !settled() && !ran_out_) {
             if (evaluations_ >= evaluation_budget_) {
                 ran_out_ = true;
-                return {best_, sign_ * queue_.top().bound};
+                break;
             }
             const Queued queued = queue_.top();
             queue_.pop();
             split(queued);
         }
+        if (!unbounded_) unbounded_ = grows_toward_a_guarded_zero();
         if (unbounded_) return {};
+        if (ran_out_) return {best_, sign_ * queue_.top().bound};
         return {best_, std::nullopt};
     }
 
@@ -234,6 +236,25 @@ private:
         if (held == near) return false;
         const Enclosure holding = enclose(held);
         return !holding.failed && holding.unbounded();
+    }
+
+    // An end reached beside a guarded zero, where the Reals next to it
+    // overflow, may be where the result grows without bound toward it: that
+    // is asked of the box from the end to the zero.
+    bool grows_toward_a_guarded_zero() {
+        if (!best_) return false;
+        Box toward{as_doubles(best_->at), as_doubles(best_->at)};
+        for (std::size_t i = 0; i < inputs_; ++i)
+            if (holds_guarded_zero(i)) (toward.low[i] > 0 ? toward.low[i] : toward.high[i]) = 0;
+        if (toward.low == toward.high) return false;
+        const Enclosure enclosure = enclose(toward);
+        return !enclosure.failed && enclosure.unbounded();
+    }
+
+    static std::vector<double> as_doubles(const std::vector<Real>& point) {
+        std::vector<double> values;
+        for (const Real value : point) values.push_back(as_double(value));
+        return values;
     }
 
     void try_point(const std::vector<Real>& point) {
