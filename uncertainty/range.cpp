@@ -24,7 +24,6 @@ constexpr std::size_t full_evaluation_budget = 20000;
 constexpr std::size_t most_corners_tried = 256;
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr double largest_real = 0x1.fffffep126;
 constexpr double smallest_real = 0x1p-128;
 
 struct Box {
@@ -75,8 +74,10 @@ public:
         try_point(nominal_);
         // Whether the result grows without bound toward a guarded zero is
         // asked of the whole box, the zero in it.
-        if (parts.size() != 1 || parts.front() != initial_)
-            unbounded_ = passes_every_bound(initial_, enclose(initial_));
+        if (parts.size() != 1 || parts.front() != initial_) {
+            const Enclosure whole = enclose(initial_);
+            unbounded_ = !whole.failed && whole.unbounded();
+        }
         for (const Box& part : parts)
             if (!unbounded_) consider(part, enclose(part));
         while (!unbounded_ && !settled() && !ran_out_) {
@@ -208,47 +209,19 @@ private:
         return true;
     }
 
-    // Whether the result passes every bound over the box; or toward the
-    // guarded zero the box stops a Real short of; or with the inputs it does
-    // not move with held at their nominal values, where a step that does
-    // move with them may fail elsewhere.
-    bool passes_every_bound(const Box& box, Enclosure enclosure) {
-        if (enclosure.unbounded()) return true;
-        Box near = box;
-        if (sign_ > 0 ? enclosure.result.cut_high : enclosure.result.cut_low) {
-            for (std::size_t i = 0; i < inputs_; ++i) {
-                if (!holds_guarded_zero(i)) continue;
-                if (near.low[i] == smallest_real) near.low[i] = 0;
-                if (near.high[i] == -smallest_real) near.high[i] = 0;
-            }
-            if (near != box) {
-                enclosure = enclose(near);
-                if (enclosure.failed) return false;
-                if (enclosure.unbounded()) return true;
-            }
-        }
-        if (!enclosure.result_unbounded) return false;
-        Box held = near;
-        for (std::size_t i = 0; i < inputs_; ++i) {
-            if (!enclosure.result.slope[i].is_zero()) continue;
-            held.low[i] = held.high[i] = std::clamp(as_double(nominal_[i]), near.low[i], near.high[i]);
-        }
-        if (held == near) return false;
-        const Enclosure holding = enclose(held);
-        return !holding.failed && holding.unbounded();
-    }
-
     // An end reached beside a guarded zero, where the Reals next to it
     // overflow, may be where the result grows without bound toward it: that
-    // is asked of the box from the end to the zero.
+    // is asked of the line from the end to the zero.
     bool grows_toward_a_guarded_zero() {
         if (!best_) return false;
-        Box toward{as_doubles(best_->at), as_doubles(best_->at)};
-        for (std::size_t i = 0; i < inputs_; ++i)
-            if (holds_guarded_zero(i)) (toward.low[i] > 0 ? toward.low[i] : toward.high[i]) = 0;
-        if (toward.low == toward.high) return false;
-        const Enclosure enclosure = enclose(toward);
-        return !enclosure.failed && enclosure.unbounded();
+        for (std::size_t i = 0; i < inputs_; ++i) {
+            if (!holds_guarded_zero(i)) continue;
+            Box toward{as_doubles(best_->at), as_doubles(best_->at)};
+            (toward.low[i] > 0 ? toward.low[i] : toward.high[i]) = 0;
+            const Enclosure enclosure = enclose(toward);
+            if (!enclosure.failed && enclosure.unbounded()) return true;
+        }
+        return false;
     }
 
     static std::vector<double> as_doubles(const std::vector<Real>& point) {
@@ -379,7 +352,7 @@ private:
             partial_ = true;
             return;
         }
-        if (passes_every_bound(box, enclosure)) {
+        if (enclosure.unbounded()) {
             // It grows without bound toward a value it has no result for.
             unbounded_ = true;
             partial_ = true;
