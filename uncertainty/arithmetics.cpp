@@ -276,6 +276,7 @@ Sloped BoxArithmetic::apply(const Rule& rule, const Sloped& value, Quantity) {
     const auto taken_as = [&](Real constant) {
         result.value = Interval::point(constant.to_double());
         result.slope = {};
+        result.cut_low = result.cut_high = false;
         result.unbounded_above = result.unbounded_below = false;
         return result;
     };

@@ -80,7 +80,7 @@ public:
         }
         for (const Box& part : parts)
             if (!unbounded_) consider(part, enclose(part));
-        while (!unbounded_ && !settled() && !ran_out_) {
+        while (!unbounded_ && !settled()) {
             if (evaluations_ >= evaluation_budget_) {
                 ran_out_ = true;
                 break;
