@@ -97,7 +97,7 @@ private:
 int run_on_terminal(korvanex::RecordFile* record, const std::string& case_reference) {
     korvanex::TerminalDevice terminal;
     const LockWaitOnTerminal waiting(record, terminal);
-    return korvanex::run_program(terminal, {record, case_reference});
+    return terminal.run(korvanex::run_program(terminal, {record, case_reference}));
 }
 
 void report_record_failure(const std::optional<korvanex::RecordFile>& record) {
