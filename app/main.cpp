@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "app/startup.h"
+#include "interfaces/task.h"
 #include "web/page_device.h"
 #include "web/page_record.h"
 
@@ -16,26 +17,25 @@ namespace {
 constexpr int exit_internal_fault = 70;
 
 // The record is the page's, for the whole session, over every run.
-int run_in_page(korvanex::PageRecord& record) {
+korvanex::PageRecord record;
+
+korvanex::Task<int> program_in_page(korvanex::PageDevice& page) {
     try {
-        korvanex::PageDevice page;
-        return korvanex::run_program(page, {&record, ""});
+        co_return co_await korvanex::run_program(page, {&record, ""});
     } catch (const std::exception& fault) {
         std::fprintf(stderr, "korvanex: internal error: %s\n", fault.what());
-        return exit_internal_fault;
     }
+    co_return exit_internal_fault;
 }
 
 }  // namespace
 
 // Each run ends with its status on the page, which may start another one, with
-// all of the program's state made afresh.
+// all of the program's state made afresh. The runs go on in the page's
+// events after main has returned.
 int main() {
-    korvanex::PageRecord record;
-    for (;;) {
-        korvanex::show_exit_status(run_in_page(record));
-        korvanex::wait_for_start_again();
-    }
+    korvanex::run_in_page(program_in_page);
+    return 0;
 }
 
 #else

@@ -72,8 +72,8 @@ struct Promise : Outcome<T> {
     struct GoOnWhereAwaited {
         bool await_ready() const noexcept { return false; }
         coroutine::coroutine_handle<> await_suspend(coroutine::coroutine_handle<Promise> ended) const noexcept {
-            const coroutine::coroutine_handle<> awaiting = ended.promise().awaiting;
-            return awaiting ? awaiting : coroutine::noop_coroutine();
+            const coroutine::coroutine_handle<> next = ended.promise().awaiting;
+            return next ? next : coroutine::noop_coroutine();
         }
         void await_resume() const noexcept {}
     };
@@ -103,7 +103,7 @@ public:
     // Awaited by another step: this one runs now, and the awaiting one goes
     // on with its result once it ends.
     bool await_ready() const noexcept { return false; }
-    coroutine::coroutine_handle<> await_suspend(coroutine::coroutine_handle<> awaiting) const noexcept {
+    coroutine::coroutine_handle<> await_suspend(coroutine::coroutine_handle<> awaiting) noexcept {
         frame_.promise().awaiting = awaiting;
         return frame_;
     }
@@ -111,7 +111,7 @@ public:
 
     // The front end's side, for the program itself: runs it to its first
     // wait; once it is done, its result, or what it threw is thrown again.
-    void start() const { frame_.resume(); }
+    void start() { frame_.resume(); }
     bool done() const noexcept { return frame_.done(); }
     T result() const { return frame_.promise().take(); }
 

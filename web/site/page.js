@@ -1,7 +1,9 @@
-// The page's side of the web edition. The program (korvanex.js) calls
-// korvanexPage to show the grid and to wait for keys, pauses and the next
-// run; the page's keyboard, its on-screen keys and the system keyboard's text
-// all arrive here as key names that the program maps to the PC's keys.
+// The page's side of the web edition. The program (the module korvanex.js
+// makes) calls korvanexPage to show the grid and to ask for the next key or
+// for a pause; the page calls back into the module when the key or the time
+// comes, and the program goes on from there to its next wait. The page's
+// keyboard, its on-screen keys and the system keyboard's text all arrive
+// here as key names that the program maps to the PC's keys.
 
 import {
   backgroundMask, backgroundShift, columns, foregroundMask, foregroundShift, glyphMask, rows,
@@ -39,7 +41,8 @@ const skipLink = document.getElementById('skip');
 const shown = new Uint32Array(rows * columns);
 const typedAhead = [];
 let breakPressed = false;
-let wakeProgram = null;
+let core = null;
+let keyWanted = false;
 let runEnded = false;
 let composing = false;
 // A calculation is under way from an item's first question until the
@@ -134,11 +137,13 @@ function placeCursor(row, column, shape) {
   else startBlinking();
 }
 
+// The program asked for a key: it gets the next one typed, or is woken
+// without one for the break key, each time from a task of its own, never
+// from inside the call that asked.
 function wake() {
-  if (wakeProgram === null || (!breakPressed && typedAhead.length === 0)) return;
-  const resolve = wakeProgram;
-  wakeProgram = null;
-  resolve(breakPressed ? null : typedAhead.shift());
+  if (!keyWanted || (!breakPressed && typedAhead.length === 0)) return;
+  keyWanted = false;
+  core.ccall('korvanex_key', null, ['string'], [breakPressed ? null : typedAhead.shift()]);
 }
 
 function type(name) {
@@ -315,11 +320,9 @@ window.korvanexPage = {
     document.body.className = `border${border}`;
   },
 
-  nextKey() {
-    return new Promise((resolve) => {
-      wakeProgram = resolve;
-      wake();
-    });
+  wantKey() {
+    keyWanted = true;
+    queueMicrotask(wake);
   },
 
   takeBreak() {
@@ -329,7 +332,7 @@ window.korvanexPage = {
   },
 
   sleep(milliseconds) {
-    return new Promise((resolve) => setTimeout(resolve, milliseconds));
+    setTimeout(() => core.ccall('korvanex_pause_ended', null, [], []), milliseconds);
   },
 
   // Told before each question is read.
@@ -359,21 +362,25 @@ window.korvanexPage = {
     startAgainButton.hidden = false;
   },
 
-  startAgain() {
-    return new Promise((resolve) => {
-      startAgainButton.onclick = () => {
-        startAgainButton.onclick = null;
-        startAgainButton.hidden = true;
-        pageStatus.textContent = '';
-        delete screen.dataset.exitStatus;
-        typedAhead.length = 0;
-        breakPressed = false;
-        runEnded = false;
-        startAgainButton.blur();
-        resolve();
-      };
-    });
-  },
 };
 
+function startAgain() {
+  startAgainButton.hidden = true;
+  pageStatus.textContent = '';
+  delete screen.dataset.exitStatus;
+  typedAhead.length = 0;
+  breakPressed = false;
+  keyWanted = false;
+  runEnded = false;
+  startAgainButton.blur();
+  core.ccall('korvanex_start_again', null, [], []);
+}
+
 setUpPage();
+startAgainButton.addEventListener('click', startAgain);
+// The program starts from the module's main once the module is made.
+korvanexCore({ noInitialRun: true }).then((made) => {
+  core = made;
+  window.korvanexRecord.connect(made);
+  core.callMain([]);
+});
