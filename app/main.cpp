@@ -23,7 +23,10 @@ korvanex::Task<int> program_in_page(korvanex::PageDevice& page) {
     try {
         co_return co_await korvanex::run_program(page, {&record, ""});
     } catch (const std::exception& fault) {
-        std::fprintf(stderr, "korvanex: internal error: %s\n", fault.what());
+        // The console's error stream, without printf's formatting in the module.
+        std::fputs("korvanex: internal error: ", stderr);
+        std::fputs(fault.what(), stderr);
+        std::fputs("\n", stderr);
     }
     co_return exit_internal_fault;
 }
