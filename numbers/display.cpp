@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numbers/checked.h"
+#include "numbers/limbs.h"
 #include "numbers/wide.h"
 
 namespace korvanex {
@@ -263,33 +264,10 @@ struct ExactDecimal {
     int before_point = 0;
 };
 
-// A natural number in 32-bit limbs, least significant first.
-using Limbs = std::vector<std::uint32_t>;
-
-bool is_zero(const Limbs& n) {
-    return std::all_of(n.begin(), n.end(), [](std::uint32_t limb) { return limb == 0; });
-}
-
-// n = n * factor + carry, as it grows.
-void multiply_add(Limbs& n, std::uint32_t factor, std::uint32_t carry) {
-    for (std::uint32_t& limb : n) {
-        const std::uint64_t product = std::uint64_t{limb} * factor + carry;
-        limb = static_cast<std::uint32_t>(product);
-        carry = static_cast<std::uint32_t>(product >> 32);
-    }
-    if (carry != 0) n.push_back(carry);
-}
-
-// n = n / 10; the remainder.
-std::uint32_t divide_by_ten(Limbs& n) {
-    std::uint64_t remainder = 0;
-    for (auto limb = n.rbegin(); limb != n.rend(); ++limb) {
-        const std::uint64_t part = remainder << 32 | *limb;
-        *limb = static_cast<std::uint32_t>(part / 10);
-        remainder = part % 10;
-    }
-    return static_cast<std::uint32_t>(remainder);
-}
+using limbs::Limbs;
+using limbs::divide_by_ten;
+using limbs::is_zero;
+using limbs::multiply_add;
 
 // The bits of n from `bit` up, which are few, taken out of it.
 std::uint32_t take_bits_from(Limbs& n, int bit) {

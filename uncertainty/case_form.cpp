@@ -1,10 +1,9 @@
 #include "uncertainty/case_form.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <set>
 
+#include "numbers/decimal_double.h"
 #include "uncertainty/report_text.h"
 #include "uncertainty/request_line.h"
 
@@ -242,13 +241,9 @@ std::optional<std::uint64_t> whole_number(std::string_view text) {
 
 // A decimal number, as the command line's --coverage takes it.
 std::optional<double> decimal_number(std::string_view text) {
-    const std::string number(trimmed(text));
-    if (number.empty() || number.find_first_not_of("0123456789.eE+-") != std::string::npos) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size() || errno == ERANGE) return std::nullopt;
-    return value;
+    const std::optional<DecimalDouble> number = decimal_double(trimmed(text));
+    if (!number || number->out_of_range) return std::nullopt;
+    return number->value;
 }
 
 void read_settings(const Json& form, Reading& reading) {

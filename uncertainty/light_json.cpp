@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 // Only the library's shortest round-trip digits of a double are taken, so
 // that every number is written exactly as the library writes it.
 #include <nlohmann/json.hpp>
+
+#include "numbers/decimal_double.h"
 
 namespace korvanex::uncertainty {
 
@@ -297,7 +298,7 @@ private:
         return at_ - from;
     }
 
-    // A whole number in 64 bits if it fits, else a double as strtod reads it.
+    // A whole number in 64 bits if it fits, else the nearest double.
     std::optional<LightJson> read_number() {
         const std::size_t start = at_;
         const bool negative = next_is('-');
@@ -318,7 +319,6 @@ private:
             if (skip_digits() == 0) return fail();
             is_float = true;
         }
-        const std::string token(text_.substr(start, at_ - start));
         if (!is_float) {
             std::uint64_t natural = 0;
             bool fits = true;
@@ -333,7 +333,7 @@ private:
                 return LightJson(natural == most_negative ? INT64_MIN : -static_cast<std::int64_t>(natural));
         }
         // A number too large for a double is refused, not taken as infinite.
-        const double value = std::strtod(token.c_str(), nullptr);
+        const double value = decimal_double(text_.substr(start, at_ - start))->value;
         if (!std::isfinite(value)) return fail();
         return LightJson(value);
     }
