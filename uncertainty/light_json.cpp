@@ -348,17 +348,34 @@ LightJson::LightJson(std::initializer_list<LightJson> elements) {
         return element.is_array() && element.size() == 2 && element[std::size_t{0}].is_string();
     });
     if (!pairs) {
-        value_ = Array(elements);
+        kind_ = Kind::array;
+        elements_.assign(elements.begin(), elements.end());
         return;
     }
-    Object members;
+    kind_ = Kind::object;
     for (const LightJson& element : elements) {
-        const Array& pair = element.as<Array>();
-        const std::string& key = pair[0].as<std::string>();
-        if (std::none_of(members.begin(), members.end(), [&](const Member& member) { return member.first == key; }))
-            members.emplace_back(key, pair[1]);
+        const std::string& key = element.elements_[0].text_;
+        if (std::none_of(members_.begin(), members_.end(), [&](const Member& member) { return member.first == key; }))
+            members_.emplace_back(key, element.elements_[1]);
     }
-    value_ = std::move(members);
+}
+
+// The values inside are moved out to a list and taken apart there, each
+// with nothing inside it by the time it is destroyed.
+void LightJson::take_apart() noexcept {
+    Array inside;
+    const auto move_out = [&inside](LightJson& value) {
+        for (LightJson& element : value.elements_) inside.push_back(std::move(element));
+        for (Member& member : value.members_) inside.push_back(std::move(member.second));
+        value.elements_.clear();
+        value.members_.clear();
+    };
+    move_out(*this);
+    while (!inside.empty()) {
+        LightJson last = std::move(inside.back());
+        inside.pop_back();
+        move_out(last);
+    }
 }
 
 LightJson LightJson::parse(std::string_view text, std::nullptr_t, bool allow_exceptions) {
@@ -368,11 +385,11 @@ LightJson LightJson::parse(std::string_view text, std::nullptr_t, bool allow_exc
 }
 
 LightJson& LightJson::operator[](std::string_view key) {
-    if (is_null()) value_ = Object();
-    Object& members = as<Object>();
-    for (Member& member : members)
+    if (is_null()) kind_ = Kind::object;
+    expect(Kind::object);
+    for (Member& member : members_)
         if (member.first == key) return member.second;
-    return members.emplace_back(std::string(key), nullptr).second;
+    return members_.emplace_back(std::string(key), nullptr).second;
 }
 
 const LightJson& LightJson::operator[](std::string_view key) const {
@@ -382,46 +399,46 @@ const LightJson& LightJson::operator[](std::string_view key) const {
 }
 
 LightJson& LightJson::operator[](std::size_t index) {
-    if (is_null()) value_ = Array();
-    Array& elements = as<Array>();
-    if (index >= elements.size()) elements.resize(index + 1);
-    return elements[index];
+    if (is_null()) kind_ = Kind::array;
+    expect(Kind::array);
+    if (index >= elements_.size()) elements_.resize(index + 1);
+    return elements_[index];
 }
 
-const LightJson& LightJson::operator[](std::size_t index) const { return as<Array>().at(index); }
+const LightJson& LightJson::operator[](std::size_t index) const { return elements().at(index); }
 
 LightJson::ConstIterator LightJson::begin() const {
     ConstIterator iterator;
-    if (const Object* members = std::get_if<Object>(&value_)) iterator.member_ = members->data();
-    else if (const Array* elements = std::get_if<Array>(&value_)) iterator.element_ = elements->data();
+    if (is_object()) iterator.member_ = members_.data();
+    else if (is_array()) iterator.element_ = elements_.data();
     return iterator;
 }
 
 LightJson::ConstIterator LightJson::end() const {
     ConstIterator iterator;
-    if (const Object* members = std::get_if<Object>(&value_)) iterator.member_ = members->data() + members->size();
-    else if (const Array* elements = std::get_if<Array>(&value_)) iterator.element_ = elements->data() + elements->size();
+    if (is_object()) iterator.member_ = members_.data() + members_.size();
+    else if (is_array()) iterator.element_ = elements_.data() + elements_.size();
     return iterator;
 }
 
 LightJson::ConstIterator LightJson::find(std::string_view key) const {
-    const Object* members = std::get_if<Object>(&value_);
-    if (members == nullptr) return end();
-    ConstIterator iterator = end();
-    const auto found = std::find_if(members->begin(), members->end(),
-                                    [&](const Member& member) { return member.first == key; });
-    iterator.member_ = members->data() + (found - members->begin());
+    if (!is_object()) return end();
+    ConstIterator iterator;
+    const auto found =
+        std::find_if(members_.begin(), members_.end(), [&](const Member& member) { return member.first == key; });
+    iterator.member_ = members_.data() + (found - members_.begin());
     return iterator;
 }
 
 void LightJson::push_back(LightJson element) {
-    if (is_null()) value_ = Array();
-    as<Array>().push_back(std::move(element));
+    if (is_null()) kind_ = Kind::array;
+    expect(Kind::array);
+    elements_.push_back(std::move(element));
 }
 
 std::size_t LightJson::size() const {
-    if (const Object* members = std::get_if<Object>(&value_)) return members->size();
-    if (const Array* elements = std::get_if<Array>(&value_)) return elements->size();
+    if (is_object()) return members_.size();
+    if (is_array()) return elements_.size();
     return is_null() ? 0 : 1;
 }
 
@@ -432,47 +449,46 @@ std::string LightJson::dump() const {
 }
 
 void LightJson::dump_to(std::string& out) const {
-    struct Writer {
-        std::string& out;
-        void operator()(std::nullptr_t) const { out += "null"; }
-        void operator()(bool value) const { out += value ? "true" : "false"; }
-        void operator()(std::int64_t value) const {
-            if (value < 0) out.push_back('-');
-            append_natural(out, value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
-                                          : static_cast<std::uint64_t>(value));
-        }
-        void operator()(std::uint64_t value) const { append_natural(out, value); }
-        void operator()(double value) const {
-            if (!std::isfinite(value)) {
+    switch (kind_) {
+        case Kind::null: out += "null"; return;
+        case Kind::boolean: out += number_.boolean ? "true" : "false"; return;
+        case Kind::integer:
+            if (number_.integer < 0) out.push_back('-');
+            append_natural(out, number_.integer < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(number_.integer)
+                                                    : static_cast<std::uint64_t>(number_.integer));
+            return;
+        case Kind::natural: append_natural(out, number_.natural); return;
+        case Kind::floating: {
+            if (!std::isfinite(number_.floating)) {
                 out += "null";
                 return;
             }
             std::array<char, 64> digits{};
-            char* last = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+            char* last = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), number_.floating);
             out.append(digits.data(), static_cast<std::size_t>(last - digits.data()));
+            return;
         }
-        void operator()(const std::string& text) const { dump_text(out, text); }
-        void operator()(const Array& elements) const {
+        case Kind::text: dump_text(out, text_); return;
+        case Kind::array:
             out.push_back('[');
-            for (std::size_t i = 0; i < elements.size(); ++i) {
+            for (std::size_t i = 0; i < elements_.size(); ++i) {
                 if (i > 0) out.push_back(',');
-                elements[i].dump_to(out);
+                elements_[i].dump_to(out);
             }
             out.push_back(']');
-        }
-        void operator()(const Object& members) const {
+            return;
+        case Kind::object:
             out.push_back('{');
-            for (std::size_t i = 0; i < members.size(); ++i) {
+            for (std::size_t i = 0; i < members_.size(); ++i) {
                 if (i > 0) out.push_back(',');
-                dump_text(out, members[i].first);
+                dump_text(out, members_[i].first);
                 out.push_back(':');
-                members[i].second.dump_to(out);
+                members_[i].second.dump_to(out);
             }
             out.push_back('}');
-        }
-        void operator()(Discarded) const { out += "<discarded>"; }
-    };
-    std::visit(Writer{out}, value_);
+            return;
+        case Kind::discarded: out += "<discarded>"; return;
+    }
 }
 
 }  // namespace korvanex::uncertainty

@@ -15,7 +15,6 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace korvanex::uncertainty {
@@ -29,17 +28,22 @@ public:
     struct Discarded {};  // what a failed parse gives when it may not throw
 
     LightJson(std::nullptr_t = nullptr) {}
-    LightJson(bool value) : value_(value) {}
-    LightJson(double value) : value_(value) {}
+    LightJson(bool value) : kind_(Kind::boolean) { number_.boolean = value; }
+    LightJson(double value) : kind_(Kind::floating) { number_.floating = value; }
     template <typename Whole>
         requires(std::is_integral_v<Whole> && !std::is_same_v<Whole, bool>)
     LightJson(Whole value) {
-        if constexpr (std::is_signed_v<Whole>) value_ = static_cast<std::int64_t>(value);
-        else value_ = static_cast<std::uint64_t>(value);
+        if constexpr (std::is_signed_v<Whole>) {
+            kind_ = Kind::integer;
+            number_.integer = value;
+        } else {
+            kind_ = Kind::natural;
+            number_.natural = value;
+        }
     }
-    LightJson(const char* text) : value_(std::string(text)) {}
-    LightJson(std::string text) : value_(std::move(text)) {}
-    LightJson(std::string_view text) : value_(std::string(text)) {}
+    LightJson(const char* text) : kind_(Kind::text), text_(text) {}
+    LightJson(std::string text) : kind_(Kind::text), text_(std::move(text)) {}
+    LightJson(std::string_view text) : kind_(Kind::text), text_(text) {}
     // An object when every element is a pair of a text and a value, as
     // {{"name", value}, ...} (a member named twice keeps its first value);
     // otherwise an array.
@@ -48,9 +52,19 @@ public:
     template <std::ranges::range Sequence>
         requires(!std::is_convertible_v<const Sequence&, std::string_view> &&
                  !std::is_same_v<std::remove_cvref_t<Sequence>, LightJson>)
-    LightJson(const Sequence& elements) : value_(Array(std::ranges::begin(elements), std::ranges::end(elements))) {}
+    LightJson(const Sequence& elements)
+        : kind_(Kind::array), elements_(std::ranges::begin(elements), std::ranges::end(elements)) {}
     // An array of `count` copies.
-    LightJson(std::size_t count, const LightJson& element) : value_(Array(count, element)) {}
+    LightJson(std::size_t count, const LightJson& element) : kind_(Kind::array), elements_(count, element) {}
+
+    LightJson(const LightJson&) = default;
+    LightJson(LightJson&&) noexcept = default;
+    LightJson& operator=(const LightJson&) = default;
+    LightJson& operator=(LightJson&&) noexcept = default;
+    // Without recursion, however deep a text read was nested.
+    ~LightJson() {
+        if (!elements_.empty() || !members_.empty()) take_apart();
+    }
 
     static LightJson array(std::initializer_list<LightJson> elements = {}) { return LightJson(Array(elements)); }
     static LightJson object() { return LightJson(Object()); }
@@ -59,16 +73,16 @@ public:
     // it may not, gives a discarded value.
     static LightJson parse(std::string_view text, std::nullptr_t = nullptr, bool allow_exceptions = true);
 
-    bool is_null() const { return holds<std::nullptr_t>(); }
-    bool is_boolean() const { return holds<bool>(); }
-    bool is_number() const { return is_number_integer() || holds<double>(); }
-    bool is_number_integer() const { return holds<std::int64_t>() || holds<std::uint64_t>(); }
-    bool is_number_unsigned() const { return holds<std::uint64_t>(); }
-    bool is_number_float() const { return holds<double>(); }
-    bool is_string() const { return holds<std::string>(); }
-    bool is_array() const { return holds<Array>(); }
-    bool is_object() const { return holds<Object>(); }
-    bool is_discarded() const { return holds<Discarded>(); }
+    bool is_null() const { return kind_ == Kind::null; }
+    bool is_boolean() const { return kind_ == Kind::boolean; }
+    bool is_number() const { return is_number_integer() || is_number_float(); }
+    bool is_number_integer() const { return kind_ == Kind::integer || kind_ == Kind::natural; }
+    bool is_number_unsigned() const { return kind_ == Kind::natural; }
+    bool is_number_float() const { return kind_ == Kind::floating; }
+    bool is_string() const { return kind_ == Kind::text; }
+    bool is_array() const { return kind_ == Kind::array; }
+    bool is_object() const { return kind_ == Kind::object; }
+    bool is_discarded() const { return kind_ == Kind::discarded; }
 
     template <typename T>
     T get() const;
@@ -113,8 +127,8 @@ public:
     bool contains(std::string_view key) const { return find(key) != end(); }
 
     // The members, for `for (const auto& [key, value] : json.items())`.
-    const Object& items() const { return as<Object>(); }
-    Object& items() { return as<Object>(); }
+    const Object& items() const { return members(); }
+    Object& items() { return const_cast<Object&>(std::as_const(*this).members()); }
 
     void push_back(LightJson element);
     std::size_t size() const;
@@ -124,48 +138,64 @@ public:
     std::string dump() const;
 
 private:
-    using Value = std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double, std::string, Array, Object,
-                               Discarded>;
+    // One of the kinds, with its number, text, elements or members; copied,
+    // moved and destroyed member by member.
+    enum class Kind : std::uint8_t { null, boolean, integer, natural, floating, text, array, object, discarded };
+    union Number {
+        bool boolean;
+        std::int64_t integer;
+        std::uint64_t natural;
+        double floating;
+    };
 
-    explicit LightJson(Array elements) : value_(std::move(elements)) {}
-    explicit LightJson(Object members) : value_(std::move(members)) {}
-    explicit LightJson(Discarded) : value_(Discarded{}) {}
+    explicit LightJson(Array elements) : kind_(Kind::array), elements_(std::move(elements)) {}
+    explicit LightJson(Object members) : kind_(Kind::object), members_(std::move(members)) {}
+    explicit LightJson(Discarded) : kind_(Kind::discarded) {}
 
-    template <typename T>
-    bool holds() const {
-        return std::holds_alternative<T>(value_);
+    void expect(Kind kind) const {
+        if (kind_ != kind) throw std::domain_error("a JSON value of another type");
     }
-    template <typename T>
-    const T& as() const {
-        if (const T* held = std::get_if<T>(&value_)) return *held;
-        throw std::domain_error("a JSON value of another type");
+    const std::string& text() const {
+        expect(Kind::text);
+        return text_;
     }
-    template <typename T>
-    T& as() {
-        return const_cast<T&>(std::as_const(*this).as<T>());
+    const Array& elements() const {
+        expect(Kind::array);
+        return elements_;
+    }
+    const Object& members() const {
+        expect(Kind::object);
+        return members_;
     }
     void dump_to(std::string& out) const;
+    void take_apart() noexcept;
     friend class LightJsonReader;
 
-    Value value_;
+    Kind kind_ = Kind::null;
+    Number number_{};
+    std::string text_;
+    Array elements_;
+    Object members_;
 };
 
 template <>
 inline std::string LightJson::get<std::string>() const {
-    return as<std::string>();
+    return text();
 }
 template <>
 inline bool LightJson::get<bool>() const {
-    return as<bool>();
+    expect(Kind::boolean);
+    return number_.boolean;
 }
 
 // A number of any kind as the one asked for, as the library converts it.
 template <typename T>
 T LightJson::get() const {
     static_assert(std::is_arithmetic_v<T>);
-    if (const auto* whole = std::get_if<std::int64_t>(&value_)) return static_cast<T>(*whole);
-    if (const auto* natural = std::get_if<std::uint64_t>(&value_)) return static_cast<T>(*natural);
-    return static_cast<T>(as<double>());
+    if (kind_ == Kind::integer) return static_cast<T>(number_.integer);
+    if (kind_ == Kind::natural) return static_cast<T>(number_.natural);
+    expect(Kind::floating);
+    return static_cast<T>(number_.floating);
 }
 
 }  // namespace korvanex::uncertainty

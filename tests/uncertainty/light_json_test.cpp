@@ -80,6 +80,15 @@ TEST(LightJson, ReadsRandomTextsFromJsonsAlphabetAsTheLibraryDoes) {
     }
 }
 
+// Nested far deeper than any request, as a hostile file may be: read and
+// let go of without recursion, as the library does.
+TEST(LightJson, ReadsAndLetsGoOfATextNestedAMillionDeep) {
+    constexpr std::size_t depth = 1'000'000;
+    const std::string text = std::string(depth, '[') + std::string(depth, ']');
+    EXPECT_FALSE(LightJson::parse(text, nullptr, false).is_discarded());
+    EXPECT_FALSE(Library::parse(text, nullptr, false).is_discarded());
+}
+
 TEST(LightJson, WritesBuiltValuesAsTheLibraryDoes) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const auto build = [&](auto json) {
