@@ -109,7 +109,9 @@ void dump_text(std::string& out, std::string_view text) {
 // allowed in front), without recursion, so that no nesting is too deep.
 class LightJsonReader {
 public:
-    explicit LightJsonReader(std::string_view text) : text_(text) {}
+    using Event = LightJson::parse_event_t;
+
+    LightJsonReader(std::string_view text, const LightJson::parser_callback_t* watch) : text_(text), watch_(watch) {}
 
     std::optional<LightJson> read() {
         if (!skip_byte_order_mark()) return std::nullopt;
@@ -132,12 +134,13 @@ public:
                 skip_blanks();
                 const bool is_object = top.container.is_object();
                 if (next_is(',')) {
-                    if (is_object && !read_key(top)) return std::nullopt;
+                    if (is_object && !read_key(top, static_cast<int>(open.size()))) return std::nullopt;
                     break;
                 }
                 if (!next_is(is_object ? '}' : ']')) return std::nullopt;
                 value = std::move(top.container);
                 open.pop_back();
+                tell(static_cast<int>(open.size()), is_object ? Event::object_end : Event::array_end, *value);
             }
         }
     }
@@ -170,21 +173,27 @@ private:
         skip_blanks();
         if (at_ >= text_.size()) return fail();
         const char c = text_[at_];
-        if (c == '{') {
+        const auto depth = static_cast<int>(open.size());
+        if (c == '{' || c == '[') {
             ++at_;
+            const bool is_object = c == '{';
+            LightJson started = is_object ? LightJson::object() : LightJson::array();
+            tell(depth, is_object ? Event::object_start : Event::array_start, started);
             skip_blanks();
-            if (next_is('}')) return LightJson::object();
-            open.push_back({LightJson::object(), {}});
-            if (!read_key_after_blanks(open.back())) return fail();
+            if (next_is(is_object ? '}' : ']')) {
+                tell(depth, is_object ? Event::object_end : Event::array_end, started);
+                return started;
+            }
+            open.push_back({std::move(started), {}});
+            if (is_object && !read_key_after_blanks(open.back(), depth + 1)) return fail();
             return std::nullopt;
         }
-        if (c == '[') {
-            ++at_;
-            skip_blanks();
-            if (next_is(']')) return LightJson::array();
-            open.push_back({LightJson::array(), {}});
-            return std::nullopt;
-        }
+        std::optional<LightJson> value = read_scalar(c);
+        if (value) tell(depth, Event::value, *value);
+        return value;
+    }
+
+    std::optional<LightJson> read_scalar(char c) {
         if (c == '"') {
             std::optional<std::string> text = read_text();
             if (!text) return fail();
@@ -201,20 +210,26 @@ private:
         return fail();
     }
 
+    void tell(int depth, Event event, LightJson& parsed) const {
+        if (watch_ != nullptr) (void)(*watch_)(depth, event, parsed);
+    }
+
     std::optional<LightJson> fail() {
         failed_ = true;
         return std::nullopt;
     }
 
-    bool read_key(Open& object) {
+    bool read_key(Open& object, int depth) {
         skip_blanks();
-        return read_key_after_blanks(object);
+        return read_key_after_blanks(object, depth);
     }
 
-    bool read_key_after_blanks(Open& object) {
+    bool read_key_after_blanks(Open& object, int depth) {
         if (at_ >= text_.size() || text_[at_] != '"') return false;
         std::optional<std::string> key = read_text();
         if (!key) return false;
+        LightJson told(*key);
+        tell(depth, Event::key, told);
         skip_blanks();
         if (!next_is(':')) return false;
         object.key = std::move(*key);
@@ -339,6 +354,7 @@ private:
     }
 
     std::string_view text_;
+    const LightJson::parser_callback_t* watch_;
     std::size_t at_ = 0;
     bool failed_ = false;
 };
@@ -379,7 +395,11 @@ void LightJson::take_apart() noexcept {
 }
 
 LightJson LightJson::parse(std::string_view text, std::nullptr_t, bool allow_exceptions) {
-    if (std::optional<LightJson> read = LightJsonReader(text).read()) return std::move(*read);
+    return parse(text, parser_callback_t(), allow_exceptions);
+}
+
+LightJson LightJson::parse(std::string_view text, const parser_callback_t& watch, bool allow_exceptions) {
+    if (std::optional<LightJson> read = LightJsonReader(text, watch ? &watch : nullptr).read()) return std::move(*read);
     if (allow_exceptions) throw std::invalid_argument("not JSON");
     return LightJson(Discarded{});
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <ranges>
 #include <stdexcept>
@@ -69,9 +70,17 @@ public:
     static LightJson array(std::initializer_list<LightJson> elements = {}) { return LightJson(Array(elements)); }
     static LightJson object() { return LightJson(Object()); }
 
+    // What a parse tells a watcher as it reads, as the library's parser does:
+    // each object and array as it starts and ends, each member's key, each
+    // value that is neither. Every value is kept: the watcher's answer is not
+    // read.
+    enum class parse_event_t : std::uint8_t { object_start, object_end, array_start, array_end, key, value };
+    using parser_callback_t = std::function<bool(int depth, parse_event_t event, LightJson& parsed)>;
+
     // The text as JSON: a parse error throws std::invalid_argument, or, when
     // it may not, gives a discarded value.
     static LightJson parse(std::string_view text, std::nullptr_t = nullptr, bool allow_exceptions = true);
+    static LightJson parse(std::string_view text, const parser_callback_t& watch, bool allow_exceptions = true);
 
     bool is_null() const { return kind_ == Kind::null; }
     bool is_boolean() const { return kind_ == Kind::boolean; }

@@ -89,6 +89,28 @@ TEST(LightJson, ReadsAndLetsGoOfATextNestedAMillionDeep) {
     EXPECT_FALSE(Library::parse(text, nullptr, false).is_discarded());
 }
 
+// What a watcher of the parse is told, event by event, as text.
+template <typename Json>
+std::string watched(const std::string& text) {
+    std::string told;
+    const typename Json::parser_callback_t watch = [&](int depth, typename Json::parse_event_t event, Json& parsed) {
+        told += std::to_string(depth) + ":" + std::to_string(static_cast<int>(event)) + ":" +
+                (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start
+                     ? std::string("start")
+                     : parsed.dump()) +
+                " ";
+        return true;
+    };
+    const Json json = Json::parse(text, watch, false);
+    return told + (json.is_discarded() ? "refused" : json.dump());
+}
+
+TEST(LightJson, TellsAWatcherWhatTheLibraryTellsIt) {
+    for (const std::string text : {R"({"a": 1, "b": [true, {"c": null}, []], "d": {}})", "[[1, 2], {}]", "7", "\"x\"",
+                                   R"({"k": 1, "k": 2})", "[1, 2", "{\"a\" 1}"})
+        EXPECT_EQ(watched<LightJson>(text), watched<Library>(text)) << text;
+}
+
 TEST(LightJson, WritesBuiltValuesAsTheLibraryDoes) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const auto build = [&](auto json) {
