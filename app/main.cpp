@@ -4,8 +4,10 @@
 
 #ifdef __EMSCRIPTEN__
 
-#include <cstdio>
 #include <exception>
+#include <string>
+
+#include <emscripten/console.h>
 
 #include "app/startup.h"
 #include "interfaces/task.h"
@@ -23,10 +25,8 @@ korvanex::Task<int> program_in_page(korvanex::PageDevice& page) {
     try {
         co_return co_await korvanex::run_program(page, {&record, ""});
     } catch (const std::exception& fault) {
-        // The console's error stream, without printf's formatting in the module.
-        std::fputs("korvanex: internal error: ", stderr);
-        std::fputs(fault.what(), stderr);
-        std::fputs("\n", stderr);
+        // The browser's console, without the C library's streams in the module.
+        emscripten_console_error((std::string("korvanex: internal error: ") + fault.what()).c_str());
     }
     co_return exit_internal_fault;
 }

@@ -162,6 +162,12 @@ private:
         while (at_ < text_.size() && is_blank(text_[at_])) ++at_;
     }
 
+    bool next_word(std::string_view word) {
+        if (text_.substr(at_, word.size()) != word) return false;
+        at_ += word.size();
+        return true;
+    }
+
     bool next_is(char c) {
         if (at_ >= text_.size() || text_[at_] != c) return false;
         ++at_;
@@ -200,13 +206,9 @@ private:
             return LightJson(std::move(*text));
         }
         if (c == '-' || is_digit(c)) return read_number();
-        for (const auto& [word, value] : {std::pair<std::string_view, LightJson>{"true", true},
-                                          {"false", false}, {"null", nullptr}}) {
-            if (text_.substr(at_, word.size()) == word) {
-                at_ += word.size();
-                return value;
-            }
-        }
+        if (next_word("true")) return LightJson(true);
+        if (next_word("false")) return LightJson(false);
+        if (next_word("null")) return LightJson(nullptr);
         return fail();
     }
 
