@@ -137,13 +137,31 @@ function placeCursor(row, column, shape) {
   else startBlinking();
 }
 
+// Calls the module's function with a text (UTF-8, ending in a zero byte in
+// the module's memory for the call), or with none for null.
+function callWithText(name, text) {
+  if (text === null) {
+    core[`_${name}`](0);
+    return;
+  }
+  const bytes = new TextEncoder().encode(text);
+  const pointer = core._malloc(bytes.length + 1);
+  core.HEAPU8.set(bytes, pointer);
+  core.HEAPU8[pointer + bytes.length] = 0;
+  try {
+    core[`_${name}`](pointer);
+  } finally {
+    core._free(pointer);
+  }
+}
+
 // The program asked for a key: it gets the next one typed, or is woken
 // without one for the break key, each time from a task of its own, never
 // from inside the call that asked.
 function wake() {
   if (!keyWanted || (!breakPressed && typedAhead.length === 0)) return;
   keyWanted = false;
-  core.ccall('korvanex_key', null, ['string'], [breakPressed ? null : typedAhead.shift()]);
+  callWithText('korvanex_key', breakPressed ? null : typedAhead.shift());
 }
 
 function type(name) {
@@ -332,7 +350,7 @@ window.korvanexPage = {
   },
 
   sleep(milliseconds) {
-    setTimeout(() => core.ccall('korvanex_pause_ended', null, [], []), milliseconds);
+    setTimeout(() => core._korvanex_pause_ended(), milliseconds);
   },
 
   // Told before each question is read.
@@ -373,7 +391,7 @@ function startAgain() {
   keyWanted = false;
   runEnded = false;
   startAgainButton.blur();
-  core.ccall('korvanex_start_again', null, [], []);
+  core._korvanex_start_again();
 }
 
 setUpPage();
@@ -381,6 +399,6 @@ startAgainButton.addEventListener('click', startAgain);
 // The program starts from the module's main once the module is made.
 korvanexCore({ noInitialRun: true }).then((made) => {
   core = made;
-  window.korvanexRecord.connect(made);
-  core.callMain([]);
+  window.korvanexRecord.connect((text) => callWithText('korvanex_check_case_reference', text));
+  core._main();
 });

@@ -19,7 +19,7 @@
 
   const entries = [];
   let downloaded = 0;
-  let core = null;  // the program's module, once page.js has made it
+  let checkInCore = null;  // the program's own check, once page.js has made its module
 
   const pad = (number) => String(number).padStart(2, '0');
 
@@ -76,7 +76,7 @@
 
   // Before the program has started, the entry's own check is enough.
   function checkCaseReference() {
-    core?.ccall('korvanex_check_case_reference', null, ['string'], [caseField.value]);
+    checkInCore?.(caseField.value);
   }
 
   downloadButton.addEventListener('click', givingKeysBack(download));
@@ -92,8 +92,8 @@
 
   window.korvanexRecord = {
     // The rule is the program's: its module checks the field from now on.
-    connect(made) {
-      core = made;
+    connect(check) {
+      checkInCore = check;
     },
 
     localTime() {
