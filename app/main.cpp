@@ -4,10 +4,13 @@
 
 #ifdef __EMSCRIPTEN__
 
-#include <cstdio>
 #include <exception>
+#include <string>
+
+#include <emscripten/console.h>
 
 #include "app/startup.h"
+#include "interfaces/task.h"
 #include "web/page_device.h"
 #include "web/page_record.h"
 
@@ -16,26 +19,26 @@ namespace {
 constexpr int exit_internal_fault = 70;
 
 // The record is the page's, for the whole session, over every run.
-int run_in_page(korvanex::PageRecord& record) {
+korvanex::PageRecord record;
+
+korvanex::Task<int> program_in_page(korvanex::PageDevice& page) {
     try {
-        korvanex::PageDevice page;
-        return korvanex::run_program(page, {&record, ""});
+        co_return co_await korvanex::run_program(page, {&record, ""});
     } catch (const std::exception& fault) {
-        std::fprintf(stderr, "korvanex: internal error: %s\n", fault.what());
-        return exit_internal_fault;
+        // The browser's console, without the C library's streams in the module.
+        emscripten_console_error((std::string("korvanex: internal error: ") + fault.what()).c_str());
     }
+    co_return exit_internal_fault;
 }
 
 }  // namespace
 
 // Each run ends with its status on the page, which may start another one, with
-// all of the program's state made afresh.
+// all of the program's state made afresh. The runs go on in the page's
+// events after main has returned.
 int main() {
-    korvanex::PageRecord record;
-    for (;;) {
-        korvanex::show_exit_status(run_in_page(record));
-        korvanex::wait_for_start_again();
-    }
+    korvanex::run_in_page(program_in_page);
+    return 0;
 }
 
 #else
@@ -77,8 +80,9 @@ void open_missing_standard_descriptors() {
     }
 }
 
-// The record waits for another program's lock through the terminal, which
-// goes on watching its keyboard and signals meanwhile.
+// The record waits for another program's lock, or for a device that takes
+// no more for now, through the terminal, which goes on watching its keyboard
+// and signals meanwhile.
 class LockWaitOnTerminal {
 public:
     LockWaitOnTerminal(korvanex::RecordFile* record, korvanex::LockWait& wait) : record_(record) {
@@ -97,7 +101,7 @@ private:
 int run_on_terminal(korvanex::RecordFile* record, const std::string& case_reference) {
     korvanex::TerminalDevice terminal;
     const LockWaitOnTerminal waiting(record, terminal);
-    return korvanex::run_program(terminal, {record, case_reference});
+    return terminal.run(korvanex::run_program(terminal, {record, case_reference}));
 }
 
 void report_record_failure(const std::optional<korvanex::RecordFile>& record) {
@@ -142,12 +146,14 @@ int refuse(const korvanex::CommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    open_missing_standard_descriptors();
-    std::setlocale(LC_ALL, "");
     // argv[0] is the program's name, when it is there at all.
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    // calc reports a closed standard output as the failed write it is, and
+    // writes nothing that a locale would change.
     if (!arguments.empty() && arguments.front() == "calc")
         return korvanex::run_calc_command(std::span(arguments).subspan(1));
+    open_missing_standard_descriptors();
+    std::setlocale(LC_ALL, "");
     const korvanex::CommandLine command = korvanex::read_command_line(arguments);
     try {
         switch (command.action) {

@@ -1,12 +1,17 @@
 #include "numbers/display.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "numbers/checked.h"
+#include "numbers/limbs.h"
 #include "numbers/wide.h"
 
 namespace korvanex {
@@ -229,6 +234,185 @@ void lay_out(TextWriter& out, const Digits& d) {
     out.put_two_digits(static_cast<unsigned>(power < 0 ? -power : power));
 }
 
+// Digits, without a sign or a point, and how many of them stand before the
+// point (zero or less: "0." and zeros come first), laid out without an
+// exponent or trailing zeros.
+std::string plain_layout(bool negative, std::string digits, int before_point) {
+    digits.erase(digits.find_last_not_of('0') + 1);
+    const auto count = static_cast<int>(digits.size());
+    std::string text = negative ? "-" : "";
+    if (before_point <= 0) {
+        text.append("0.").append(to_index(-before_point), '0').append(digits);
+    } else if (before_point >= count) {
+        text.append(digits).append(to_index(before_point - count), '0');
+    } else {
+        text.append(digits, 0, to_index(before_point)).append(".").append(digits, to_index(before_point));
+    }
+    return text;
+}
+
+// A natural number of up to 448 bits: a significand of 24 bits times a
+// factor's 64 times 5^151, for the smallest Real, stays below 2^439.
+class Natural {
+public:
+    explicit Natural(Wide value) {
+        for (std::uint32_t& limb : limbs_) {
+            limb = static_cast<std::uint32_t>(value);
+            value >>= 32;
+        }
+    }
+
+    void multiply_by_power(std::uint32_t base, int exponent) {
+        // Powers of 2 and 5 of up to 31 and 13 factors fit in one limb.
+        const int step = base == 2 ? 31 : 13;
+        for (; exponent > 0; exponent -= step) {
+            std::uint32_t power = 1;
+            for (int i = 0; i < std::min(exponent, step); ++i) power *= base;
+            multiply(power);
+        }
+    }
+
+    std::string decimal() const {
+        Natural rest = *this;
+        std::string digits;
+        constexpr std::uint32_t nine_digits = 1'000'000'000;
+        while (!rest.is_zero()) {
+            std::uint32_t group = rest.divide(nine_digits);
+            for (int i = 0; i < 9; ++i, group /= 10) digits.push_back(static_cast<char>('0' + group % 10));
+        }
+        digits.erase(digits.find_last_not_of('0') + 1);  // the leading zeros, read backwards
+        return {digits.rbegin(), digits.rend()};
+    }
+
+private:
+    void multiply(std::uint32_t factor) {
+        std::uint64_t carry = 0;
+        for (std::uint32_t& limb : limbs_) {
+            carry += std::uint64_t{limb} * factor;
+            limb = static_cast<std::uint32_t>(carry);
+            carry >>= 32;
+        }
+        assert(carry == 0);
+    }
+
+    // The remainder; the quotient stays.
+    std::uint32_t divide(std::uint32_t divisor) {
+        std::uint64_t remainder = 0;
+        for (auto limb = limbs_.rbegin(); limb != limbs_.rend(); ++limb) {
+            const std::uint64_t part = (remainder << 32) | *limb;
+            *limb = static_cast<std::uint32_t>(part / divisor);
+            remainder = part % divisor;
+        }
+        return static_cast<std::uint32_t>(remainder);
+    }
+
+    bool is_zero() const {
+        return std::all_of(limbs_.begin(), limbs_.end(), [](std::uint32_t limb) { return limb == 0; });
+    }
+
+    std::array<std::uint32_t, 14> limbs_{};  // the lowest first
+};
+
+// Keeps the first `count` of the digits, rounded on all of those dropped,
+// ties to even; returns 1 where the rounding carried into a new first digit
+// ("9999999" up to "1000000"), which moves the point, and 0 otherwise.
+int round_half_to_even(std::string& digits, int count) {
+    if (std::ssize(digits) <= count) return 0;
+    const std::string_view dropped = std::string_view(digits).substr(to_index(count));
+    const bool above_half = dropped.front() > '5' ||
+                            (dropped.front() == '5' && dropped.find_first_not_of('0', 1) != std::string_view::npos);
+    const bool tie = dropped.front() == '5' && !above_half;
+    digits.resize(to_index(count));
+    if (!above_half && !(tie && (digits.back() - '0') % 2 == 1)) return 0;
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+        if (*digit != '9') {
+            ++*digit;
+            return 0;
+        }
+        *digit = '0';
+    }
+    digits.insert(digits.begin(), '1');
+    digits.pop_back();
+    return 1;
+}
+
+// The exact decimal digits of a finite double, which has finitely many:
+// m·2^e has at most as many digits after the point as e is below zero. The
+// value is the digits with the point after `before_point` of them (which
+// may be zero or less: leading zeros after the point).
+struct ExactDecimal {
+    bool negative = false;
+    std::string digits;
+    int before_point = 0;
+};
+
+using limbs::Limbs;
+using limbs::divide_by_ten;
+using limbs::is_zero;
+using limbs::multiply_add;
+
+// The bits of n from `bit` up, which are few, taken out of it.
+std::uint32_t take_bits_from(Limbs& n, int bit) {
+    const std::size_t limb = to_index(bit / 32);
+    const int shift = bit % 32;
+    std::uint64_t above = 0;
+    for (std::size_t at = n.size(); at > limb; --at) above = above << 32 | n[at - 1];
+    n.resize(std::min(n.size(), limb + 1));
+    if (limb < n.size()) n[limb] &= shift == 0 ? 0 : (std::uint32_t{1} << shift) - 1;
+    return static_cast<std::uint32_t>(above >> shift);
+}
+
+ExactDecimal exact_decimal(double value) {
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    // |value| = significand · 2^exponent, with a whole significand of 53 bits.
+    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    exponent -= 53;
+    ExactDecimal decimal;
+    decimal.negative = std::signbit(value);
+    const int point = std::max(-exponent, 0);  // the bits below the point
+    Limbs bits = {static_cast<std::uint32_t>(significand), static_cast<std::uint32_t>(significand >> 32)};
+    for (int doubling = 0; doubling < exponent; ++doubling) multiply_add(bits, 2, 0);
+    // The whole part, bit by bit above the point, then digit by digit.
+    Limbs whole;
+    for (int bit = static_cast<int>(bits.size()) * 32 - 1; bit >= point; --bit) {
+        multiply_add(whole, 2, (bits[to_index(bit / 32)] >> (bit % 32)) & 1);
+    }
+    take_bits_from(bits, point);
+    while (!is_zero(whole)) decimal.digits.push_back(static_cast<char>('0' + divide_by_ten(whole)));
+    std::reverse(decimal.digits.begin(), decimal.digits.end());
+    decimal.before_point = static_cast<int>(decimal.digits.size());
+    // Each digit after the point: the bits that ten times the rest puts above it.
+    while (!is_zero(bits)) {
+        multiply_add(bits, 10, 0);
+        decimal.digits.push_back(static_cast<char>('0' + take_bits_from(bits, point)));
+    }
+    // Leading zeros of a value below 1 move the point instead.
+    const std::size_t first = std::min(decimal.digits.find_first_not_of('0'), decimal.digits.size());
+    decimal.before_point -= static_cast<int>(first);
+    decimal.digits.erase(0, first);
+    return decimal;
+}
+
+// The exact digits rounded, ties to even, so that `kept` of them remain (none
+// when the value is below half of the last place kept); a carry moves the point.
+void round_to(ExactDecimal& decimal, int kept) {
+    if (kept > 0) {
+        decimal.before_point += round_half_to_even(decimal.digits, kept);
+        return;
+    }
+    const bool above_half = kept == 0 && !decimal.digits.empty() &&
+                            (decimal.digits[0] > '5' ||
+                             (decimal.digits[0] == '5' && decimal.digits.find_first_not_of('0', 1) != std::string::npos));
+    decimal.digits = above_half ? "1" : "";
+    if (above_half) ++decimal.before_point;
+}
+
+std::string laid_out(ExactDecimal decimal) {
+    if (decimal.digits.find_first_not_of('0') == std::string::npos) return "0";
+    return plain_layout(decimal.negative, std::move(decimal.digits), decimal.before_point);
+}
+
 }  // namespace
 
 std::string real_to_text(Real x) {
@@ -250,28 +434,42 @@ std::string shown_number(Real x) {
 
 std::string plain_decimal(double value, int significant_digits) {
     if (value == 0) return "0";
-    // printf's conversion is exact in the C libraries of both editions.
-    std::array<char, 64> buffer{};
-    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*e", significant_digits - 1, value);
-    const std::string_view scientific(buffer.data(), checked_cast<std::size_t>(length));
-    const bool negative = scientific.front() == '-';
-    const std::size_t e = scientific.find('e');
+    ExactDecimal decimal = exact_decimal(value);
+    round_to(decimal, significant_digits);
+    return laid_out(std::move(decimal));
+}
+
+std::string hexadecimal_digits(std::uint32_t value, std::size_t width) {
     std::string digits;
-    for (const char c : scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
-        if (c != '.') digits.push_back(c);
-    digits.erase(digits.find_last_not_of('0') + 1);
-    // Digits before the point.
-    const int before_point = std::stoi(std::string(scientific.substr(e + 1))) + 1;
-    const auto count = static_cast<int>(digits.size());
-    std::string text = negative ? "-" : "";
-    if (before_point <= 0) {
-        text.append("0.").append(to_index(-before_point), '0').append(digits);
-    } else if (before_point >= count) {
-        text.append(digits).append(to_index(before_point - count), '0');
-    } else {
-        text.append(digits, 0, to_index(before_point)).append(".").append(digits, to_index(before_point));
-    }
+    for (; value != 0 || digits.size() < width; value >>= 4) digits.insert(digits.begin(), "0123456789ABCDEF"[value & 0xF]);
+    return digits;
+}
+
+std::string fixed_decimal(double value, int decimals) {
+    ExactDecimal decimal = exact_decimal(value);
+    round_to(decimal, decimal.before_point + decimals);
+    // The sign stays on whatever rounds to zero, as printf keeps it.
+    decimal.negative = false;
+    std::string text = (std::signbit(value) ? "-" : "") + laid_out(std::move(decimal));
+    const std::size_t point = text.find('.');
+    const int shown = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    if (decimals > 0) text.append(point == std::string::npos ? "." : "").append(to_index(decimals - shown), '0');
     return text;
+}
+
+std::string plain_decimal_product(Real x, DecimalFactor factor, int significant_digits) {
+    if (is_zero(x) || factor.digits == 0) return "0";
+    const Real::Parts parts = x.parts();
+    // |x| = significand × 2^exponent, and 2^-n = 5^n × 10^-n.
+    const int exponent = parts.exponent - 24;
+    Natural exact(Wide(parts.significand) * factor.digits);
+    if (exponent >= 0) exact.multiply_by_power(2, exponent);
+    else exact.multiply_by_power(5, -exponent);
+    const int places = factor.places + std::max(-exponent, 0);
+    std::string digits = exact.decimal();
+    const auto count = static_cast<int>(digits.size());
+    const int before_point = round_half_to_even(digits, significant_digits) + count - places;
+    return plain_layout(parts.negative, std::move(digits), before_point);
 }
 
 }  // namespace korvanex

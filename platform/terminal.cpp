@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,11 @@ using Clock = std::chrono::steady_clock;
 // next key.
 constexpr std::chrono::milliseconds escape_delay{25};
 
-// How often the record file's lock is tried again while another program holds it.
-constexpr std::chrono::milliseconds lock_retry{50};
-// How long a wait for the lock goes unexplained: a usual entry waits far less.
-constexpr std::chrono::seconds lock_wait_notice_after{10};
+// How often the record file's lock, or the rest of an entry that a device
+// would not take, is tried again.
+constexpr std::chrono::milliseconds record_retry{50};
+// How long a wait of the record goes unexplained: a usual entry waits far less.
+constexpr std::chrono::seconds record_wait_notice_after{10};
 
 // DECSCUSR cursor styles, for terminals whose description has Ss.
 constexpr int unknown_cursor_style = -1;
@@ -127,12 +129,16 @@ public:
     CursesTerminal& operator=(const CursesTerminal&) = delete;
 
     void present(const Screen& screen);
-    std::optional<Key> wait_for_key();
+    // One turn of the loop while the program waits for a key: the key, or
+    // the wait's end without one (a break), or nothing yet.
+    std::optional<std::optional<Key>> key_turn();
+    // One turn while it pauses: true once the pause is over.
+    bool pause_turn(Clock::duration& remaining);
     bool take_break();
-    void sleep(std::chrono::microseconds duration);
     void bell() { ::beep(); }
     bool wait_for_lock(std::string_view path, Clock::duration waited);
     void lock_wait_ended() noexcept;
+    bool wait_for_write(std::string_view path, Clock::duration waited);
 
     // Gives the terminal back; the last screen stays on it. Safe to repeat.
     void restore() noexcept;
@@ -155,12 +161,16 @@ private:
     // Handles the signals that came; true if the break key was among them.
     bool take_signal_events();
     void resize();
+    bool read_window_size();  // false where the terminal does not tell it
     // Job control: the terminal given back while the program stops, and
     // taken again in full when it goes on, whatever was done to it meanwhile.
     void stop();
     void take_back();
     [[noreturn]] void end_by_signal(int signal);
-    void draw_lock_wait_notice();
+    // One wait of the record's, with `notice` on the bottom row once it has
+    // gone on for a while.
+    bool wait_for_record(Clock::duration waited, const std::string& notice);
+    void draw_record_wait_notice();
     void draw_bottom_row();
     // Waits for input or a signal event, at most `timeout` (null: no limit).
     void wait_until_readable(const timespec* timeout);
@@ -185,7 +195,7 @@ private:
     std::array<std::array<short, palette_size>, palette_size> pairs_{};
     short next_pair_ = 1;
 
-    std::optional<std::string> lock_wait_notice_;  // while shown, the record file it names
+    std::optional<std::string> record_wait_notice_;  // while the record's wait is shown, its text
     bool have_screen_ = false;
     Screen last_;          // the last presented grid, drawn again after a resize
     Screen drawn_;         // what the terminal shows of it now
@@ -247,7 +257,7 @@ void CursesTerminal::set_modes() {
 }
 
 TypeAhead::Settings CursesTerminal::keyboard_settings() const {
-    return {key_sequences([](const char* name) { return string_capability(name); }), utf8_, escape_delay};
+    return {key_sequences([](const char* name) { return string_capability(name); }), escape_delay};
 }
 
 // What a crash can still undo without curses: keypad mode, the alternate
@@ -326,7 +336,7 @@ void CursesTerminal::draw() {
     drawn_placement_ = placement;
     doupdate();
     if (last_.cursor_visible()) set_cursor_style(cursor_style_for(last_.cursor_shape()));
-    if (lock_wait_notice_) draw_lock_wait_notice();
+    if (record_wait_notice_) draw_record_wait_notice();
 }
 
 void CursesTerminal::draw_notice() {
@@ -429,12 +439,15 @@ void CursesTerminal::stop() {
 
 // After a SIGSTOP the shell has set its own modes, and may have written over
 // the screen: going through endwin first makes the next update set the
-// program's modes and the alternate screen again and draw every cell.
+// program's modes and the alternate screen again and draw every cell. A
+// window resized meanwhile sent its SIGWINCH to whoever had the terminal,
+// so the size is read afresh.
 void CursesTerminal::take_back() {
     if (!isendwin()) endwin();
     clearok(curscr, TRUE);
     current_cursor_style_ = unknown_cursor_style;
     drawn_valid_ = false;
+    read_window_size();
     if (have_screen_) draw();
     else doupdate();
     // Curses sends keypad mode again only from its own key reading, which
@@ -444,11 +457,16 @@ void CursesTerminal::take_back() {
 }
 
 void CursesTerminal::resize() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-    resizeterm(size.ws_row, size.ws_col);
+    if (!read_window_size()) return;
     drawn_valid_ = false;
     draw();
+}
+
+bool CursesTerminal::read_window_size() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+    resizeterm(size.ws_row, size.ws_col);
+    return true;
 }
 
 // The program unwinds, and the terminal is given back on the way.
@@ -480,74 +498,78 @@ bool CursesTerminal::take_break() {
     return by_signal || by_key;
 }
 
-std::optional<Key> CursesTerminal::wait_for_key() {
-    for (;;) {
-        take_waiting_input();
-        if (take_signal_events() || type_ahead_->break_pending()) return std::nullopt;
-        if (!window_fits()) {
-            // Keys wait typed ahead until the grid can be seen again.
-            wait_until_readable(nullptr);
-            continue;
-        }
-        const auto now = Clock::now();
-        const TypeAhead::Next next = type_ahead_->next(now);
-        if (next.key) return next.key;
-        if (!next.decided_by) {
-            wait_until_readable(nullptr);
-            continue;
-        }
-        const timespec until_decided = timespec_of(std::max(*next.decided_by - now, Clock::duration::zero()));
-        wait_until_readable(&until_decided);
+std::optional<std::optional<Key>> CursesTerminal::key_turn() {
+    take_waiting_input();
+    if (take_signal_events() || type_ahead_->break_pending()) return std::optional<Key>();
+    if (!window_fits()) {
+        // Keys wait typed ahead until the grid can be seen again.
+        wait_until_readable(nullptr);
+        return std::nullopt;
     }
+    const auto now = Clock::now();
+    const TypeAhead::Next next = type_ahead_->next(now);
+    if (next.key) return next.key;
+    if (!next.decided_by) {
+        wait_until_readable(nullptr);
+        return std::nullopt;
+    }
+    const timespec until_decided = timespec_of(std::max(*next.decided_by - now, Clock::duration::zero()));
+    wait_until_readable(&until_decided);
+    return std::nullopt;
 }
 
-void CursesTerminal::sleep(std::chrono::microseconds duration) {
+bool CursesTerminal::pause_turn(Clock::duration& remaining) {
     // Keys typed meanwhile are read into the type-ahead as they come, and a
     // break among them is noted at once. The pause stands still while the
     // window is too small to show the grid.
-    auto remaining = std::chrono::duration_cast<Clock::duration>(duration);
-    while (remaining.count() > 0) {
-        take_waiting_input();
-        take_signal_events();
-        if (!window_fits()) {
-            wait_until_readable(nullptr);
-            continue;
-        }
-        const auto started = Clock::now();
-        const timespec timeout = timespec_of(remaining);
-        wait_until_readable(&timeout);
-        remaining -= Clock::now() - started;
+    if (remaining.count() <= 0) return true;
+    take_waiting_input();
+    take_signal_events();
+    if (!window_fits()) {
+        wait_until_readable(nullptr);
+        return false;
     }
+    const auto started = Clock::now();
+    const timespec timeout = timespec_of(remaining);
+    wait_until_readable(&timeout);
+    remaining -= Clock::now() - started;
+    return remaining.count() <= 0;
 }
 
 bool CursesTerminal::wait_for_lock(std::string_view path, Clock::duration waited) {
+    return wait_for_record(waited, "Waiting for the record file " + quoted(path) + ", locked by another program");
+}
+
+bool CursesTerminal::wait_for_write(std::string_view path, Clock::duration waited) {
+    return wait_for_record(waited, "Waiting for the record file " + quoted(path) + " to take the entry");
+}
+
+bool CursesTerminal::wait_for_record(Clock::duration waited, const std::string& notice) {
     take_waiting_input();
     take_signal_events();
     if (signals_.break_pending() || type_ahead_->break_pending()) return false;
-    if (waited >= lock_wait_notice_after && !lock_wait_notice_) {
-        lock_wait_notice_ = std::string(path);
-        draw_lock_wait_notice();
+    if (waited >= record_wait_notice_after && !record_wait_notice_) {
+        record_wait_notice_ = notice;
+        draw_record_wait_notice();
     }
-    const timespec retry = timespec_of(lock_retry);
+    const timespec retry = timespec_of(record_retry);
     wait_until_readable(&retry);
     return true;
 }
 
 void CursesTerminal::lock_wait_ended() noexcept {
-    if (!lock_wait_notice_) return;
-    lock_wait_notice_.reset();
+    if (!record_wait_notice_) return;
+    record_wait_notice_.reset();
     draw_bottom_row();
 }
 
 // Over the grid's bottom row, which the end of the wait gives back.
-void CursesTerminal::draw_lock_wait_notice() {
+void CursesTerminal::draw_record_wait_notice() {
     const GridPlacement placement = place_grid(LINES, COLS);
     if (!placement.fits) return;
-    const std::string notice =
-        "Waiting for the record file " + quoted(*lock_wait_notice_) + ", locked by another program";
     wattr_on(stdscr, A_REVERSE, nullptr);
     mvwaddstr(stdscr, placement.top + Screen::rows - 1, placement.left,
-              fitted(notice, Screen::columns).c_str());
+              fitted(*record_wait_notice_, Screen::columns).c_str());
     wattr_off(stdscr, A_REVERSE, nullptr);
     place_cursor(placement);
     doupdate();
@@ -567,14 +589,45 @@ TerminalDevice::~TerminalDevice() = default;
 
 void TerminalDevice::present(const Screen& screen) { terminal_->present(screen); }
 
-std::optional<Key> TerminalDevice::wait_for_key() { return terminal_->wait_for_key(); }
+int TerminalDevice::run(Task<int> program) {
+    program.start();
+    while (!program.done()) {
+        try {
+            resume_when_due();
+        } catch (const EndedBySignal&) {
+            // A signal that ends the program comes in a wait: the program
+            // itself unwinds from there, writing the record's entry.
+            resume_with_failure(std::current_exception());
+        }
+    }
+    return program.result();
+}
 
-void TerminalDevice::sleep(std::chrono::microseconds duration) { terminal_->sleep(duration); }
+void TerminalDevice::waiting() {
+    if (awaited() == Awaited::pause) pause_left_ = pause_length();
+}
+
+void TerminalDevice::resume_when_due() {
+    switch (awaited()) {
+        case Awaited::key:
+            if (const std::optional<std::optional<Key>> key = terminal_->key_turn()) resume_with_key(*key);
+            return;
+        case Awaited::pause:
+            if (terminal_->pause_turn(pause_left_)) resume_after_pause();
+            return;
+        case Awaited::nothing: break;
+    }
+    throw std::logic_error("the program neither waits nor has ended");
+}
 
 bool TerminalDevice::take_break() { return terminal_->take_break(); }
 
 bool TerminalDevice::wait_for_lock(std::string_view path, std::chrono::steady_clock::duration waited) {
     return terminal_->wait_for_lock(path, waited);
+}
+
+bool TerminalDevice::wait_for_write(std::string_view path, std::chrono::steady_clock::duration waited) {
+    return terminal_->wait_for_write(path, waited);
 }
 
 void TerminalDevice::lock_wait_ended() noexcept { terminal_->lock_wait_ended(); }
