@@ -2,6 +2,7 @@
 // The display text of a Real: a sign position (blank or "-") and at most seven
 // significant digits, in fixed form or with a two-digit exponent.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,13 @@ std::string shown_number(Real x);
 // value) and written without an exponent or trailing zeros: "57.08204",
 // "0.1524", "19868480".
 std::string plain_decimal(double value, int significant_digits);
+
+// A double rounded to `decimals` digits after the point (ties to even on its
+// exact value) and written with all of them: "12.50", "-0.03", "7".
+std::string fixed_decimal(double value, int decimals);
+
+// Upper-case hexadecimal digits, at least `width` of them: "0008", "1F600".
+std::string hexadecimal_digits(std::uint32_t value, std::size_t width);
 
 // A decimal number as `digits` × 10^-`places`: 0.3048 is {3048, 4}.
 struct DecimalFactor {
@@ -44,9 +52,17 @@ std::string decimal_text(bool negative, std::string_view digits, int exponent);
 std::string shown_decimal(double value, int significant_digits);
 std::string shown_decimal_product(Real x, DecimalFactor factor, int significant_digits);
 
-// The fewest significant digits (at most 17) that read back as the same
-// finite double, in printf's "%e" form: "3.089552e+00" for the double
-// nearest 3.089552, "1e-01" for 0.1.
-std::string shortest_scientific(double value);
+// A finite double's decimal digits, the first not 0, with the point after
+// `before_point` of them (zero or less: zeros come first after the point).
+struct ExactDecimal {
+    bool negative = false;
+    std::string digits;
+    int before_point = 0;
+};
+// Every digit of its binary value: finitely many.
+ExactDecimal exact_decimal(double value);
+// The fewest (at most 17) that read back as the same double: 0.1 is "1",
+// not the binary value's 55 digits.
+ExactDecimal shortest_decimal(double value);
 
 }  // namespace korvanex

@@ -1,7 +1,5 @@
 #include "uncertainty/significant.h"
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -22,30 +20,16 @@ struct Decimal {
     std::string text() const { return digits == "0" && exponent > 0 ? "0" : decimal_text(negative, digits, exponent); }
 };
 
-// "-d.ddde±x", as printf and to_chars write a number.
-Decimal from_scientific(std::string_view text) {
-    Decimal decimal;
-    decimal.negative = text.front() == '-';
-    if (decimal.negative) text.remove_prefix(1);
-    const std::size_t e = text.find('e');
-    for (const char c : text.substr(0, e))
-        if (c != '.') decimal.digits.push_back(c);
-    const int first = std::atoi(std::string(text.substr(e + 1)).c_str());
+Decimal from_exact(const ExactDecimal& exact) {
+    Decimal decimal{exact.negative, exact.digits, 0};
     decimal.digits.erase(decimal.digits.find_last_not_of('0') + 1);
     if (decimal.digits.empty()) return {false, "0", 0};
-    decimal.exponent = first - static_cast<int>(decimal.digits.size()) + 1;
+    decimal.exponent = exact.before_point - static_cast<int>(decimal.digits.size());
     return decimal;
 }
 
-Decimal shortest(double value) { return from_scientific(shortest_scientific(value)); }
-
-// Every digit of a double's binary value: at most 767 significant ones.
-Decimal exact(double value) {
-    std::array<char, 800> buffer{};
-    // printf's conversion is exact in the C libraries of both editions.
-    const int length = std::snprintf(buffer.data(), buffer.size(), "%.767e", value);
-    return from_scientific(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
-}
+Decimal shortest(double value) { return from_exact(shortest_decimal(value)); }
+Decimal exact(double value) { return from_exact(exact_decimal(value)); }
 
 enum class Rounding { half_away_from_zero, toward_plus_infinity, toward_minus_infinity };
 
@@ -123,6 +107,7 @@ StatedResult stated_result(Real value, double expanded, const std::optional<Inte
 double numerical_tolerance(double u, int digits) {
     if (!(u > 0)) return 0;
     const int place = significant(u, digits, Rounding::half_away_from_zero).exponent;
+    // Written with no point, which no locale reads otherwise.
     return std::strtod(("5e" + std::to_string(place - 1)).c_str(), nullptr);
 }
 

@@ -15,11 +15,11 @@ std::uint64_t batch_trials(double coverage) {
     // In decimal, as p is written (0.999, not the binary value a little
     // below it, which would lift J by one): p = D/N, N = 10^n, and
     // J = ⌈100·N/(N − D)⌉. Above 0.99 p is 0.D, n ≤ 17, so that 100·N fits.
-    const std::string scientific = shortest_scientific(coverage);
+    const ExactDecimal decimal = shortest_decimal(coverage);
     std::uint64_t whole = 1;
     std::uint64_t part = 0;
-    for (const char digit : scientific.substr(0, scientific.find('e'))) {
-        if (digit == '.') continue;
+    for (int place = 0; place < -decimal.before_point; ++place) whole *= 10;
+    for (const char digit : decimal.digits) {
         whole *= 10;
         part = part * 10 + static_cast<unsigned>(digit - '0');
     }

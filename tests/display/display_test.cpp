@@ -122,12 +122,19 @@ TEST(DecimalText, OfADoubleHasItsSignificantDigitsRoundedOnItsExactValue) {
                           Case{1234567.5, "1234568"}, Case{8.5, "8.5"}, Case{1e-300, "1E-300"}})
         EXPECT_EQ(shown_decimal(c.value, 7), c.text) << c.value;
     // The fewest digits that read back as the same double.
-    EXPECT_EQ(shortest_scientific(0.1), "1e-01");
-    EXPECT_EQ(shortest_scientific(0.95), "9.5e-01");
-    EXPECT_EQ(shortest_scientific(3.089552), "3.089552e+00");
-    EXPECT_EQ(shortest_scientific(1.0 / 3), "3.333333333333333e-01");
-    EXPECT_EQ(shortest_scientific(0.1 + 0.2), "3.0000000000000004e-01");
-    EXPECT_EQ(shortest_scientific(5e-324), "5e-324");
+    struct Shortest {
+        double value;
+        const char* digits;
+        int before_point;
+    };
+    for (const Shortest& c : {Shortest{0.1, "1", 0}, Shortest{0.95, "95", 0}, Shortest{3.089552, "3089552", 1},
+                              Shortest{1.0 / 3, "3333333333333333", 0}, Shortest{0.1 + 0.2, "30000000000000004", 0},
+                              Shortest{5e-324, "5", -323}, Shortest{-1500, "15", 4}}) {
+        const ExactDecimal found = shortest_decimal(c.value);
+        EXPECT_EQ(found.digits.substr(0, found.digits.find_last_not_of('0') + 1), c.digits) << c.value;
+        EXPECT_EQ(found.before_point, c.before_point) << c.value;
+        EXPECT_EQ(found.negative, c.value < 0) << c.value;
+    }
     // Ties go to even on the exact value, as plain_decimal's do.
     EXPECT_EQ(shown_decimal(0.125, 2), ".12");
     EXPECT_EQ(plain_decimal(0.125, 2), "0.12");
