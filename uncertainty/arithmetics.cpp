@@ -141,6 +141,12 @@ Sloped BoxArithmetic::square_root(const Sloped& x, ErrorLocation) {
     return result;
 }
 
+Sloped BoxArithmetic::scale(const Sloped& x, double factor) {
+    Sloped result{as_real_results(scaled(x.value, factor)), {}};
+    for (std::size_t i = 0; i < inputs_; ++i) result.slope[i] = scaled(x.slope[i], factor);
+    return result;
+}
+
 bool BoxArithmetic::nonzero(const Sloped& x) {
     if (x.value.is_zero()) return false;
     if (x.value.contains(0)) may_fail_ = true;
@@ -214,6 +220,12 @@ Derived DerivativeArithmetic::square_root(const Derived& x, ErrorLocation) {
     Derived result{std::sqrt(x.value), {}};
     for (std::size_t i = 0; i < inputs_; ++i)
         result.slope[i] = x.slope[i] == 0 ? 0 : x.slope[i] / (2 * result.value);
+    return result;
+}
+
+Derived DerivativeArithmetic::scale(const Derived& x, double factor) const {
+    Derived result{x.value * factor, {}};
+    for (std::size_t i = 0; i < inputs_; ++i) result.slope[i] = x.slope[i] * factor;
     return result;
 }
 

@@ -32,6 +32,9 @@ public:
     Real divide(Real a, Real b, ErrorLocation) { return taken(a / b); }
     Real square(Real x, ErrorLocation) { return taken(x * x); }
     Real square_root(Real x, ErrorLocation) { return taken(korvanex::square_root(x)); }
+    // A value into another unit, by an exact factor: rounded once, as a
+    // value typed with its unit is.
+    Real scale(Real x, double factor) { return taken(Real::rounded(x.to_double() * factor)); }
     static bool nonzero(Real x) { return !is_zero(x); }
     static Real apply(const Rule& rule, Real value, Quantity) { return rule.applied(value); }
     bool failed() const { return failed_; }
@@ -84,6 +87,7 @@ public:
     Sloped divide(const Sloped& a, const Sloped& b, ErrorLocation);
     Sloped square(const Sloped& x, ErrorLocation);
     Sloped square_root(const Sloped& x, ErrorLocation);
+    Sloped scale(const Sloped& x, double factor);
     bool nonzero(const Sloped& x);
     Sloped apply(const Rule& rule, const Sloped& value, Quantity);
     bool failed() const { return failed_; }
@@ -122,6 +126,7 @@ public:
     Derived divide(const Derived& a, const Derived& b, ErrorLocation);
     Derived square(const Derived& x, ErrorLocation) const;
     Derived square_root(const Derived& x, ErrorLocation);
+    Derived scale(const Derived& x, double factor) const;
     static bool nonzero(const Derived& x) { return x.value != 0; }
     static Derived apply(const Rule& rule, const Derived& value, Quantity);
     bool failed() const { return failed_; }

@@ -66,12 +66,45 @@ double real_or_failed(double exact) {
     return real ? real->to_double() : failed;
 }
 
-BatchProgram::BatchProgram(const formulas::Calculation& calculation) : slots_(calculation.quantity_count()) {
-    for (const formulas::InputFacts& input : calculation.inputs()) {
-        const std::size_t slot = input.quantity.index();
+BatchProgram::BatchProgram(const Chain& chain) : slots_(chain.slot_count()) {
+    std::vector<std::size_t> uses(chain.value_count(), 0);
+    for (const Chain::Link& link : chain.links())
+        for (const Chain::Source& source : link.inputs)
+            if (source.from_value) ++uses[source.index];
+    for (const Chain::Link& link : chain.links()) compile_steps(*link.calculation, compile_inputs(chain, link, uses));
+}
+
+// An input takes its source's block itself unless it is converted, or a rule
+// or a guard would change a block that others read too.
+std::vector<std::size_t> BatchProgram::compile_inputs(const Chain& chain, const Chain::Link& link,
+                                                      const std::vector<std::size_t>& uses) {
+    const formulas::Calculation& calculation = *link.calculation;
+    std::vector<std::size_t> slot_of(calculation.quantity_count());
+    for (std::size_t q = 0; q < slot_of.size(); ++q) slot_of[q] = link.first_slot + q;
+    for (std::size_t i = 0; i < link.inputs.size(); ++i) {
+        const formulas::InputFacts& input = calculation.inputs()[i];
+        const Chain::Source& source = link.inputs[i];
+        const std::size_t from = chain.slot_of(source);
+        const std::size_t own = link.first_slot + input.quantity.index();
+        const bool changed = input.guard == formulas::Guard::must_not_be_zero || input.rule;
+        const bool alone = source.from_value && uses[source.index] == 1;
+        std::size_t& slot = slot_of[input.quantity.index()];
+        if (source.factor != 1) {
+            const std::size_t factor = add_slot();
+            constants_.emplace_back(factor, source.factor);
+            steps_.push_back({Kind::multiply, own, from, factor, 0});
+        } else if (changed && !alone && from != own) {
+            steps_.push_back({Kind::copy, own, from, from, 0});
+        } else {
+            slot = from;
+        }
         if (input.guard == formulas::Guard::must_not_be_zero) steps_.push_back({Kind::nonzero, slot, slot, slot, 0});
         if (input.rule) compile_rule(*input.rule, slot);
     }
+    return slot_of;
+}
+
+void BatchProgram::compile_steps(const formulas::Calculation& calculation, const std::vector<std::size_t>& slot_of_quantity) {
     for (const formulas::StepFacts& step : calculation.steps()) {
         const auto program = step.formula->program();
         std::vector<std::size_t> slot_of(program.size());
@@ -81,17 +114,17 @@ BatchProgram::BatchProgram(const formulas::Calculation& calculation) : slots_(ca
             const std::size_t a = slot_of[instruction.first];
             const std::size_t b = slot_of[instruction.second];
             if (instruction.operation == Operation::symbol) {
-                slot_of[i] = step.symbols[instruction.symbol].index();
+                slot_of[i] = slot_of_quantity[step.symbols[instruction.symbol].index()];
                 continue;
             }
-            slot_of[i] = last ? step.quantity.index() : add_slot();
+            slot_of[i] = last ? slot_of_quantity[step.quantity.index()] : add_slot();
             if (instruction.operation == Operation::constant) {
                 constants_.emplace_back(slot_of[i], instruction.constant.to_double());
                 continue;
             }
             steps_.push_back({kind_of(instruction.operation), slot_of[i], a, b, 0});
         }
-        if (step.rule) compile_rule(*step.rule, step.quantity.index());
+        if (step.rule) compile_rule(*step.rule, slot_of_quantity[step.quantity.index()]);
     }
 }
 
@@ -143,6 +176,9 @@ KORVANEX_VECTOR_LOOPS void BatchProgram::run(std::vector<Block>& blocks, std::si
                 break;
             case Kind::taken_as_zero_below:
                 for (std::size_t i = 0; i < count; ++i) out[i] = a[i] < value ? 0.0 : a[i];
+                break;
+            case Kind::copy:
+                for (std::size_t i = 0; i < count; ++i) out[i] = a[i];
                 break;
         }
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formulas/calculation.h"
+#include "uncertainty/chain.h"
 
 namespace korvanex::uncertainty {
 
@@ -19,17 +20,18 @@ public:
     static constexpr std::size_t lanes = 256;
     using Block = std::array<double, lanes>;
 
-    explicit BatchProgram(const formulas::Calculation& calculation);
+    explicit BatchProgram(const Chain& chain);
+    explicit BatchProgram(const formulas::Calculation& calculation) : BatchProgram(Chain::of(calculation)) {}
 
-    // Blocks for every value, the constants in place; the inputs go into
-    // the blocks of their quantities.
+    // Blocks for every slot of the chain and more, the constants in place;
+    // the chain's values go into the blocks of their slots.
     std::vector<Block> blocks() const;
     // Works out the first `count` trials of the blocks.
     void run(std::vector<Block>& blocks, std::size_t count) const;
 
 private:
     enum class Kind : unsigned char {
-        add, subtract, multiply, divide, square, square_root, nonzero, zero_taken_as, taken_as_zero_below,
+        add, subtract, multiply, divide, square, square_root, nonzero, zero_taken_as, taken_as_zero_below, copy,
     };
     struct Step {
         Kind kind;
@@ -42,6 +44,10 @@ private:
     static Kind kind_of(formulas::Operation operation);
     std::size_t add_slot();
     void compile_rule(const formulas::Rule& rule, std::size_t slot);
+    // The slot of each quantity of the link, its inputs brought in.
+    std::vector<std::size_t> compile_inputs(const Chain& chain, const Chain::Link& link,
+                                            const std::vector<std::size_t>& uses);
+    void compile_steps(const formulas::Calculation& calculation, const std::vector<std::size_t>& slot_of_quantity);
 
     std::size_t slots_;
     std::vector<std::pair<std::size_t, double>> constants_;

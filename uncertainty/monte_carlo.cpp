@@ -328,43 +328,74 @@ std::uint32_t order_key_of(double value) {
 
 }  // namespace
 
-MonteCarlo::MonteCarlo(const formulas::Calculation& calculation, std::vector<InputValue> inputs,
+MonteCarlo::MonteCarlo(Chain chain, std::vector<InputValue> values, std::vector<CorrelatedRow> correlated,
                        std::uint64_t trials, std::uint64_t seed)
-    : calculation_(calculation),
-      program_(calculation),
-      inputs_(std::move(inputs)),
+    : chain_(std::move(chain)),
+      program_(chain_),
+      values_(std::move(values)),
+      correlated_(std::move(correlated)),
+      is_correlated_(values_.size(), false),
       trials_(trials),
       stream_(seed),
       chunk_count_(static_cast<std::size_t>((trials + chunk_size - 1) / chunk_size)) {
-    for (const formulas::StepFacts& step : calculation.steps())
-        if (!step.name.empty()) results_.push_back(step.quantity);
-    for (std::size_t r = 0; r < results_.size(); ++r) {
+    for (const CorrelatedRow& row : correlated_) is_correlated_[row.value] = true;
+    for (const Chain::Result& result : chain_.results()) {
+        results_.push_back(result.slot);
         keys_.push_back(key_array(static_cast<std::size_t>(trials)));
         summaries_.emplace_back(chunk_count_);
     }
 }
 
+MonteCarlo::MonteCarlo(const formulas::Calculation& calculation, std::vector<InputValue> inputs, std::uint64_t trials,
+                       std::uint64_t seed)
+    : MonteCarlo(Chain::of(calculation), std::move(inputs), {}, trials, seed) {}
+
+KORVANEX_VECTOR_LOOPS void MonteCarlo::draw_values(std::vector<BatchProgram::Block>& blocks,
+                                                  std::vector<BatchProgram::Block>& normals, std::uint64_t start,
+                                                  std::size_t count) const {
+    const std::size_t n = values_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const InputValue& value = values_[i];
+        BatchProgram::Block& block = blocks[chain_.value_slot(i)];
+        if (!value.is_uncertain()) {
+            block.fill(value.nominal.to_double());
+            continue;
+        }
+        if (is_correlated_[i]) continue;
+        draw_block(value, stream_, start, n, i, block.data(), count);
+        round_to_reals(block.data(), count);
+    }
+    if (correlated_.empty()) return;
+    // Each correlated value's own standard normals first, then their sums.
+    const InputValue standard{Spread::normal, Real(), Real(), Real(), Real(), *Real::exactly(1), Real()};
+    for (const CorrelatedRow& row : correlated_)
+        draw_block(standard, stream_, start, n, row.value, normals[row.value].data(), count);
+    for (const CorrelatedRow& row : correlated_) {
+        const double mean = values_[row.value].mean.to_double();
+        const double sd = values_[row.value].sd.to_double();
+        double* out = blocks[chain_.value_slot(row.value)].data();
+        for (std::size_t lane = 0; lane < count; ++lane) out[lane] = 0;
+        for (const auto& [value, factor] : row.terms) {
+            const double* z = normals[value].data();
+            for (std::size_t lane = 0; lane < count; ++lane) out[lane] += factor * z[lane];
+        }
+        for (std::size_t lane = 0; lane < count; ++lane) out[lane] = mean + sd * out[lane];
+        round_to_reals(out, count);
+    }
+}
+
 KORVANEX_VECTOR_LOOPS void MonteCarlo::run_chunks(std::size_t first, std::size_t last) {
     constexpr std::size_t lanes = BatchProgram::lanes;
-    const std::size_t inputs = inputs_.size();
     std::vector<BatchProgram::Block> blocks = program_.blocks();
+    std::vector<BatchProgram::Block> normals(correlated_.empty() ? 0 : values_.size());
     const std::uint64_t end = std::min<std::uint64_t>(last * chunk_size, trials_);
     for (std::uint64_t start = first * chunk_size; start < end; start += lanes) {
         const std::size_t chunk = static_cast<std::size_t>(start / chunk_size);
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(lanes, end - start));
-        for (std::size_t i = 0; i < inputs; ++i) {
-            const InputValue& input = inputs_[i];
-            BatchProgram::Block& block = blocks[calculation_.inputs()[i].quantity.index()];
-            if (!input.is_uncertain()) {
-                block.fill(input.nominal.to_double());
-                continue;
-            }
-            draw_block(input, stream_, start, inputs, i, block.data(), count);
-            round_to_reals(block.data(), count);
-        }
+        draw_values(blocks, normals, start, count);
         program_.run(blocks, count);
         for (std::size_t r = 0; r < results_.size(); ++r) {
-            const BatchProgram::Block& block = blocks[results_[r].index()];
+            const BatchProgram::Block& block = blocks[results_[r]];
             std::uint32_t* keys = keys_[r].get() + start;
             for (std::size_t lane = 0; lane < count; ++lane) keys[lane] = order_key_of(block[lane]);
             TrialSummary& summary = summaries_[r][chunk];
@@ -374,12 +405,14 @@ KORVANEX_VECTOR_LOOPS void MonteCarlo::run_chunks(std::size_t first, std::size_t
     }
 }
 
-std::uint64_t MonteCarlo::bytes_needed(const formulas::Calculation& calculation, std::uint64_t trials) {
-    std::uint64_t results = 0;
-    for (const formulas::StepFacts& step : calculation.steps()) if (!step.name.empty()) ++results;
+std::uint64_t MonteCarlo::bytes_needed(const Chain& chain, std::uint64_t trials) {
     // Beside each result's keys, at most two more arrays of them while the
     // statistics sort what they need.
-    return (results + 2) * trials * sizeof(std::uint32_t);
+    return (chain.results().size() + 2) * trials * sizeof(std::uint32_t);
+}
+
+std::uint64_t MonteCarlo::bytes_needed(const formulas::Calculation& calculation, std::uint64_t trials) {
+    return bytes_needed(Chain::of(calculation), trials);
 }
 
 void serially(std::size_t count, const std::function<void(std::size_t)>& work) {

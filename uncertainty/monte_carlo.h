@@ -1,11 +1,12 @@
 #pragma once
 // Monte Carlo propagation of the inputs' distributions, as GUM Supplement 1
-// (JCGM 101) does: each trial draws every input, works the calculation out
-// in the screens' Real arithmetic and keeps each result; a trial that fails
-// (a zero guard, a negative square root, an overflow) is counted. Trial t
-// uses the draws t·n to t·n + n − 1 of the seed's stream (n inputs), so the
-// results are the same bits whatever the order the trials run in, on any
-// number of threads.
+// (JCGM 101) does: each trial draws every value of the chain once, works
+// every calculation out in the screens' Real arithmetic and keeps each
+// result; a trial that fails (a zero guard, a negative square root, an
+// overflow) is counted. Trial t draws value j from the draws at (t·n + j)·2^16
+// of the seed's stream (n values), so the results are the same bits whatever
+// the order the trials run in, on any number of threads; correlated normals
+// are their standard normals times the correlation's factor.
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,8 @@
 
 #include "formulas/calculation.h"
 #include "uncertainty/batch.h"
+#include "uncertainty/chain.h"
+#include "uncertainty/correlation.h"
 #include "uncertainty/input_value.h"
 #include "uncertainty/keys_memory.h"
 #include "uncertainty/sampling.h"
@@ -66,6 +69,11 @@ void serially(std::size_t count, const std::function<void(std::size_t)>& work);
 
 class MonteCarlo {
 public:
+    // `correlated`: the rows of the correlation's factor, each value named in
+    // them a normal.
+    MonteCarlo(Chain chain, std::vector<InputValue> values, std::vector<CorrelatedRow> correlated, std::uint64_t trials,
+               std::uint64_t seed);
+    // A calculation alone, its inputs in its order.
     MonteCarlo(const formulas::Calculation& calculation, std::vector<InputValue> inputs, std::uint64_t trials,
                std::uint64_t seed);
 
@@ -74,23 +82,31 @@ public:
     // any thread, in any order, each once.
     void run_chunks(std::size_t first, std::size_t last);
 
-    // For each result of the calculation, once every chunk has run; the
+    // For each result of the chain, once every chunk has run; the
     // trials are let go. The statistics are the same bits however the chunks
     // ran and `parallel` shares the work out: every sum is made over the
     // same trials and joined in the same order.
     std::vector<MonteCarloResult> results(double coverage, const ParallelFor& parallel = serially);
 
     // The memory the trials take, about, in bytes.
+    static std::uint64_t bytes_needed(const Chain& chain, std::uint64_t trials);
     static std::uint64_t bytes_needed(const formulas::Calculation& calculation, std::uint64_t trials);
 
 private:
-    const formulas::Calculation& calculation_;
+    // The chain's values of a block of trials, in their blocks; `normals`
+    // holds a block for each value, for the standard normals of correlated ones.
+    void draw_values(std::vector<BatchProgram::Block>& blocks, std::vector<BatchProgram::Block>& normals,
+                     std::uint64_t start, std::size_t count) const;
+
+    Chain chain_;
     BatchProgram program_;
-    std::vector<InputValue> inputs_;
+    std::vector<InputValue> values_;
+    std::vector<CorrelatedRow> correlated_;
+    std::vector<bool> is_correlated_;
     std::uint64_t trials_;
     RandomStream stream_;
     std::size_t chunk_count_;
-    std::vector<formulas::Quantity> results_;
+    std::vector<std::size_t> results_;  // their slots
     // Per result, per trial: the value as an order-preserving key, or
     // `failed_key`; every one is written by the chunks, so none is set
     // beforehand.

@@ -1,5 +1,6 @@
 #include "uncertainty/range.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <queue>
@@ -10,7 +11,6 @@ namespace korvanex::uncertainty {
 
 namespace {
 
-using formulas::Calculation;
 using formulas::Outcome;
 using formulas::StepFacts;
 
@@ -30,26 +30,31 @@ Real middle(double low, double high) { return *Real::rounded((low + high) / 2).v
 double as_double(Real value) { return value.to_double(); }
 Real as_real(double value) { return *Real::exactly(value); }
 
-std::size_t operation_count(const Calculation& calculation) {
+std::size_t operation_count(const Chain& chain, std::size_t link) {
     std::size_t count = 0;
-    for (const StepFacts& step : calculation.steps()) count += step.formula->program().size();
+    for (const std::size_t needed : chain.links()[link].needs)
+        for (const StepFacts& step : chain.links()[needed].calculation->steps()) count += step.formula->program().size();
     return count;
 }
 
 class Search {
 public:
-    Search(const Calculation& calculation, formulas::Quantity result, const std::vector<InputValue>& inputs,
-           double sign, std::size_t evaluation_budget)
-        : calculation_(calculation),
-          result_(result),
+    // `zero_inside`: an input under a zero guard takes an earlier result
+    // that is zero somewhere in the box.
+    Search(const Chain& chain, std::size_t result, const std::vector<InputValue>& values, double sign,
+           std::size_t evaluation_budget, bool zero_inside)
+        : chain_(chain),
+          link_(chain.results()[result].link),
+          result_slot_(chain.results()[result].slot),
           sign_(sign),
           evaluation_budget_(evaluation_budget),
-          inputs_(inputs.size()),
-          tolerance_factor_(static_cast<double>(operation_count(calculation) + 2) * 0x1p-23) {
-        for (const InputValue& input : inputs) {
-            initial_.low.push_back(as_double(input.low));
-            initial_.high.push_back(as_double(input.high));
+          inputs_(chain.links()[link_].values.size()),
+          tolerance_factor_(static_cast<double>(operation_count(chain, link_) + 2) * 0x1p-23) {
+        for (const std::size_t value : chain.links()[link_].values) {
+            initial_.low.push_back(as_double(values[value].low));
+            initial_.high.push_back(as_double(values[value].high));
         }
+        partial_ = zero_inside;
     }
 
     std::optional<Extreme> run() {
@@ -101,12 +106,21 @@ private:
     // An input that must not be zero whose bounds hold zero: the calculation
     // has no result there.
     void note_zero_guards_inside() {
-        for (std::size_t i = 0; i < inputs_; ++i) {
-            const formulas::InputFacts& input = calculation_.inputs()[i];
-            if (input.guard == formulas::Guard::must_not_be_zero && initial_.low[i] <= 0 && initial_.high[i] >= 0)
-                partial_ = true;
+        const std::vector<std::size_t>& values = chain_.links()[link_].values;
+        for (const std::size_t needed : chain_.links()[link_].needs) {
+            const Chain::Link& link = chain_.links()[needed];
+            for (std::size_t i = 0; i < link.inputs.size(); ++i) {
+                const Chain::Source& source = link.inputs[i];
+                if (link.calculation->inputs()[i].guard != formulas::Guard::must_not_be_zero || !source.from_value) continue;
+                const std::size_t at = static_cast<std::size_t>(
+                    std::find(values.begin(), values.end(), source.index) - values.begin());
+                if (initial_.low[at] <= 0 && initial_.high[at] >= 0) partial_ = true;
+            }
         }
     }
+
+    // The slot of the box's input i.
+    std::size_t value_slot(std::size_t i) const { return chain_.value_slot(chain_.links()[link_].values[i]); }
 
     void try_corners() {
         std::vector<std::size_t> varying;
@@ -126,23 +140,23 @@ private:
     Enclosure enclose(const Box& box) {
         ++evaluations_;
         BoxArithmetic arithmetic(inputs_);
-        std::vector<Sloped> values(calculation_.quantity_count());
+        std::vector<Sloped> values(chain_.slot_count());
         for (std::size_t i = 0; i < inputs_; ++i)
-            values[calculation_.inputs()[i].quantity.index()] = arithmetic.input(i, box.low[i], box.high[i]);
-        const Outcome outcome = calculation_.evaluate(arithmetic, std::span<Sloped>(values));
+            values[value_slot(i)] = arithmetic.input(i, box.low[i], box.high[i]);
+        const Outcome outcome = chain_.evaluate(arithmetic, std::span<Sloped>(values), link_);
         if (outcome != Outcome::worked) return {true, true, {}};
-        return {false, arithmetic.may_fail(), values[result_.index()]};
+        return {false, arithmetic.may_fail(), values[result_slot_]};
     }
 
     void try_point(const std::vector<Real>& point) {
         TrialArithmetic arithmetic;
-        std::vector<Real> values(calculation_.quantity_count());
-        for (std::size_t i = 0; i < inputs_; ++i) values[calculation_.inputs()[i].quantity.index()] = point[i];
-        if (calculation_.evaluate(arithmetic, std::span<Real>(values)) != Outcome::worked) {
+        std::vector<Real> values(chain_.slot_count());
+        for (std::size_t i = 0; i < inputs_; ++i) values[value_slot(i)] = point[i];
+        if (chain_.evaluate(arithmetic, std::span<Real>(values), link_) != Outcome::worked) {
             partial_ = true;
             return;
         }
-        const Real value = values[result_.index()];
+        const Real value = values[result_slot_];
         if (!best_ || objective(value) > objective(best_->value)) best_ = Extreme{value, point};
     }
 
@@ -225,8 +239,9 @@ private:
         }
     }
 
-    const Calculation& calculation_;
-    formulas::Quantity result_;
+    const Chain& chain_;
+    std::size_t link_;
+    std::size_t result_slot_;
     double sign_;
     std::size_t evaluation_budget_;
     std::size_t inputs_;
@@ -239,16 +254,34 @@ private:
     bool ran_out_ = false;
 };
 
+// Whether an input under a zero guard that takes an earlier result may be
+// zero: that result's range holds zero, or has no bound on its way there.
+bool zero_inside(const Chain& chain, std::size_t result, const std::vector<ResultRange>& earlier) {
+    const std::size_t link = chain.results()[result].link;
+    for (const std::size_t needed : chain.links()[link].needs) {
+        const Chain::Link& next = chain.links()[needed];
+        for (std::size_t i = 0; i < next.inputs.size(); ++i) {
+            const Chain::Source& source = next.inputs[i];
+            if (source.from_value || next.calculation->inputs()[i].guard != formulas::Guard::must_not_be_zero) continue;
+            for (std::size_t r = 0; r < earlier.size(); ++r) {
+                if (chain.results()[r].slot != chain.slot_of(source)) continue;
+                const ResultRange& range = earlier[r];
+                if ((!range.low || range.low->value <= Real()) && (!range.high || range.high->value >= Real())) return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Where `give_up` is set, none once a search runs out of evaluations;
 // otherwise a search that runs out has found no bound.
-std::optional<std::vector<ResultRange>> searched_ranges(const Calculation& calculation,
-                                                        const std::vector<InputValue>& inputs,
+std::optional<std::vector<ResultRange>> searched_ranges(const Chain& chain, const std::vector<InputValue>& values,
                                                         std::size_t evaluation_budget, bool give_up) {
     std::vector<ResultRange> found;
-    for (const StepFacts& step : calculation.steps()) {
-        if (step.name.empty()) continue;
-        Search lowest(calculation, step.quantity, inputs, -1, evaluation_budget);
-        Search highest(calculation, step.quantity, inputs, 1, evaluation_budget);
+    for (std::size_t r = 0; r < chain.results().size(); ++r) {
+        const bool zero = zero_inside(chain, r, found);
+        Search lowest(chain, r, values, -1, evaluation_budget, zero);
+        Search highest(chain, r, values, 1, evaluation_budget, zero);
         ResultRange range;
         range.low = lowest.run();
         range.high = highest.run();
@@ -261,14 +294,23 @@ std::optional<std::vector<ResultRange>> searched_ranges(const Calculation& calcu
 
 }  // namespace
 
-std::vector<ResultRange> ranges(const Calculation& calculation, const std::vector<InputValue>& inputs) {
-    return *searched_ranges(calculation, inputs, full_evaluation_budget, false);
+std::vector<ResultRange> ranges(const Chain& chain, const std::vector<InputValue>& values) {
+    return *searched_ranges(chain, values, full_evaluation_budget, false);
 }
 
-std::optional<std::vector<ResultRange>> ranges_within(const Calculation& calculation,
+std::optional<std::vector<ResultRange>> ranges_within(const Chain& chain, const std::vector<InputValue>& values,
+                                                      std::size_t evaluation_budget) {
+    return searched_ranges(chain, values, evaluation_budget, true);
+}
+
+std::vector<ResultRange> ranges(const formulas::Calculation& calculation, const std::vector<InputValue>& inputs) {
+    return ranges(Chain::of(calculation), inputs);
+}
+
+std::optional<std::vector<ResultRange>> ranges_within(const formulas::Calculation& calculation,
                                                       const std::vector<InputValue>& inputs,
                                                       std::size_t evaluation_budget) {
-    return searched_ranges(calculation, inputs, evaluation_budget, true);
+    return ranges_within(Chain::of(calculation), inputs, evaluation_budget);
 }
 
 }  // namespace korvanex::uncertainty

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "formulas/calculation.h"
+#include "uncertainty/chain.h"
 #include "uncertainty/input_value.h"
 
 namespace korvanex::uncertainty {
 
 struct Extreme {
     Real value;
-    std::vector<Real> at;  // every input, in the calculation's order
+    std::vector<Real> at;  // each value the result depends on (its link's values), in order
 };
 
 struct ResultRange {
@@ -30,12 +31,18 @@ struct ResultRange {
     bool partial = false;
 };
 
-// For each result of the calculation (its steps with a name), in order.
-std::vector<ResultRange> ranges(const formulas::Calculation& calculation, const std::vector<InputValue>& inputs);
+// For each result of the chain, in order, over the box of the values it
+// depends on: a value shared by two calculations is one side of the box.
+std::vector<ResultRange> ranges(const Chain& chain, const std::vector<InputValue>& values);
 
 // The same, or none where a search needs more than `evaluation_budget`
 // evaluations of a box: for a caller that cannot wait long, and hands wide
 // boxes to one that can.
+std::optional<std::vector<ResultRange>> ranges_within(const Chain& chain, const std::vector<InputValue>& values,
+                                                      std::size_t evaluation_budget);
+
+// A calculation alone, its inputs in its order.
+std::vector<ResultRange> ranges(const formulas::Calculation& calculation, const std::vector<InputValue>& inputs);
 std::optional<std::vector<ResultRange>> ranges_within(const formulas::Calculation& calculation,
                                                       const std::vector<InputValue>& inputs,
                                                       std::size_t evaluation_budget);
