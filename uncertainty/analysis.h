@@ -13,17 +13,13 @@
 
 #include "formulas/calculation.h"
 #include "formulas/catalogue.h"
+#include "uncertainty/case.h"
 #include "uncertainty/gum.h"
 #include "uncertainty/input_value.h"
 #include "uncertainty/monte_carlo.h"
 #include "uncertainty/range.h"
 
 namespace korvanex::uncertainty {
-
-inline constexpr std::uint64_t default_trials = 1'000'000;
-inline constexpr std::uint64_t most_trials = 1'000'000'000;
-inline constexpr std::uint64_t default_seed = 1;
-inline constexpr double default_coverage = 0.95;
 
 struct Request {
     std::string calculation;
@@ -43,6 +39,7 @@ struct Prepared {
     std::uint64_t trials = default_trials;
     std::uint64_t seed = default_seed;
     double coverage = default_coverage;
+    Case one;  // the request as a case of one step
 
     bool uncertain() const;
     // The results of the calculation: its steps with a name.

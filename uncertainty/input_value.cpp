@@ -13,14 +13,6 @@ namespace {
 using formulas::Measure;
 using formulas::Unit;
 
-// A unit a number may carry, with what it is in SI units.
-struct UnitName {
-    std::string_view name;
-    std::string_view shown;
-    Measure measure;
-    formulas::SiRatio in_si;
-};
-
 constexpr std::array<UnitName, 8> unit_names = {{
     {"ft", "ft", Measure::length, formulas::si::foot},
     {"m", "m", Measure::length, formulas::si::metre},
@@ -122,11 +114,14 @@ ReadValue triangular(Real low, Real mode, Real high) {
     return InputValue{Spread::triangular, mode, low, high, Real(), Real(), mode};
 }
 
+// A number in the unit `own` (none for a number without one).
+std::variant<Real, std::string> read_number_in(std::string_view text, const UnitName* own);
+
 // The numbers of a range or distribution, each read as one number.
-std::variant<std::vector<Real>, std::string> numbers(const std::vector<std::string_view>& texts, Unit unit) {
+std::variant<std::vector<Real>, std::string> numbers(const std::vector<std::string_view>& texts, const UnitName* unit) {
     std::vector<Real> values;
     for (const std::string_view text : texts) {
-        auto number = read_number(text, unit);
+        auto number = read_number_in(text, unit);
         if (auto* problem = std::get_if<std::string>(&number)) return std::move(*problem);
         values.push_back(std::get<Real>(number));
     }
@@ -187,11 +182,12 @@ NumberText number_and_unit(std::string_view text) {
     return {trimmed(number.substr(0, letters)), number.substr(letters)};
 }
 
-std::variant<Real, std::string> read_number(std::string_view text, Unit unit) {
+namespace {
+
+std::variant<Real, std::string> read_number_in(std::string_view text, const UnitName* own) {
     if (trimmed(text).empty()) return std::string("a number is missing");
     const NumberText parts = number_and_unit(text);
     const UnitName* given = parts.unit.empty() ? nullptr : named(parts.unit);
-    const UnitName* own = own_unit(unit);
     if (given != nullptr && (own == nullptr || given->measure != own->measure)) {
         return std::string(given->name) + " is no unit of " +
                std::string(measure_name(own == nullptr ? Measure::number : own->measure));
@@ -201,6 +197,10 @@ std::variant<Real, std::string> read_number(std::string_view text, Unit unit) {
     if (given == nullptr || std::holds_alternative<std::string>(value)) return value;
     return converted(std::get<Real>(value), *given, *own);
 }
+
+}  // namespace
+
+std::variant<Real, std::string> read_number(std::string_view text, Unit unit) { return read_number_in(text, own_unit(unit)); }
 
 std::variant<ValueParts, std::string> value_parts(std::string_view text) {
     const std::string_view value = trimmed(text);
@@ -238,9 +238,31 @@ ReadValue read_input_value(std::string_view text, Unit unit) {
     auto parts = value_parts(text);
     if (auto* problem = std::get_if<std::string>(&parts)) return std::move(*problem);
     const ValueParts& value = std::get<ValueParts>(parts);
-    auto read = numbers(value.numbers, unit);
+    auto read = numbers(value.numbers, own_unit(unit));
     if (auto* problem = std::get_if<std::string>(&read)) return std::move(*problem);
     return value_of(value.spread, std::get<std::vector<Real>>(read));
+}
+
+std::variant<WrittenValue, std::string> read_written_value(std::string_view text) {
+    auto parts = value_parts(text);
+    if (auto* problem = std::get_if<std::string>(&parts)) return std::move(*problem);
+    const ValueParts& value = std::get<ValueParts>(parts);
+    const UnitName* unit = nullptr;
+    for (const std::string_view number : value.numbers)
+        if (const std::string_view name = number_and_unit(number).unit; !name.empty() && unit == nullptr) unit = named(name);
+    auto read = numbers(value.numbers, unit);
+    if (auto* problem = std::get_if<std::string>(&read)) return std::move(*problem);
+    ReadValue found = value_of(value.spread, std::get<std::vector<Real>>(read));
+    if (auto* problem = std::get_if<std::string>(&found)) return std::move(*problem);
+    return WrittenValue{std::get<InputValue>(found), unit};
+}
+
+const UnitName* unit_named(std::string_view name) { return named(name); }
+
+const UnitName* unit_of(Unit unit) { return own_unit(unit); }
+
+double conversion_factor(const UnitName& from, const UnitName& to) {
+    return &from == &to ? 1 : formulas::factor(from.in_si, to.in_si);
 }
 
 std::vector<UnitChoice> unit_choices(Unit unit) {

@@ -70,6 +70,32 @@ std::variant<ValueParts, std::string> value_parts(std::string_view text);
 std::string value_text(Spread spread, const std::vector<std::string>& numbers);
 std::size_t number_count(Spread spread);
 
+// A unit a number may carry: the name a number takes ("kmh"), the name
+// people read ("km/h"), what it measures and its size in SI units.
+struct UnitName {
+    std::string_view name;
+    std::string_view shown;
+    formulas::Measure measure;
+    formulas::SiRatio in_si;
+};
+// None where no unit has that name.
+const UnitName* unit_named(std::string_view name);
+// The unit an input of the calculations is taken in; none for a number
+// without a unit (a drag factor, a grade).
+const UnitName* unit_of(formulas::Unit unit);
+// How many of `to` make one of `from`: 1 for the same unit.
+double conversion_factor(const UnitName& from, const UnitName& to);
+
+// A value in the unit it is written in, for a value no input has read yet
+// (a measurement): the unit of its first number that carries one, the
+// others converted to it and a number without one taken in it; none where
+// no number carries a unit.
+struct WrittenValue {
+    InputValue value;
+    const UnitName* unit;
+};
+std::variant<WrittenValue, std::string> read_written_value(std::string_view text);
+
 // The units a number for an input may carry, the input's own first: the
 // name a number takes ("kmh") and the name people read ("km/h").
 struct UnitChoice {
