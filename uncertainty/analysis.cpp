@@ -64,4 +64,40 @@ std::optional<Analysis> analysis_before_monte_carlo_within(const Prepared& prepa
     return with_methods(prepared, std::move(point), std::move(*found));
 }
 
+namespace {
+
+CaseAnalysis case_with_methods(const Case& prepared, std::vector<formulas::Worked> points, std::vector<ResultRange> found) {
+    CaseAnalysis analysis{prepared, std::move(points), std::move(found), {}, {}};
+    if (prepared.uncertain())
+        analysis.budgets = uncertainty_budgets(prepared.chain, prepared.input_values(), prepared.correlations);
+    return analysis;
+}
+
+}  // namespace
+
+CaseAnalysis case_before_monte_carlo(const Case& prepared, std::vector<formulas::Worked> points) {
+    if (!prepared.uncertain()) return case_with_methods(prepared, std::move(points), {});
+    return case_with_methods(prepared, std::move(points), ranges(prepared.chain, prepared.input_values()));
+}
+
+std::optional<CaseAnalysis> case_before_monte_carlo_within(const Case& prepared, std::vector<formulas::Worked> points,
+                                                           std::size_t evaluation_budget) {
+    if (!prepared.uncertain()) return case_with_methods(prepared, std::move(points), {});
+    auto found = ranges_within(prepared.chain, prepared.input_values(), evaluation_budget);
+    if (!found) return std::nullopt;
+    return case_with_methods(prepared, std::move(points), std::move(*found));
+}
+
+MonteCarlo monte_carlo_of(const Case& prepared) {
+    return MonteCarlo(prepared.chain, prepared.input_values(), prepared.correlated, prepared.trials, prepared.seed);
+}
+
+CaseAnalysis as_case(const Analysis& analysis) {
+    Case prepared = analysis.prepared.one;
+    prepared.trials = analysis.prepared.trials;
+    prepared.seed = analysis.prepared.seed;
+    prepared.coverage = analysis.prepared.coverage;
+    return {std::move(prepared), {analysis.point}, analysis.ranges, analysis.budgets, analysis.monte_carlo};
+}
+
 }  // namespace korvanex::uncertainty

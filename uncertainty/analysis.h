@@ -76,4 +76,25 @@ Analysis analysis_before_monte_carlo(const Prepared& prepared, formulas::Worked 
 std::optional<Analysis> analysis_before_monte_carlo_within(const Prepared& prepared, formulas::Worked point,
                                                            std::size_t evaluation_budget);
 
+// A case with the results of every method: the point of each step, and
+// with an uncertain value, for each result of the chain in order, its
+// range, its GUM budget and, once it has run, Monte Carlo.
+struct CaseAnalysis {
+    Case prepared;
+    std::vector<formulas::Worked> points;
+    std::vector<ResultRange> ranges;
+    std::vector<std::optional<UncertaintyBudget>> budgets;
+    std::vector<MonteCarloResult> monte_carlo;
+};
+
+// Every method but Monte Carlo, as for a single calculation.
+CaseAnalysis case_before_monte_carlo(const Case& prepared, std::vector<formulas::Worked> points);
+std::optional<CaseAnalysis> case_before_monte_carlo_within(const Case& prepared, std::vector<formulas::Worked> points,
+                                                           std::size_t evaluation_budget);
+// Monte Carlo of the case, ready to run.
+MonteCarlo monte_carlo_of(const Case& prepared);
+
+// A single calculation's analysis as that of its case of one step.
+CaseAnalysis as_case(const Analysis& analysis);
+
 }  // namespace korvanex::uncertainty

@@ -204,7 +204,7 @@ private:
             if (auto* problem = std::get_if<std::string>(&read)) return Refusal{place + ".value", *problem, ""};
             const WrittenValue& written = std::get<WrittenValue>(read);
             CaseValue value{measurement.name, written.value, written.unit == nullptr ? "" : written.unit->shown,
-                            std::nullopt, measurement.source, true, {}};
+                            std::nullopt, measurement.source, true, {}, {}};
             if (written.unit != nullptr) value.in = calculations_unit(*written.unit);
             prepared_.values.push_back(std::move(value));
             units_.push_back({written.unit, std::nullopt});
@@ -288,7 +288,7 @@ private:
             return Refusal{place, *problem + hint, argument};
         }
         prepared_.values.push_back({request_.steps[s].name + "." + std::string(input.name), std::get<InputValue>(value),
-                                    formulas::facts(input.unit).symbol, input.unit, "", false, {s}});
+                                    formulas::facts(input.unit).symbol, input.unit, "", false, {s}, input.name});
         units_.push_back({unit_of(input.unit), input.unit});
         return Source{Chain::Source::value(prepared_.values.size() - 1), prepared_.values.size() - 1};
     }

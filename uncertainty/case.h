@@ -81,6 +81,7 @@ struct CaseValue {
     std::string source;
     bool measurement = true;
     std::vector<std::size_t> used_by;  // the steps that take it
+    std::string_view input;            // a step's own value: its input ("distance")
 };
 
 struct CaseStep {

@@ -103,11 +103,15 @@ std::string histogram_svg(const HistogramMarks& marks) {
 }
 
 std::string result_histogram_svg(const Analysis& analysis, std::size_t r) {
-    const formulas::StepFacts& result = *analysis.prepared.results()[r];
+    return result_histogram_svg(as_case(analysis), r, analysis.prepared.results()[r]->name);
+}
+
+std::string result_histogram_svg(const CaseAnalysis& analysis, std::size_t r, std::string_view name) {
+    const Chain::Result& result = analysis.prepared.chain.results()[r];
     const auto& statistics = analysis.monte_carlo[r].statistics;
     if (!statistics) return {};
-    return histogram_svg({result.name, formulas::facts(result.formula->result().unit).symbol,
-                          analysis.point[result.quantity], analysis.prepared.coverage, &*statistics,
+    return histogram_svg({name, formulas::facts(result.step->formula->result().unit).symbol,
+                          analysis.points[result.link][result.step->quantity], analysis.prepared.coverage, &*statistics,
                           &analysis.ranges[r], analysis.prepared.trials});
 }
 

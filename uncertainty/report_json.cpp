@@ -21,8 +21,8 @@ Json number(double value) {
 
 std::string_view symbol_of(formulas::Unit unit) { return formulas::facts(unit).symbol; }
 
-Json input_json(const formulas::InputFacts& facts, const InputValue& input) {
-    Json json = {{"unit", symbol_of(facts.unit)}, {"kind", spread_name(input.spread)}, {"nominal", number(input.nominal)}};
+Json input_json(std::string_view unit, const InputValue& input) {
+    Json json = {{"unit", unit}, {"kind", spread_name(input.spread)}, {"nominal", number(input.nominal)}};
     if (input.spread == Spread::normal) {
         json["mean"] = number(input.mean);
         json["sd"] = number(input.sd);
@@ -35,31 +35,51 @@ Json input_json(const formulas::InputFacts& facts, const InputValue& input) {
     return json;
 }
 
-Json inputs_at(const Calculation& calculation, const std::vector<Real>& values) {
+// How the values of a case are named: by the calculation's input for a
+// calculation of its own, otherwise a measurement by its name and a step's
+// own value as STEP.INPUT.
+enum class Naming : bool { calculation, case_values };
+
+std::string name_of(const CaseValue& value, Naming naming) {
+    return naming == Naming::calculation && !value.measurement ? std::string(value.input) : value.name;
+}
+
+// The names of the values a result depends on, in order.
+std::vector<std::string> names_for(const CaseAnalysis& analysis, std::size_t result, Naming naming) {
+    const Chain& chain = analysis.prepared.chain;
+    std::vector<std::string> names;
+    for (const std::size_t value : chain.links()[chain.results()[result].link].values)
+        names.push_back(name_of(analysis.prepared.values[value], naming));
+    return names;
+}
+
+Json inputs_at(const std::vector<std::string>& names, const std::vector<Real>& values) {
     Json at = Json::object();
-    for (std::size_t i = 0; i < values.size(); ++i) at[std::string(calculation.inputs()[i].name)] = number(values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) at[names[i]] = number(values[i]);
     return at;
 }
 
-Json range_json(const Calculation& calculation, const ResultRange& range) {
+Json range_json(const std::vector<std::string>& names, const ResultRange& range) {
     Json json = Json::object();
     json["low"] = range.low ? number(range.low->value) : Json(nullptr);
     json["high"] = range.high ? number(range.high->value) : Json(nullptr);
-    json["low_at"] = range.low ? inputs_at(calculation, range.low->at) : Json(nullptr);
-    json["high_at"] = range.high ? inputs_at(calculation, range.high->at) : Json(nullptr);
+    json["low_at"] = range.low ? inputs_at(names, range.low->at) : Json(nullptr);
+    json["high_at"] = range.high ? inputs_at(names, range.high->at) : Json(nullptr);
     json["partial"] = range.partial;
     return json;
 }
 
-Json gum_json(const Calculation& calculation, const std::optional<UncertaintyBudget>& budget) {
+Json gum_json(const std::vector<std::string>& names, const std::optional<UncertaintyBudget>& budget) {
     if (!budget) return nullptr;
     Json lines = Json::object();
     for (std::size_t i = 0; i < budget->lines.size(); ++i) {
         const BudgetLine& line = budget->lines[i];
-        lines[std::string(calculation.inputs()[i].name)] = {
+        lines[names[i]] = {
             {"u", number(line.standard_uncertainty)}, {"sensitivity", number(line.sensitivity)}, {"share", number(line.share)}};
     }
-    return {{"u", number(budget->u)}, {"U", number(budget->expanded)}, {"budget", lines}};
+    Json json = {{"u", number(budget->u)}, {"U", number(budget->expanded)}, {"budget", lines}};
+    if (budget->correlation_share) json["correlations"] = {{"share", number(*budget->correlation_share)}};
+    return json;
 }
 
 Json monte_carlo_json(const MonteCarloResult& result, double coverage) {
@@ -103,47 +123,97 @@ Json steps_json(const formulas::Worked& worked) {
     return steps;
 }
 
-// The point alone: {"results": {"speed": {"unit", "point", "value"}}, "steps": [...]}.
-Json point_json(const Prepared& prepared, const formulas::Worked& point) {
+// The results of a step by name: {"unit", "point", "value"}, and with an
+// uncertain value "range", "gum" and, once it has run, "monte_carlo".
+Json results_json(const CaseAnalysis& analysis, std::size_t step, Naming naming) {
+    const Case& prepared = analysis.prepared;
     Json results = Json::object();
-    for (const StepFacts* step : prepared.results()) {
-        const Real value = point[step->quantity];
-        results[std::string(step->name)] = {{"unit", symbol_of(step->formula->result().unit)},
-                                            {"point", shown_number(value)},
-                                            {"value", number(value)}};
+    for (const std::size_t r : prepared.results_of(step)) {
+        const StepFacts& facts = *prepared.chain.results()[r].step;
+        const Real value = analysis.points[step][facts.quantity];
+        Json result = {{"unit", symbol_of(facts.formula->result().unit)}, {"point", shown_number(value)}, {"value", number(value)}};
+        if (prepared.uncertain()) {
+            const std::vector<std::string> names = names_for(analysis, r, naming);
+            result["range"] = range_json(names, analysis.ranges[r]);
+            result["gum"] = gum_json(names, analysis.budgets[r]);
+            if (r < analysis.monte_carlo.size()) result["monte_carlo"] = monte_carlo_json(analysis.monte_carlo[r], prepared.coverage);
+        }
+        results[std::string(facts.name)] = std::move(result);
     }
-    return {{"results", results}, {"steps", steps_json(point)}};
+    return results;
+}
+
+Json measurements_json(const Case& prepared) {
+    Json measurements = Json::object();
+    for (const CaseValue& value : prepared.values) {
+        if (!value.measurement) continue;
+        Json json = input_json(value.unit, value.value);
+        json["source"] = value.source;
+        Json used_by = Json::array();
+        for (const std::size_t step : value.used_by) used_by.push_back(prepared.steps[step].name);
+        json["used_by"] = used_by;
+        measurements[value.name] = std::move(json);
+    }
+    return measurements;
+}
+
+Json correlations_json(const Case& prepared) {
+    Json correlations = Json::array();
+    for (const Correlation& pair : prepared.correlations)
+        correlations.push_back({{"between", {prepared.values[pair.first].name, prepared.values[pair.second].name}},
+                                {"r", pair.coefficient}});
+    return correlations;
+}
+
+Json step_json(const CaseAnalysis& analysis, std::size_t s) {
+    const Case& prepared = analysis.prepared;
+    const CaseStep& step = prepared.steps[s];
+    Json inputs = Json::object();
+    for (std::size_t i = 0; i < step.inputs.size(); ++i) {
+        const CaseStep::Input& input = step.inputs[i];
+        const std::string name(step.calculation->inputs()[i].name);
+        if (input.own) inputs[name] = input_json(prepared.values[*input.own].unit, prepared.values[*input.own].value);
+        else inputs[name] = {{"from", input.from}};
+    }
+    return {{"name", step.name},
+            {"calculation", step.command->name},
+            {"inputs", inputs},
+            {"results", results_json(analysis, s, Naming::case_values)},
+            {"formulas", steps_json(analysis.points[s])}};
 }
 
 }  // namespace
 
-Json analysis_json(const Analysis& analysis) {
-    const Prepared& prepared = analysis.prepared;
-    const Calculation& calculation = *prepared.calculation;
-    const bool uncertain = prepared.uncertain();
-    Json json = {{"calculation", prepared.command->name}};
-    if (uncertain) {
+Json analysis_json(const Analysis& analysis) { return calculation_json(as_case(analysis)); }
+
+Json calculation_json(const CaseAnalysis& analysis) {
+    const Case& prepared = analysis.prepared;
+    Json json = {{"calculation", prepared.steps.front().command->name}};
+    if (prepared.uncertain()) {
         json["seed"] = prepared.seed;
         json["trials"] = prepared.trials;
     }
     Json inputs = Json::object();
-    for (std::size_t i = 0; i < prepared.inputs.size(); ++i)
-        inputs[std::string(calculation.inputs()[i].name)] = input_json(calculation.inputs()[i], prepared.inputs[i]);
+    for (const CaseValue& value : prepared.values) inputs[name_of(value, Naming::calculation)] = input_json(value.unit, value.value);
     json["inputs"] = inputs;
-    Json point = point_json(prepared, analysis.point);
-    if (uncertain) {
-        std::size_t r = 0;
-        for (auto& [name, result] : point["results"].items()) {
-            result["range"] = range_json(calculation, analysis.ranges[r]);
-            result["gum"] = gum_json(calculation, analysis.budgets[r]);
-            if (r < analysis.monte_carlo.size())
-                result["monte_carlo"] = monte_carlo_json(analysis.monte_carlo[r], prepared.coverage);
-            ++r;
-        }
-    }
-    json["results"] = std::move(point["results"]);
-    json["steps"] = std::move(point["steps"]);
+    json["results"] = results_json(analysis, 0, Naming::calculation);
+    json["steps"] = steps_json(analysis.points.front());
     return json;
+}
+
+Json case_json(const CaseAnalysis& analysis) {
+    const Case& prepared = analysis.prepared;
+    Json steps = Json::array();
+    for (std::size_t s = 0; s < prepared.steps.size(); ++s) steps.push_back(step_json(analysis, s));
+    return {{"case", prepared.reference},
+            {"notes", prepared.notes},
+            {"seed", prepared.seed},
+            {"trials", prepared.trials},
+            {"coverage", prepared.coverage},
+            {"measurements", measurements_json(prepared)},
+            {"correlations", correlations_json(prepared)},
+            {"warnings", prepared.warnings},
+            {"steps", steps}};
 }
 
 Json calculations_json() {

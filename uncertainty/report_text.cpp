@@ -24,30 +24,71 @@ Json values_at(const std::optional<Extreme>& end) {
     return values;
 }
 
-Json range_shown(const formulas::Calculation& calculation, const ResultRange& range, Unit unit) {
+std::string where(const std::vector<std::string>& names, const std::vector<Real>& at) {
+    std::string text;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        if (!text.empty()) text += ", ";
+        text.append(names[i]).append(" ").append(shown_number(at[i]));
+    }
+    return text;
+}
+
+Json range_shown(const std::vector<std::string>& names, const ResultRange& range, Unit unit) {
     return {{"text", range_end(range.low, "no lower bound") + " to " + with_unit(range_end(range.high, "no upper bound"), unit)},
-            {"lowest_at", range.low ? inputs_where(calculation, range.low->at) : ""},
-            {"highest_at", range.high ? inputs_where(calculation, range.high->at) : ""},
+            {"lowest_at", range.low ? where(names, range.low->at) : ""},
+            {"highest_at", range.high ? where(names, range.high->at) : ""},
             {"lowest", values_at(range.low)},
             {"highest", values_at(range.high)},
             {"partial", range.partial}};
 }
 
-Json gum_shown(const formulas::Calculation& calculation, const std::optional<UncertaintyBudget>& budget, Unit unit) {
+Json gum_shown(const std::vector<std::string>& names, const std::optional<UncertaintyBudget>& budget, Unit unit) {
     if (!budget) return nullptr;
     Json lines = Json::array();
     for (std::size_t i = 0; i < budget->lines.size(); ++i) {
         const BudgetLine& line = budget->lines[i];
-        lines.push_back({{"input", calculation.inputs()[i].name},
+        lines.push_back({{"input", names[i]},
                          {"u", figure(line.standard_uncertainty)},
                          {"sensitivity", figure(line.sensitivity)},
                          {"share", share_text(line.share)},
                          {"fraction", line.share}});
     }
+    // The covariance terms of correlated pairs, as a row of their own.
+    if (budget->correlation_share)
+        lines.push_back({{"input", "correlations"},
+                         {"u", ""},
+                         {"sensitivity", ""},
+                         {"share", share_text(*budget->correlation_share)},
+                         {"fraction", *budget->correlation_share}});
     return {{"u", with_unit(figure(budget->u), unit)}, {"U", with_unit(figure(budget->expanded), unit)}, {"budget", lines}};
 }
 
-Json monte_carlo_shown(const MonteCarloResult& result, const Prepared& prepared, Unit unit) {
+// A value in words, with its unit and, in a unit of the calculations, the
+// metric equivalent.
+std::string described(const InputValue& input, std::string_view unit, std::optional<Unit> metric_of) {
+    const auto shown = [unit](Real value) {
+        std::string text = shown_number(value);
+        if (!unit.empty()) text.append(" ").append(unit);
+        return text;
+    };
+    const auto in_metres = [metric_of](Real value) { return metric_of ? metric(value, *metric_of) : std::string(); };
+    switch (input.spread) {
+        case Spread::fixed: return shown(input.nominal) + in_metres(input.nominal);
+        case Spread::range:
+        case Spread::uniform:
+            return std::string(spread_name(input.spread)) + " " + shown_number(input.low) + " to " + shown(input.high) +
+                   ", nominal " + shown(input.nominal) + in_metres(input.nominal);
+        case Spread::normal:
+            return "normal, mean " + shown(input.mean) + in_metres(input.mean) + ", sd " + shown(input.sd) +
+                   "; the range method takes mean ± 3 sd: " + shown_number(input.low) + " to " + shown(input.high);
+        case Spread::triangular:
+            return "triangular " + shown_number(input.low) + " to " + shown(input.high) + ", mode " + shown(input.mode) +
+                   in_metres(input.mode);
+    }
+    return {};
+}
+
+Json monte_carlo_shown(const MonteCarloResult& result, const Case& prepared, Unit unit) {
     Json json = {{"heading", std::to_string(prepared.trials) + " trials, seed " + std::to_string(prepared.seed) + ", " +
                                  std::to_string(result.failed) + " failed"},
                  {"coverage", plain_decimal(prepared.coverage * 100, significant_digits) + " %"}};
@@ -80,32 +121,9 @@ std::string metric(Real value, Unit unit) {
            std::string(equivalent->symbol) + ")";
 }
 
-std::string input_text(const InputValue& input, Unit unit) {
-    const auto shown = [unit](Real value) { return with_unit(shown_number(value), unit); };
-    switch (input.spread) {
-        case Spread::fixed: return shown(input.nominal) + metric(input.nominal, unit);
-        case Spread::range:
-        case Spread::uniform:
-            return std::string(spread_name(input.spread)) + " " + shown_number(input.low) + " to " + shown(input.high) +
-                   ", nominal " + shown(input.nominal) + metric(input.nominal, unit);
-        case Spread::normal:
-            return "normal, mean " + shown(input.mean) + metric(input.mean, unit) + ", sd " + shown(input.sd) +
-                   "; the range method takes mean ± 3 sd: " + shown_number(input.low) + " to " + shown(input.high);
-        case Spread::triangular:
-            return "triangular " + shown_number(input.low) + " to " + shown(input.high) + ", mode " + shown(input.mode) +
-                   metric(input.mode, unit);
-    }
-    return {};
-}
+std::string input_text(const InputValue& input, Unit unit) { return described(input, formulas::facts(unit).symbol, unit); }
 
-std::string inputs_where(const formulas::Calculation& calculation, const std::vector<Real>& at) {
-    std::string text;
-    for (std::size_t i = 0; i < at.size(); ++i) {
-        if (!text.empty()) text += ", ";
-        text.append(calculation.inputs()[i].name).append(" ").append(shown_number(at[i]));
-    }
-    return text;
-}
+std::string value_text(const CaseValue& value) { return described(value.value, value.unit, value.in); }
 
 std::string share_text(double share) { return plain_decimal(std::round(share * 1000) / 10, 4) + " %"; }
 
@@ -118,34 +136,46 @@ std::string items_text(const std::vector<int>& items) {
     return text;
 }
 
-Json shown_json(const Analysis& analysis) {
-    const Prepared& prepared = analysis.prepared;
-    const formulas::Calculation& calculation = *prepared.calculation;
+Json shown_json(const Analysis& analysis) { return shown_json(as_case(analysis), 0, ValueNames::calculation); }
+
+Json shown_json(const CaseAnalysis& analysis, std::size_t s, ValueNames naming) {
+    const Case& prepared = analysis.prepared;
+    const CaseStep& step = prepared.steps[s];
+    const formulas::Calculation& calculation = *step.calculation;
+    const formulas::Worked& point = analysis.points[s];
     Json inputs = Json::array();
-    for (std::size_t i = 0; i < prepared.inputs.size(); ++i)
+    for (std::size_t i = 0; i < step.inputs.size(); ++i) {
+        const CaseStep::Input& input = step.inputs[i];
         inputs.push_back({{"name", calculation.inputs()[i].name},
-                          {"text", input_text(prepared.inputs[i], calculation.inputs()[i].unit)}});
+                          {"text", input.own ? value_text(prepared.values[*input.own]) : "from " + input.from}});
+    }
     Json steps = Json::array();
-    for (const formulas::StepFacts& step : calculation.steps())
-        steps.push_back({{"formula", step.formula->text()},
-                         {"where", step.formula->legend()},
-                         {"with_values", step.formula->with_values(analysis.point.symbol_values(step), analysis.point[step.quantity])}});
+    for (const formulas::StepFacts& formula : calculation.steps())
+        steps.push_back({{"formula", formula.formula->text()},
+                         {"where", formula.formula->legend()},
+                         {"with_values", formula.formula->with_values(point.symbol_values(formula), point[formula.quantity])}});
     Json results = Json::array();
-    const auto named = prepared.results();
-    for (std::size_t r = 0; r < named.size(); ++r) {
-        const Unit unit = named[r]->formula->result().unit;
-        const Real value = analysis.point[named[r]->quantity];
-        Json result = {{"name", named[r]->name},
+    for (const std::size_t r : prepared.results_of(s)) {
+        const formulas::StepFacts& named = *prepared.chain.results()[r].step;
+        const Unit unit = named.formula->result().unit;
+        const Real value = point[named.quantity];
+        Json result = {{"name", named.name},
                        {"unit", formulas::facts(unit).symbol},
                        {"point", with_unit(shown_number(value), unit) + metric(value, unit)}};
         if (r < analysis.ranges.size()) {
-            result["range"] = range_shown(calculation, analysis.ranges[r], unit);
-            result["gum"] = gum_shown(calculation, analysis.budgets[r], unit);
+            std::vector<std::string> names;
+            for (const std::size_t v : prepared.chain.links()[s].values)
+                names.push_back(naming == ValueNames::calculation && !prepared.values[v].measurement
+                                    ? std::string(prepared.values[v].input)
+                                    : prepared.values[v].name);
+            result["range"] = range_shown(names, analysis.ranges[r], unit);
+            result["gum"] = gum_shown(names, analysis.budgets[r], unit);
             if (r < analysis.monte_carlo.size()) result["monte_carlo"] = monte_carlo_shown(analysis.monte_carlo[r], prepared, unit);
         }
         results.push_back(result);
     }
-    return {{"heading", "korvanex calc " + std::string(prepared.command->name) + " (" + items_text(prepared.command->items) + ")"},
+    const std::string title = std::string(step.command->name) + " (" + items_text(step.command->items) + ")";
+    return {{"heading", naming == ValueNames::calculation ? "korvanex calc " + title : "Step " + step.name + ": " + title},
             {"inputs", inputs},
             {"steps", steps},
             {"results", results}};

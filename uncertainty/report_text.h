@@ -20,8 +20,8 @@ std::string with_unit(std::string text, formulas::Unit unit);
 std::string metric(Real value, formulas::Unit unit);
 // "range .65 to .8, nominal .725", "100 ft (30.48 m)".
 std::string input_text(const InputValue& input, formulas::Unit unit);
-// "distance 100, drag .65".
-std::string inputs_where(const formulas::Calculation& calculation, const std::vector<Real>& at);
+// A value of a case in its own unit: "normal, mean 18.3 m, sd .1 m; ...".
+std::string value_text(const CaseValue& value);
 // A share of the variance to a tenth of a percent: "12.5 %".
 std::string share_text(double share);
 // "menu items 1 and 7".
@@ -37,5 +37,11 @@ std::string items_text(const std::vector<int>& items);
 // has run "monte_carlo": {"heading", "mean", "sd", "coverage", "interval",
 // "shortest"}}]}.
 Json shown_json(const Analysis& analysis);
+
+// The same for step `step` of a case: its values named as a calculation of
+// its own names its inputs, or as the case names them (a measurement by its
+// name, a value of the step's own as STEP.INPUT).
+enum class ValueNames : bool { calculation, case_values };
+Json shown_json(const CaseAnalysis& analysis, std::size_t step, ValueNames naming);
 
 }  // namespace korvanex::uncertainty
