@@ -18,7 +18,7 @@ namespace korvanex::uncertainty {
 using formulas::Quantity;
 using formulas::Rule;
 
-inline constexpr std::size_t max_inputs = 12;
+inline constexpr std::size_t max_inputs = 24;
 
 // The screens' Real, each operation rounded once; a failing one marks the
 // evaluation failed.
