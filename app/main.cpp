@@ -54,6 +54,7 @@ int main() {
 #include <unistd.h>
 
 #include "app/calc_command.h"
+#include "app/case_command.h"
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "console/ended_by_signal.h"
@@ -148,6 +149,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     if (!arguments.empty() && arguments.front() == "calc")
         return korvanex::run_calc_command(std::span(arguments).subspan(1));
+    if (!arguments.empty() && arguments.front() == "case")
+        return korvanex::run_case_command(std::span(arguments).subspan(1));
     const korvanex::CommandLine command = korvanex::read_command_line(arguments);
     try {
         switch (command.action) {
