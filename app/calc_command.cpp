@@ -1,20 +1,19 @@
 #include "app/calc_command.h"
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <new>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/calc_process.h"
 #include "app/calc_worksheet.h"
 #include "uncertainty/histogram_svg.h"
 #include "uncertainty/parallel.h"
@@ -37,7 +36,9 @@ constexpr std::string_view usage =
 
 constexpr std::string_view values_help_tail =
     "Exit status: 0 worked out, 1 the calculation fails at its nominal values as a\n"
-    "screen would, 2 a bad request (any bad line of a batch), 130 stopped by Ctrl-C.\n";
+    "screen would, 2 a bad request (any bad line of a batch), 3 standard output, the\n"
+    "--svg picture or the batch could not be written or read, 4 not enough memory;\n"
+    "130 Ctrl-C (SIGINT), 129 SIGHUP, 131 SIGQUIT, 143 SIGTERM.\n";
 
 constexpr std::string_view values_help =
     "A VALUE is a number as a screen reads it (100, .7, 1E3), optionally with a\n"
@@ -47,30 +48,11 @@ constexpr std::string_view values_help =
     "  --trials N    Monte Carlo trials (1 to 1000000000, default 1000000)\n"
     "  --seed N      the seed of the draws (default 1)\n"
     "  --coverage P  the coverage probability, between 0 and 1 (default 0.95)\n"
-    "  --threads N   threads for Monte Carlo (default: every core)\n"
-    "  --svg FILE    the histogram as an SVG picture\n"
+    "  --threads N   threads for Monte Carlo (default and most: the processors\n"
+    "                this process may run on)\n"
+    "  --svg FILE    the histogram as an SVG picture (a regular file or none yet;\n"
+    "                not a symbolic link)\n"
     "  --batch FILE  JSON Lines in, JSON Lines out; FILE - is standard input\n";
-
-std::atomic<bool> interrupted{false};
-
-extern "C" void on_interrupt(int) { interrupted.store(true); }
-
-// Ctrl-C stops a run cleanly while it is installed.
-class InterruptCatcher {
-public:
-    InterruptCatcher() {
-        struct sigaction action{};
-        action.sa_handler = on_interrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previous_);
-    }
-    ~InterruptCatcher() { sigaction(SIGINT, &previous_, nullptr); }
-    InterruptCatcher(const InterruptCatcher&) = delete;
-    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
-
-private:
-    struct sigaction previous_{};
-};
 
 struct Options {
     bool list = false;
@@ -80,7 +62,7 @@ struct Options {
     std::uint64_t seed = default_seed;
     double coverage = default_coverage;
     unsigned threads = 0;
-    std::string svg;
+    std::optional<std::string> svg;
     std::optional<std::string> batch;
     std::vector<std::string> arguments;
 };
@@ -129,10 +111,34 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
     return options;
 }
 
-unsigned thread_count(const Options& options) {
-    if (options.threads > 0) return options.threads;
-    return std::max(1u, std::thread::hardware_concurrency());
+// The combinations of options that make no sense, once each is read.
+std::optional<std::string> combination_problem(const Options& options) {
+    if (options.svg && options.svg->empty()) return "--svg needs a file name";
+    if (options.svg && options.batch) return "--svg is not for --batch: a batch draws no picture";
+    return std::nullopt;
 }
+
+// As many as asked, but no more than the processors this process may run
+// on: more would only wait for them.
+unsigned thread_count(const Options& options) {
+    const unsigned usable = usable_processors();
+    return options.threads > 0 ? std::min(options.threads, usable) : usable;
+}
+
+// The run's threads, started when its first Monte Carlo needs them and
+// kept to its end.
+class Pool {
+public:
+    explicit Pool(unsigned threads) : threads_(threads) {}
+    Workers& workers() {
+        if (!workers_) workers_.emplace(threads_);
+        return *workers_;
+    }
+
+private:
+    unsigned threads_;
+    std::optional<Workers> workers_;
+};
 
 // A bar on standard error, when it is a terminal and the run has lasted a
 // second.
@@ -148,6 +154,7 @@ public:
         if (!shown_ || Clock::now() - started_ < std::chrono::seconds(1)) return;
         constexpr int width = 30;
         const int filled = static_cast<int>(share * width);
+        progress_bar_shown(true);
         std::fprintf(stderr, "\rMonte Carlo [%s%s] %3d%% of %llu trials", std::string(static_cast<std::size_t>(filled), '#').c_str(),
                      std::string(static_cast<std::size_t>(width - filled), '.').c_str(), static_cast<int>(share * 100),
                      static_cast<unsigned long long>(trials_));
@@ -156,6 +163,7 @@ public:
     void clear() {
         if (drawn_) std::fputs("\r\033[K", stderr);
         drawn_ = false;
+        progress_bar_shown(false);
     }
 
 private:
@@ -165,36 +173,35 @@ private:
     Clock::time_point started_;
 };
 
-// The whole analysis; none when Ctrl-C stopped it.
-std::optional<Analysis> analysed(const Prepared& prepared, formulas::Worked point, unsigned threads) {
+// The whole analysis. A signal ends the run in the middle of it.
+Analysis analysed(const Prepared& prepared, formulas::Worked point, Pool& pool) {
     Analysis analysis = analysis_before_monte_carlo(prepared, std::move(point));
     if (!prepared.uncertain()) return analysis;
     MonteCarlo monte_carlo(*prepared.calculation, prepared.inputs, prepared.trials, prepared.seed);
     ProgressBar bar(prepared.trials);
-    Workers workers(threads);
-    if (!run_monte_carlo(monte_carlo, workers, interrupted, [&bar](double share) { bar.show(share); })) return std::nullopt;
+    Workers& workers = pool.workers();
+    run_monte_carlo(monte_carlo, workers, [&bar](double share) { bar.show(share); });
     bar.clear();
     analysis.monte_carlo = monte_carlo.results(prepared.coverage, workers.parallel_for());
     return analysis;
 }
 
-// Monte Carlo keeps every trial's results: more than the machine's memory
+// Monte Carlo keeps every trial's results: more than the process may take
 // is refused before it starts.
 std::optional<std::string> memory_problem(const Prepared& prepared) {
     if (!prepared.uncertain()) return std::nullopt;
     const std::uint64_t needed = MonteCarlo::bytes_needed(*prepared.calculation, prepared.trials);
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || page_size <= 0) return std::nullopt;
-    const auto memory = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
-    if (needed <= memory) return std::nullopt;
+    const std::optional<std::uint64_t> memory = memory_this_process_may_take();
+    if (!memory || needed <= *memory) return std::nullopt;
     constexpr double gigabyte = 1 << 30;
     char text[160];
-    std::snprintf(text, sizeof text, "--trials %llu: Monte Carlo needs about %.1f GB of memory, more than the %.1f GB here",
+    std::snprintf(text, sizeof text, "--trials %llu: Monte Carlo needs about %.1f GB of memory, more than the %.1f GB this process may take",
                   static_cast<unsigned long long>(prepared.trials), static_cast<double>(needed) / gigabyte,
-                  static_cast<double>(memory) / gigabyte);
+                  static_cast<double>(*memory) / gigabyte);
     return std::string(text);
 }
+
+constexpr std::string_view not_enough_memory = "not enough memory for this calculation";
 
 // The calculation named first, and the settings of the options.
 Request request_of(const Options& options) {
@@ -206,40 +213,6 @@ Request request_of(const Options& options) {
     return request;
 }
 
-// The file is written beside its place and moved there whole.
-class SvgFile {
-public:
-    explicit SvgFile(std::filesystem::path path) : path_(std::move(path)), temporary_(path_) {
-        temporary_ += ".korvanex-" + std::to_string(getpid());
-        std::ofstream probe(temporary_);
-        usable_ = probe.good();
-    }
-    ~SvgFile() {
-        std::error_code ignored;
-        if (!committed_) std::filesystem::remove(temporary_, ignored);
-    }
-    SvgFile(const SvgFile&) = delete;
-    SvgFile& operator=(const SvgFile&) = delete;
-
-    bool usable() const { return usable_; }
-    bool commit(const std::string& svg) {
-        std::ofstream out(temporary_, std::ios::trunc);
-        out << svg;
-        out.close();
-        std::error_code error;
-        if (out.fail()) return false;
-        std::filesystem::rename(temporary_, path_, error);
-        committed_ = !error;
-        return committed_;
-    }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path temporary_;
-    bool usable_ = false;
-    bool committed_ = false;
-};
-
 // The first result's: the others are read off it.
 std::string histogram_of(const Analysis& analysis) {
     for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r)
@@ -247,9 +220,30 @@ std::string histogram_of(const Analysis& analysis) {
     return {};
 }
 
-void print(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+int not_written(std::string_view what, std::string_view reason) {
+    std::fprintf(stderr, "korvanex calc: %.*s: %.*s\n", static_cast<int>(what.size()), what.data(),
+                 static_cast<int>(reason.size()), reason.data());
+    return exit_calc_not_written;
+}
+
+// Written whole, with no signal cutting it short.
+int show(const std::string& text) {
+    const SignalsHeld held;
+    if (auto problem = write_standard_output(text)) return not_written("standard output", *problem);
+    return 0;
+}
+
+// The picture waits beside PATH until the output is out whole, and a run
+// that a signal ends leaves neither.
+int show_with_picture(const std::string& text, const Analysis& analysis, const std::string& path) {
+    PictureFile picture(path);
+    const std::string svg = histogram_of(analysis);
+    std::optional<std::string> problem =
+        svg.empty() ? "not written: no trial had a result, so there is no histogram" : picture.write(svg);
+    const SignalsHeld held;
+    if (auto output_problem = write_standard_output(text)) return not_written("standard output", *output_problem);
+    if (!problem) problem = picture.move_into_place(held);
+    return problem ? not_written("--svg " + path, *problem) : 0;
 }
 
 int one_calculation(const Options& options) {
@@ -263,63 +257,103 @@ int one_calculation(const Options& options) {
     auto prepared = prepare(request);
     if (auto* problem = std::get_if<std::string>(&prepared)) return refuse(*problem);
     const Prepared& ready = std::get<Prepared>(prepared);
-    std::optional<SvgFile> svg;
-    if (!options.svg.empty()) {
-        if (!ready.uncertain()) return refuse("--svg " + options.svg + ": a histogram needs an uncertain input");
-        svg.emplace(options.svg);
-        if (!svg->usable()) return refuse("--svg " + options.svg + ": cannot write the file");
+    if (options.svg) {
+        if (!ready.uncertain()) return refuse("--svg " + *options.svg + ": a histogram needs an uncertain input");
+        if (auto problem = picture_path_problem(*options.svg)) return refuse("--svg " + *options.svg + ": " + *problem);
     }
     if (auto problem = memory_problem(ready)) return refuse(*problem);
     auto point = point_of(ready);
     if (auto* failure = std::get_if<PointFailure>(&point)) return fail(failure->message);
-    const InterruptCatcher catcher;
-    const std::optional<Analysis> analysis = analysed(ready, std::get<formulas::Worked>(std::move(point)), thread_count(options));
-    if (!analysis) return exit_calc_interrupted;
-    if (svg && !svg->commit(histogram_of(*analysis))) return fail("--svg " + options.svg + ": cannot write the file");
-    print(options.json ? analysis_json(*analysis).dump() + "\n" : calc_worksheet(*analysis));
-    return 0;
+    Pool pool(thread_count(options));
+    const Analysis analysis = analysed(ready, std::get<formulas::Worked>(std::move(point)), pool);
+    const std::string text = options.json ? analysis_json(analysis).dump() + "\n" : calc_worksheet(analysis);
+    return options.svg ? show_with_picture(text, analysis, *options.svg) : show(text);
 }
 
-int batch(const Options& options) {
-    std::ifstream file;
-    if (*options.batch != "-") {
-        file.open(*options.batch);
-        if (!file) return refuse("--batch " + *options.batch + ": cannot read the file");
-    }
-    std::istream& in = *options.batch == "-" ? std::cin : file;
-    const InterruptCatcher catcher;
-    bool refused = false;
-    bool failed = false;
-    std::string line;
-    for (std::size_t number = 1; std::getline(in, line); ++number) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+struct LineAnswer {
+    Json json;
+    int status;
+};
+
+LineAnswer answer_of(const std::string& line, std::size_t number, const Options& options, Pool& pool) {
+    const auto refused = [number](std::string_view problem, int status) {
+        return LineAnswer{line_error_json(number, std::string(problem)), status};
+    };
+    try {
         auto request = request_of_line(line, request_of(options));
-        std::variant<Prepared, std::string> prepared =
-            std::holds_alternative<Request>(request) ? prepare(std::get<Request>(request))
-                                                     : std::variant<Prepared, std::string>(std::get<std::string>(request));
-        if (auto* problem = std::get_if<std::string>(&prepared)) {
-            refused = true;
-            print(line_error_json(number, *problem).dump() + "\n");
-            continue;
-        }
-        if (auto problem = memory_problem(std::get<Prepared>(prepared))) {
-            refused = true;
-            print(line_error_json(number, *problem).dump() + "\n");
-            continue;
-        }
-        auto point = point_of(std::get<Prepared>(prepared));
-        if (auto* failure = std::get_if<PointFailure>(&point)) {
-            failed = true;
-            print(line_error_json(number, failure->message).dump() + "\n");
-            continue;
-        }
-        const auto analysis = analysed(std::get<Prepared>(prepared), std::get<formulas::Worked>(std::move(point)),
-                                       thread_count(options));
-        if (!analysis) return exit_calc_interrupted;
-        print(analysis_json(*analysis).dump() + "\n");
+        if (auto* problem = std::get_if<std::string>(&request)) return refused(*problem, exit_calc_bad_argument);
+        auto prepared = prepare(std::get<Request>(request));
+        if (auto* problem = std::get_if<std::string>(&prepared)) return refused(*problem, exit_calc_bad_argument);
+        const Prepared& ready = std::get<Prepared>(prepared);
+        if (auto problem = memory_problem(ready)) return refused(*problem, exit_calc_bad_argument);
+        auto point = point_of(ready);
+        if (auto* failure = std::get_if<PointFailure>(&point)) return refused(failure->message, exit_calc_failed);
+        return {analysis_json(analysed(ready, std::get<formulas::Worked>(std::move(point)), pool)), 0};
+    } catch (const std::bad_alloc&) {
+        return refused(not_enough_memory, exit_calc_out_of_memory);
     }
-    if (refused) return exit_calc_bad_argument;
-    return failed ? exit_calc_failed : 0;
+}
+
+// Closed at the end of the batch, unless it is standard input.
+struct BatchInput {
+    int descriptor = STDIN_FILENO;
+    ~BatchInput() {
+        if (descriptor != STDIN_FILENO) close(descriptor);
+    }
+};
+
+// Each line's answer goes out whole as soon as it is worked out; the batch
+// ends with the gravest of its lines' statuses, or at the first failed write.
+int batch(const Options& options) {
+    const std::string& name = *options.batch;
+    BatchInput input;
+    if (name != "-") {
+        input.descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (input.descriptor < 0) {
+            input.descriptor = STDIN_FILENO;
+            return refuse("--batch " + name + ": cannot read the file");
+        }
+    }
+    struct stat status{};
+    if (fstat(input.descriptor, &status) == 0 && S_ISDIR(status.st_mode))
+        return refuse("--batch " + name + ": it is a folder");
+    InputLines lines(input.descriptor);
+    Pool pool(thread_count(options));
+    int ended = 0;
+    std::string line;
+    for (std::size_t number = 1; lines.next(line); ++number) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        const LineAnswer answer = answer_of(line, number, options, pool);
+        ended = std::max(ended, answer.status);
+        if (const int shown = show(answer.json.dump() + "\n"); shown != 0) return shown;
+    }
+    if (lines.error()) return not_written("--batch " + name, *lines.error());
+    return ended;
+}
+
+int calc(std::span<const std::string_view> arguments) {
+    auto read = read_options(arguments);
+    if (auto* problem = std::get_if<std::string>(&read)) return refuse(*problem);
+    const Options& options = std::get<Options>(read);
+    if (auto problem = combination_problem(options)) return refuse(*problem);
+    if (options.list) {
+        if (!options.arguments.empty()) return refuse("--list takes no calculation");
+        return show(options.json ? calculations_json().dump() + "\n" : calculation_list());
+    }
+    if (options.batch) {
+        if (!options.arguments.empty()) return refuse("--batch takes its calculations from the file");
+        return batch(options);
+    }
+    if (options.arguments.empty()) {
+        if (options.help) return show(std::string(usage) + std::string(values_help) + std::string(values_help_tail));
+        return refuse("a calculation is needed (korvanex calc --list names them)");
+    }
+    if (options.help) {
+        const auto* command = formulas::command_calculation(options.arguments.front());
+        if (command == nullptr) return refuse("unknown calculation '" + options.arguments.front() + "'");
+        return show(calculation_help(*command) + "\n" + std::string(values_help) + std::string(values_help_tail));
+    }
+    return one_calculation(options);
 }
 
 }  // namespace
@@ -327,32 +361,14 @@ int batch(const Options& options) {
 std::string_view calc_usage_text() { return usage; }
 
 int run_calc_command(std::span<const std::string_view> arguments) {
-    auto read = read_options(arguments);
-    if (auto* problem = std::get_if<std::string>(&read)) return refuse(*problem);
-    const Options& options = std::get<Options>(read);
-    if (options.list) {
-        if (!options.arguments.empty()) return refuse("--list takes no calculation");
-        print(options.json ? calculations_json().dump() + "\n" : calculation_list());
-        return 0;
+    take_standard_descriptors();
+    end_on_signals();
+    try {
+        return calc(arguments);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "korvanex calc: %.*s\n", static_cast<int>(not_enough_memory.size()), not_enough_memory.data());
+        return exit_calc_out_of_memory;
     }
-    if (options.batch) {
-        if (!options.arguments.empty()) return refuse("--batch takes its calculations from the file");
-        return batch(options);
-    }
-    if (options.arguments.empty()) {
-        if (options.help) {
-            print(std::string(usage) + std::string(values_help) + std::string(values_help_tail));
-            return 0;
-        }
-        return refuse("a calculation is needed (korvanex calc --list names them)");
-    }
-    if (options.help) {
-        const auto* command = formulas::command_calculation(options.arguments.front());
-        if (command == nullptr) return refuse("unknown calculation '" + options.arguments.front() + "'");
-        print(calculation_help(*command) + "\n" + std::string(values_help) + std::string(values_help_tail));
-        return 0;
-    }
-    return one_calculation(options);
 }
 
 }  // namespace korvanex

@@ -13,9 +13,12 @@
 
 namespace korvanex {
 
-inline constexpr int exit_calc_bad_argument = 2;
 inline constexpr int exit_calc_failed = 1;
-inline constexpr int exit_calc_interrupted = 130;
+inline constexpr int exit_calc_bad_argument = 2;
+// Standard output, the --svg picture or the batch file.
+inline constexpr int exit_calc_not_written = 3;
+inline constexpr int exit_calc_out_of_memory = 4;
+// A signal that ends the run gives 128 + its number: 130 for SIGINT.
 
 // The arguments after "calc"; the exit status.
 int run_calc_command(std::span<const std::string_view> arguments);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "app/calc_command.h"
+#include "app/calc_process.h"
 #include "app/calc_worksheet.h"
 #include "uncertainty/case_file.h"
 #include "uncertainty/histogram_svg.h"
@@ -45,10 +46,6 @@ constexpr std::string_view help =
     "  --svg FOLDER    a histogram for each result, FOLDER/STEP.RESULT.svg\n"
     "Exit status: 0 worked out, 1 a step fails at its nominal values as a screen\n"
     "would, 2 a bad case or command line, 130 stopped by Ctrl-C.\n";
-
-std::atomic<bool> interrupted{false};
-
-extern "C" void on_case_interrupt(int) { interrupted.store(true); }
 
 int refuse(std::string_view problem) {
     std::fprintf(stderr, "korvanex case: %.*s\n", static_cast<int>(problem.size()), problem.data());
@@ -120,6 +117,8 @@ bool write_histograms(const CaseAnalysis& analysis, const std::filesystem::path&
 }  // namespace
 
 int run_case_command(std::span<const std::string_view> arguments) {
+    take_standard_descriptors();
+    end_on_signals();
     auto read = read_options(arguments);
     if (auto* problem = std::get_if<std::string>(&read)) return refuse(*problem);
     const Options& options = std::get<Options>(read);
@@ -154,16 +153,9 @@ int run_case_command(std::span<const std::string_view> arguments) {
     CaseAnalysis analysis =
         case_before_monte_carlo(prepared, std::get<std::vector<formulas::Worked>>(std::move(points)));
     if (prepared.uncertain()) {
-        struct sigaction action{};
-        struct sigaction previous{};
-        action.sa_handler = on_case_interrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previous);
         MonteCarlo monte_carlo = monte_carlo_of(prepared);
-        Workers workers(options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency()));
-        const bool finished = run_monte_carlo(monte_carlo, workers, interrupted, [](double) {});
-        sigaction(SIGINT, &previous, nullptr);
-        if (!finished) return exit_calc_interrupted;
+        Workers workers(options.threads > 0 ? std::min(options.threads, usable_processors()) : usable_processors());
+        run_monte_carlo(monte_carlo, workers, [](double) {});
         analysis.monte_carlo = monte_carlo.results(prepared.coverage, workers.parallel_for());
     }
     if (options.svg && !write_histograms(analysis, *options.svg))

@@ -143,14 +143,16 @@ int refuse(const korvanex::CommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    open_missing_standard_descriptors();
-    std::setlocale(LC_ALL, "");
     // argv[0] is the program's name, when it is there at all.
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    // calc reports a closed standard output as the failed write it is, and
+    // writes nothing that a locale would change.
     if (!arguments.empty() && arguments.front() == "calc")
         return korvanex::run_calc_command(std::span(arguments).subspan(1));
     if (!arguments.empty() && arguments.front() == "case")
         return korvanex::run_case_command(std::span(arguments).subspan(1));
+    open_missing_standard_descriptors();
+    std::setlocale(LC_ALL, "");
     const korvanex::CommandLine command = korvanex::read_command_line(arguments);
     try {
         switch (command.action) {

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <thread>
 #include <utility>
@@ -53,10 +52,9 @@ void monte_carlo_trials(benchmark::State& state, const Prepared& ready) {
 // work shares out, without the process around it.
 void monte_carlo_run(benchmark::State& state, const Prepared& ready) {
     Workers workers(static_cast<unsigned>(state.range(0)));
-    const std::atomic<bool> never{false};
     for (auto _ : state) {
         MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, 1);
-        run_monte_carlo(monte_carlo, workers, never, [](double) {});
+        run_monte_carlo(monte_carlo, workers, [](double) {});
         benchmark::DoNotOptimize(monte_carlo.results(0.95, workers.parallel_for()));
     }
     state.counters["trials/s"] = benchmark::Counter(static_cast<double>(trials), benchmark::Counter::kIsIterationInvariantRate);

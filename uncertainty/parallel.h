@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -14,18 +15,27 @@
 
 namespace korvanex::uncertainty {
 
-// Threads kept for a whole run, the calling one among them, so that the
-// many short steps of the statistics do not each start threads of their own.
+// The processors this process may run on (its affinity), at least one.
+unsigned usable_processors();
+
+// Threads kept for a whole run (a batch's every line), the calling one among
+// them, so that the many short steps of the statistics do not each start
+// threads of their own.
 class Workers {
 public:
-    // Stopping the threads is the jthreads' own: each is asked to stop,
-    // which wakes it, and joined.
+    // At most `threads`, fewer where the system lets no more start. Signals
+    // are left to the calling thread. Stopping the threads is the jthreads'
+    // own: each is asked to stop, which wakes it, and joined.
     explicit Workers(unsigned threads);
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
+    unsigned threads() const { return static_cast<unsigned>(threads_.size()) + 1; }
+
     // Runs work(0), ..., work(count - 1) over the threads and returns when
-    // every one has run.
+    // every one has run; a single one runs on the calling thread alone. The
+    // first exception thrown by work, on any thread, is thrown here once
+    // the others have stopped, the rest of the work not done.
     void for_each(std::size_t count, const std::function<void(std::size_t)>& work);
     ParallelFor parallel_for() {
         return [this](std::size_t count, const std::function<void(std::size_t)>& work) { for_each(count, work); };
@@ -43,13 +53,12 @@ private:
     std::atomic<std::size_t> next_{0};
     std::uint64_t round_ = 0;
     unsigned busy_ = 0;
+    std::exception_ptr failure_;
     std::vector<std::jthread> threads_;
 };
 
 // Runs every chunk on the workers; the calling thread tells `progress` the
-// share done about ten times a second. False when `cancelled` was set
-// before the end.
-bool run_monte_carlo(MonteCarlo& monte_carlo, Workers& workers, const std::atomic<bool>& cancelled,
-                     const std::function<void(double)>& progress);
+// share done about ten times a second.
+void run_monte_carlo(MonteCarlo& monte_carlo, Workers& workers, const std::function<void(double)>& progress);
 
 }  // namespace korvanex::uncertainty

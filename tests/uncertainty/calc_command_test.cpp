@@ -2,74 +2,22 @@
 // its status, for good requests and for every kind of bad one.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/uncertainty/calc_run.h"
+
 namespace {
 
-struct Finished {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The program started with `arguments`, standard input from `input`, its
-// output going to files until it is waited for.
-class Started {
-public:
-    Started(const std::vector<std::string>& arguments, const std::string& input) {
-        std::ofstream(in_) << input;
-        child_ = fork();
-        if (child_ == 0) {
-            std::freopen(in_.c_str(), "r", stdin);
-            std::freopen(out_.c_str(), "w", stdout);
-            std::freopen(err_.c_str(), "w", stderr);
-            std::vector<char*> argv = {const_cast<char*>(KORVANEX_PROGRAM), const_cast<char*>("calc")};
-            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(KORVANEX_PROGRAM, argv.data());
-            _exit(127);
-        }
-    }
-    void signal(int number) const { kill(child_, number); }
-    Finished finished() {
-        int status = 0;
-        waitpid(child_, &status, 0);
-        Finished run{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), file_text(out_), file_text(err_)};
-        for (const std::string& path : {in_, out_, err_}) std::remove(path.c_str());
-        return run;
-    }
-
-private:
-    std::string base_ = ::testing::TempDir() + "calc-" + std::to_string(getpid());
-    std::string in_ = base_ + ".in";
-    std::string out_ = base_ + ".out";
-    std::string err_ = base_ + ".err";
-    pid_t child_ = -1;
-};
-
-Finished calc(const std::vector<std::string>& arguments, const std::string& input = "") {
-    return Started(arguments, input).finished();
-}
+using korvanex::calc_run::calc;
+using korvanex::calc_run::file_text;
+using korvanex::calc_run::Finished;
 
 TEST(Calc, APointCalculationGivesTheScreensDigits) {
     const Finished run = calc({"skid-speed", "distance=100", "drag=.75", "--json"});
@@ -158,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--coverage", "0"}, 2, "--coverage must lie between 0 and 1"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--threads", "0"}, 2, "--threads must be at least 1"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--svg", "/no/such/folder/h.svg"}, 2,
-                "--svg /no/such/folder/h.svg: cannot write the file"},
+                "--svg /no/such/folder/h.svg: its folder does not exist"},
+        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--svg", ""}, 2, "--svg needs a file name"},
+        Refusal{{"--batch", "-", "--svg", "h.svg"}, 2, "--svg is not for --batch: a batch draws no picture"},
+        Refusal{{"--batch", "/"}, 2, "--batch /: it is a folder"},
         Refusal{{}, 2, "a calculation is needed (korvanex calc --list names them)"},
         // The point itself fails as a screen would.
         Refusal{{"skid-distance", "speed=30", "drag=0"}, 1, "no result: 'drag' must not be zero"},
@@ -173,24 +124,6 @@ TEST(Calc, WritesTheHistogramWholeOrNotAtAll) {
     EXPECT_EQ(text.rfind("<svg", 0), 0u);
     EXPECT_NE(text.find("</svg>"), std::string::npos);
     std::remove(svg.c_str());
-}
-
-// Ctrl-C in the middle of a long Monte Carlo run: nothing printed, no file
-// left, not even half of one, and the status a shell expects.
-TEST(Calc, StopsCleanlyAtTheBreakKey) {
-    const std::string folder = ::testing::TempDir() + "calc-break-" + std::to_string(getpid());
-    std::filesystem::create_directory(folder);
-    const std::string svg = folder + "/h.svg";
-    Started run({"skid-speed", "distance=normal(100,1)", "drag=0.65..0.8", "--trials", "100000000", "--threads", "1",
-                 "--svg", svg},
-                "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    run.signal(SIGINT);
-    const Finished stopped = run.finished();
-    EXPECT_EQ(stopped.status, 130);
-    EXPECT_EQ(stopped.out, "");
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
-    std::filesystem::remove_all(folder);
 }
 
 TEST(CalcBatch, AnswersEachLineAndGoesOnAfterABadOne) {

@@ -5,7 +5,6 @@
 // of correlated normals, and the same bits on any number of threads.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <random>
 #include <string>
@@ -55,8 +54,7 @@ CaseAnalysis analysed(const Case& ready, unsigned threads = 1) {
     CaseAnalysis analysis = case_before_monte_carlo(ready, std::get<std::vector<formulas::Worked>>(std::move(points)));
     MonteCarlo monte_carlo = monte_carlo_of(ready);
     Workers workers(threads);
-    const std::atomic<bool> never{false};
-    EXPECT_TRUE(run_monte_carlo(monte_carlo, workers, never, [](double) {}));
+    run_monte_carlo(monte_carlo, workers, [](double) {});
     analysis.monte_carlo = monte_carlo.results(ready.coverage, workers.parallel_for());
     return analysis;
 }

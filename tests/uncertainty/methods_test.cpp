@@ -397,8 +397,7 @@ TEST_P(MonteCarloStatistics, AreThoseOfEveryTrialSorted) {
     const MonteCarloResult expected = by_sorting_every_trial(ready, c.trials, c.coverage);
     MonteCarlo monte_carlo(*ready.calculation, ready.inputs, c.trials, ready.seed);
     Workers workers(4);
-    const std::atomic<bool> never{false};
-    ASSERT_TRUE(run_monte_carlo(monte_carlo, workers, never, [](double) {}));
+    run_monte_carlo(monte_carlo, workers, [](double) {});
     const MonteCarloResult found = monte_carlo.results(c.coverage, workers.parallel_for()).front();
     EXPECT_EQ(found.failed, expected.failed);
     ASSERT_EQ(found.statistics.has_value(), expected.statistics.has_value());
@@ -442,13 +441,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::string monte_carlo_json(const Prepared& ready, unsigned threads) {
     MonteCarlo monte_carlo(*ready.calculation, ready.inputs, ready.trials, ready.seed);
-    const std::atomic<bool> never{false};
     Workers workers(threads);
-    EXPECT_TRUE(run_monte_carlo(monte_carlo, workers, never, [](double) {}));
+    run_monte_carlo(monte_carlo, workers, [](double) {});
     Analysis analysis{ready, std::get<formulas::Worked>(point_of(ready)), ranges(*ready.calculation, ready.inputs),
                       uncertainty_budgets(*ready.calculation, ready.inputs),
                       monte_carlo.results(ready.coverage, workers.parallel_for())};
     return analysis_json(analysis).dump();
+}
+
+// A failure on a worker thread would end the process; it reaches the caller
+// instead, and the pool serves the next round.
+TEST(Workers, AFailureOnAnyThreadReachesTheCallerAndThePoolGoesOn) {
+    Workers workers(4);
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{500}}) {
+        std::atomic<std::size_t> done{0};
+        EXPECT_THROW(workers.for_each(1000,
+                                      [&](std::size_t i) {
+                                          if (i == failing) throw std::bad_alloc();
+                                          ++done;
+                                      }),
+                     std::bad_alloc);
+        EXPECT_LT(done.load(), 1000u);
+    }
+    std::atomic<std::size_t> done{0};
+    workers.for_each(1000, [&](std::size_t) { ++done; });
+    EXPECT_EQ(done.load(), 1000u);
 }
 
 TEST(MonteCarlo, GivesTheSameBitsOnOneThreadAndOnMany) {
