@@ -12,6 +12,7 @@
 
 #include <emscripten.h>
 
+#include "console/safe_text.h"
 #include "uncertainty/case_form.h"
 #include "uncertainty/histogram_svg.h"
 #include "uncertainty/report_text.h"
@@ -74,6 +75,15 @@ EMSCRIPTEN_KEEPALIVE const char* worksheet_check(const char* form, int length) {
 // batch refuses it.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_open(const char* file, int length) {
     return answered(opened_case(std::string_view(file, static_cast<std::size_t>(length))));
+}
+
+// The case-reference rule of both editions, for the field as it is typed
+// and for an opened case: {"kept": what the rule keeps, "problem": why it
+// left something out, or ""}.
+EMSCRIPTEN_KEEPALIVE const char* worksheet_case_reference(const char* text, int length) {
+    const korvanex::CaseReferenceCheck check =
+        korvanex::check_case_reference(std::string_view(text, static_cast<std::size_t>(length)));
+    return answered({{"kept", check.kept}, {"problem", check.problem.value_or("")}});
 }
 
 // A ready form's request: its range and GUM, {"shown"}, at once for the

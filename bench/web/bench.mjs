@@ -10,7 +10,11 @@
 //     energy-speed to its point, range and GUM on the page, over 100 keys
 //     that take the drag factor's upper end from .8 to .85 and back;
 //   - 10^6 Monte Carlo trials of energy-speed in the worksheet's worker, and
-//     the longest task of the page's own thread meanwhile.
+//     the longest task of the page's own thread meanwhile;
+//   - a worksheet case at the size limits, a file of 2 MB and notes of 1 MB:
+//     from the drop to the form filled in, the longest task meanwhile, and,
+//     with the notes at 1 MB, the longest task of a keystroke in another
+//     field and in the notes themselves.
 // node bench/web/bench.mjs SITE_DIR
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -211,6 +215,94 @@ async function monteCarloRun(browser, url) {
   return { median: median(times), longest: Math.max(0, ...longTasks), longTasks: longTasks.length };
 }
 
+// The longest task of the page's main thread while action runs, from
+// chromium's own trace: tasks under 50 ms count too.
+async function longestTask(browser, page, action) {
+  await browser.startTracing(page, { categories: ['toplevel', 'disabled-by-default-devtools.timeline'] });
+  await action();
+  const events = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
+  const mainThreads = new Set(events
+    .filter((event) => event.ph === 'M' && event.name === 'thread_name' && event.args.name === 'CrRendererMain')
+    .map((event) => `${event.pid}:${event.tid}`));
+  const tasks = events.filter((event) => event.ph === 'X' && mainThreads.has(`${event.pid}:${event.tid}`) &&
+    (event.name === 'RunTask' || event.name === 'ThreadControllerImpl::RunTask'));
+  return Math.max(0, ...tasks.map((task) => task.dur / 1000));
+}
+
+const caseNotesLine = 'Wet asphalt, skid marks measured twice, 30.5 m and 30.7 m.\n';
+
+// A case of skid-speed with lines of notes.
+function bigCase(lines) {
+  const notes = caseNotesLine.repeat(lines);
+  return `${JSON.stringify({ calculation: 'skid-speed', inputs: { distance: '100', drag: '.65..0.8' }, trials: 1000, seed: 1,
+    coverage: 0.95, case: 'K-7', notes })}\n`;
+}
+
+async function openedWorksheet(browser, url) {
+  const page = await (await browser.newContext()).newPage();
+  await page.goto(`${url}worksheet.html`);
+  await page.waitForFunction(() => document.getElementById('worksheet').dataset.ready === 'true');
+  return page;
+}
+
+// From the drop of the file to its form filled in and worked out.
+async function caseOpening(browser, url, lines) {
+  const page = await openedWorksheet(browser, url);
+  let milliseconds = 0;
+  const longest = await longestTask(browser, page, async () => {
+    milliseconds = await page.evaluate(async (text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], 'case.json', { type: 'application/json' }));
+      const status = document.getElementById('case-status');
+      const start = performance.now();
+      document.getElementById('rows').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      await new Promise((resolve) => {
+        const check = () => (status.textContent.includes('opened') ? resolve() : requestAnimationFrame(check));
+        check();
+      });
+      return performance.now() - start;
+    }, bigCase(lines));
+    await page.waitForFunction(() => document.getElementById('worksheet').dataset.state === 'done');
+  });
+  const bytes = Buffer.byteLength(bigCase(lines));
+  await page.context().close();
+  return { milliseconds, longest, bytes };
+}
+
+// With notes of 1 MB, the longest task of keystrokes in the distance field
+// (each worked out to the end) and in the notes.
+async function keysBesideBigNotes(browser, url) {
+  const page = await openedWorksheet(browser, url);
+  await page.selectOption('#calculation', 'skid-speed');
+  await page.fill('#distance-0', '100');
+  await page.selectOption('#kind-drag', 'range');
+  await page.fill('#drag-0', '.65');
+  await page.fill('#drag-1', '.8');
+  await page.fill('#trials', '1000');
+  await page.$eval('#notes', (notes, text) => {
+    notes.value = text;
+    notes.dispatchEvent(new Event('input', { bubbles: true }));
+  }, caseNotesLine.repeat(Math.floor(1048576 / caseNotesLine.length)));
+  await page.waitForFunction(() => document.getElementById('worksheet').dataset.state === 'done');
+  const keys = 20;
+  const elsewhere = await longestTask(browser, page, async () => {
+    await page.focus('#distance-0');
+    await page.keyboard.press('End');
+    for (let i = 0; i < keys; ++i) {
+      await page.keyboard.press(i % 2 === 0 ? '5' : 'Backspace');
+      await page.waitForFunction(() => document.getElementById('worksheet').dataset.state === 'done');
+    }
+  });
+  const inNotes = await longestTask(browser, page, async () => {
+    await page.focus('#notes');
+    await page.keyboard.press('Control+End');
+    for (let i = 0; i < keys; ++i) await page.keyboard.press(i % 2 === 0 ? 'x' : 'Backspace');
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
+  });
+  await page.context().close();
+  return { keys, elsewhere, inNotes };
+}
+
 const sizes = transferSizes();
 const server = await serveSite(site, 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
@@ -235,6 +327,17 @@ try {
   console.log(`worksheet, 10^6 Monte Carlo trials of energy-speed in the worker, keydown to every result, median of ` +
     `${monteCarloRuns}: ${(monteCarlo.median / 1000).toFixed(3)} s (goal 1.5 s); the page's tasks over 50 ms meanwhile: ` +
     `${monteCarlo.longTasks}, the longest ${monteCarlo.longest.toFixed(1)} ms (goal: none)`);
+  // A line of notes takes one byte more in the file: its line break is \\n there.
+  const limits = [['notes of 1 MB', Math.floor(1048576 / caseNotesLine.length)],
+    ['a file of 2 MB', Math.floor((2097152 - 200) / (caseNotesLine.length + 1))]];
+  for (const [what, lines] of limits) {
+    const opening = await caseOpening(browser, url, lines);
+    console.log(`worksheet, a case with ${what} (${opening.bytes} B) from the drop to its form filled in: ` +
+      `${opening.milliseconds.toFixed(1)} ms, the longest task ${opening.longest.toFixed(1)} ms`);
+  }
+  const bigNotes = await keysBesideBigNotes(browser, url);
+  console.log(`worksheet, with notes of 1 MB, the longest task of ${bigNotes.keys} keys: in another field ` +
+    `${bigNotes.elsewhere.toFixed(1)} ms (goal 50 ms), in the notes ${bigNotes.inNotes.toFixed(1)} ms`);
 } finally {
   await browser.close();
   server.close();

@@ -154,6 +154,20 @@ describe('a value as it is typed', { concurrency: 3 }, () => {
     });
   }
 
+  it('says beside a normal that the range method takes MEAN ± 3 SD, and beside no other kind', async () => {
+    const page = await openWorksheet(shared);
+    await fillForm(page, { calculation: 'skid-distance', rows: { speed: { kind: 'normal', numbers: ['45', '1.5'] } } });
+    const note = 'For the range method a normal spans MEAN ± 3 SD.';
+    assert.equal(await page.textContent('#note-speed'), note);
+    assert.ok(await page.isVisible('#note-speed'));
+    assert.match(await page.getAttribute('#speed-1', 'aria-describedby'), /\bnote-speed\b/);
+    for (const kind of ['fixed', 'range', 'uniform', 'triangular']) {
+      await page.selectOption('#kind-speed', kind);
+      assert.equal(await page.isVisible('#note-speed'), false, kind);
+    }
+    await page.context().close();
+  });
+
   it('says what is wrong with a whole row, a setting or the whole form', async () => {
     const page = await openWorksheet(shared);
     await fillForm(page, { calculation: 'skid-distance', rows: { speed: { numbers: ['30'] }, drag: { kind: 'range', numbers: ['.8', '.6'] } } });

@@ -1,6 +1,8 @@
-// The worksheet page on every screen and for every user: a phone, a tablet
-// and a laptop without sideways scrolling and with nothing moving as the
-// results come in; the keyboard alone, with the focus always in sight;
+// The worksheet page on every screen and for every user: a phone from 320
+// px, a tablet and a laptop without sideways scrolling and with nothing
+// moving as the results come in; a screen reader's names of each row's
+// controls, and the focus kept in the results; the keyboard alone, with the
+// focus always in sight;
 // axe-core's rules on screen and in print; the page's policy and origin.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
@@ -48,17 +50,24 @@ function movedElements(page) {
   });
 }
 
+// From the narrowest phone up. On a phone innerWidth grows to take in what
+// scrolls sideways: the layout viewport is the document's clientWidth.
+const viewports = [
+  { width: 320, height: 568 }, { width: 360, height: 740 }, { width: 390, height: 844 }, { width: 800, height: 1280 },
+  { width: 1366, height: 768 },
+];
+
 describe('on a phone, a tablet and a laptop', { concurrency: 3 }, () => {
-  for (const viewport of [{ width: 390, height: 844 }, { width: 800, height: 1280 }, { width: 1366, height: 768 }]) {
+  for (const viewport of viewports) {
     it(`${viewport.width}×${viewport.height}: nothing scrolls sideways and nothing moves as the results come in`, async () => {
-      const page = await openWorksheet(shared, { viewport });
+      const page = await openWorksheet(shared, { viewport, isMobile: viewport.width < 400 });
       await fillForm(page, energyCase);
       await page.evaluate(watchPlaces);
       await page.fill('#incline-1', '6');
       await waitForState(page, 'done');
       assert.notEqual(await page.evaluate(() => window.placesBefore?.size ?? 0), 0);
       assert.deepEqual(await movedElements(page), []);
-      assert.ok(await page.evaluate(() => document.scrollingElement.scrollWidth <= window.innerWidth));
+      assert.ok(await page.evaluate(() => document.scrollingElement.scrollWidth <= document.documentElement.clientWidth));
       assert.equal(await page.$$eval('#result-list .histogram-box svg', (svgs) => svgs.length), 1);
       await page.context().close();
     });
@@ -100,6 +109,47 @@ describe('the keyboard alone', () => {
     await tabTo(page, 'save-case', 'Shift+Tab');
     const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
     assert.match(download.suggestedFilename(), /^korvanex-case-.+\.json$/);
+    await page.context().close();
+  });
+});
+
+describe('with a screen reader', () => {
+  // Every select of a row, by its id, and the name it must have.
+  const nameOf = {
+    kind: (input) => `kind of ${input}`, unit: (input) => `unit of ${input}`, chain: (input) => `${input} given as`,
+    choice: (input) => input,
+  };
+  it('names each control of a row for its input', async () => {
+    const page = await openWorksheet(shared);
+    for (const calculation of ['energy-speed', 'skid-speed', 'damage-speed']) {
+      await page.selectOption('#calculation', calculation);
+      const ids = await page.$$eval('#rows select', (selects) => selects.filter((select) => select.checkVisibility())
+        .map((select) => select.id));
+      for (const id of ids) {
+        const [, control, input] = /^(kind|unit|chain|choice)-(.+)$/.exec(id);
+        const name = nameOf[control](input);
+        const named = page.getByRole('combobox', { name, exact: true });
+        assert.equal(await named.count(), 1, `${calculation}: ${name}`);
+        assert.equal(await named.getAttribute('id'), id, `${calculation}: ${name}`);
+      }
+    }
+    await page.context().close();
+  });
+
+  it('keeps the focus in the results at Cancel and Run again, until every result is in', async () => {
+    const page = await openWorksheet(shared);
+    await fillForm(page, { ...energyCase, trials: 3000000, rows: { ...energyCase.rows, incline: { kind: 'uniform', numbers: ['0', '6'] } } });
+    await waitForState(page, 'running');
+    await page.focus('#cancel');
+    await page.keyboard.press('Enter');
+    await waitForState(page, 'editing');
+    assert.equal((await focused(page)).id, 'run-again');
+    await page.keyboard.press('Enter');
+    await waitForState(page, 'running');
+    const inResults = () => page.evaluate(() => document.activeElement.closest('#results') !== null);
+    assert.ok(await inResults());
+    await waitForState(page, 'done');
+    assert.ok(await inResults());
     await page.context().close();
   });
 });

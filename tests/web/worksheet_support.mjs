@@ -43,6 +43,12 @@ export async function fillForm(page, form) {
   if (form.notes !== undefined) await page.fill('#notes', form.notes);
 }
 
+// Every control of the form and what it holds, by its id.
+export function formControls(page) {
+  return page.$$eval('#form :is(input:not([type="file"]), select, textarea)',
+    (controls) => Object.fromEntries(controls.map((control) => [control.id, control.value])));
+}
+
 // What `korvanex calc` prints on standard output, without its line break;
 // the run must end with status 0, or, for a batch, answer every line.
 export function calc(args, input = undefined) {

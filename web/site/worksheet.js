@@ -23,6 +23,13 @@
   const chunksPerReport = 16;
   const placeholder = '…';
   const partialNote = 'The calculation has no result for part of the inputs\' range.';
+  const normalNote = 'For the range method a normal spans MEAN ± 3 SD.';
+  // Notes of 1 MB leave a keystroke elsewhere well within a frame and take
+  // a fraction of a second to lay out when a case is opened; a case file
+  // holds them with room to spare (a line break takes two bytes there).
+  const megabyte = 1048576;
+  const notesLimit = megabyte;
+  const caseFileLimit = 2 * megabyte;
 
   const worksheet = document.getElementById('worksheet');
   const form = document.getElementById('form');
@@ -31,11 +38,14 @@
   const formStatus = document.getElementById('form-status');
   const caseStatus = document.getElementById('case-status');
   const caseReference = document.getElementById('case-reference');
+  const caseReferenceNote = document.getElementById('case-reference-note');
   const notes = document.getElementById('notes');
+  const notesNote = document.getElementById('notes-note');
   const settings = ['trials', 'seed', 'coverage'].map((id) => document.getElementById(id));
   const progress = document.getElementById('progress');
   const cancelButton = document.getElementById('cancel');
   const runAgainButton = document.getElementById('run-again');
+  const resultsHeading = document.getElementById('results-heading');
   const resultList = document.getElementById('result-list');
   const stepsSection = document.getElementById('steps-section');
   const stepsList = document.getElementById('steps');
@@ -113,8 +123,11 @@
     return order;
   }
 
+  // Each row's controls are named for its input, so that a screen reader
+  // tells the nine kinds of energy-speed apart; the name begins with the
+  // label that stands beside them.
   function kindControl(input) {
-    const select = element('select', { id: `kind-${input.name}`, className: 'kind' },
+    const select = element('select', { id: `kind-${input.name}`, className: 'kind', 'aria-label': `kind of ${input.name}` },
       ...kinds.map((kind) => element('option', { value: kind, text: kind })));
     select.value = rowValue(input.name).kind;
     select.addEventListener('change', () => {
@@ -129,7 +142,7 @@
     const value = rowValue(input.name);
     if (value.unit === null || !input.units.some((unit) => unit.name === value.unit)) value.unit = input.units[0]?.name ?? '';
     if (input.units.length === 0) return null;
-    const select = element('select', { id: `unit-${input.name}`, className: 'unit' },
+    const select = element('select', { id: `unit-${input.name}`, className: 'unit', 'aria-label': `unit of ${input.name}` },
       ...input.units.map((unit) => element('option', { value: unit.name, text: unit.shown })));
     select.value = value.unit;
     select.addEventListener('change', () => {
@@ -142,7 +155,7 @@
   function chainControl(calculation, input) {
     const chain = chainOf(calculation, input.name);
     if (chain === null || chain.input !== input.name) return null;
-    const select = element('select', { id: `chain-${input.name}`, className: 'chain' },
+    const select = element('select', { id: `chain-${input.name}`, className: 'chain', 'aria-label': `${input.name} given as` },
       element('option', { value: 'given', text: `${input.name} itself` }),
       element('option', { value: 'from', text: `worked out from ${chain.from.join(' and ')}` }));
     select.value = chainedFrom.has(input.name) ? 'from' : 'given';
@@ -155,14 +168,17 @@
     return element('div', { className: 'control' }, element('label', { for: select.id, text: 'given as' }), select);
   }
 
+  // A normal's fields say how the range method takes it.
   function renderNumbers(input) {
     const value = rowValue(input.name);
     const box = document.getElementById(`numbers-${input.name}`);
+    const noteId = `note-${input.name}`;
+    const normal = value.kind === 'normal';
     box.replaceChildren(...kindFields[value.kind].map((label, i) => {
       const id = `${input.name}-${i}`;
       const field = element('input', {
         id, type: 'text', inputmode: 'decimal', autocomplete: 'off', spellcheck: 'false',
-        'aria-labelledby': `name-${input.name} label-${id}`, 'aria-describedby': `reason-${id}`,
+        'aria-labelledby': `name-${input.name} label-${id}`, 'aria-describedby': normal ? `reason-${id} ${noteId}` : `reason-${id}`,
       });
       field.value = value.numbers[value.kind][i];
       field.addEventListener('input', () => {
@@ -173,6 +189,7 @@
         element('label', { for: id, id: `label-${id}`, text: label }), field,
         element('span', { className: 'reason', id: `reason-${id}` }));
     }));
+    if (normal) box.append(element('p', { className: 'kind-note', id: noteId, text: normalNote }));
   }
 
   function inputRow(calculation, input) {
@@ -231,7 +248,9 @@
   }
 
   // The form as the core reads it: the rows in use, in the order they stand.
-  function formData() {
+  // The notes, which only a saved case holds, go in when it is saved: a
+  // keystroke elsewhere never carries them.
+  function formData(withNotes = false) {
     const calculation = currentCalculation();
     const inputs = {};
     for (const input of rowOrder(calculation)) {
@@ -246,7 +265,7 @@
     }
     const [trials, seed, coverage] = settings.map((field) => field.value);
     return {
-      calculation: calculation.calculation, inputs, trials, seed, coverage, case: caseReference.value, notes: notes.value,
+      calculation: calculation.calculation, inputs, trials, seed, coverage, case: caseReferenceText(), notes: withNotes ? notes.value : '',
     };
   }
 
@@ -521,15 +540,24 @@
     finish(message.result);
   });
 
+  // A control that goes with the focus on it hands the focus on, so that
+  // it stays in the results: to the control that takes its place, or to
+  // their heading.
+  function handOnFocus(from, to = resultsHeading) {
+    if (document.activeElement === from) to.focus();
+  }
+
   function stopWork() {
     methodsWorker.stop();
     monteCarloWorker.stop();
+    handOnFocus(cancelButton);
     cancelButton.disabled = true;
   }
 
   // ---- The whole ----
 
   function finish(resultJson) {
+    handOnFocus(cancelButton);
     cancelButton.disabled = true;
     runAgainButton.hidden = true;
     progress.value = progress.max;
@@ -576,10 +604,7 @@
       renderPrintView();
       return;
     }
-    if (checked.request === runningRequest) {
-      renderPrintHead();
-      return;
-    }
+    if (checked.request === runningRequest) return;
     runningRequest = checked.request;
     shown = checked.shown;
     if (!checked.uncertain) {
@@ -593,8 +618,9 @@
 
   function cancel() {
     monteCarloWorker.stop();
-    cancelButton.disabled = true;
     runAgainButton.hidden = false;
+    handOnFocus(cancelButton, runAgainButton);
+    cancelButton.disabled = true;
     formStatus.textContent = 'Monte Carlo was cancelled: the range and the GUM stand, Run again works it out.';
     setState('editing');
   }
@@ -607,18 +633,33 @@
     return `${day} ${two(date.getHours())}:${two(date.getMinutes())}`;
   }
 
+  const tooLarge = `larger than a case file may be, ${caseFileLimit / megabyte} MB (${caseFileLimit} bytes)`;
+
+  // Nothing is stored in the browser: the page asks before it is left with
+  // work that would be lost, a form changed since the page was opened or
+  // the case last saved or opened, or Monte Carlo under way.
+  let unsavedChanges = false;
+
+  // The line is made afresh with the notes, which the form's check leaves out.
   function saveCase() {
     if (checked?.line === undefined) {
       caseStatus.textContent = 'The case can be saved once every input is filled in and read.';
       return;
     }
-    const file = new Blob([`${checked.line}\n`], { type: 'application/json' });
+    const { line } = callCoreWithText('worksheet_check', JSON.stringify(formData(true)));
+    const bytes = new TextEncoder().encode(`${line}\n`);
+    if (bytes.length > caseFileLimit) {
+      caseStatus.textContent = `The case was not saved: it would be ${bytes.length} bytes, ${tooLarge}.`;
+      return;
+    }
+    const file = new Blob([bytes], { type: 'application/json' });
     const link = document.createElement('a');
     link.href = URL.createObjectURL(file);
-    const name = caseReference.value.replace(/[^A-Za-z0-9._-]+/g, '-').replace(/^-+|-+$/g, '');
+    const name = caseReferenceText().replace(/[^A-Za-z0-9._-]+/g, '-').replace(/^-+|-+$/g, '');
     link.download = `korvanex-case-${name || localDate(new Date()).replace(/[ :]/g, '-')}.json`;
     link.click();
     URL.revokeObjectURL(link.href);
+    unsavedChanges = false;
     caseStatus.textContent = `Saved as ${link.download}.`;
   }
 
@@ -648,18 +689,77 @@
     settings[2].value = opened.coverage;
     caseReference.value = opened.case;
     notes.value = opened.notes;
+    checkCaseReference();
+    checkNotes();
     renderForm();
   }
 
+  // A file too large is refused before it is read.
   async function openCase(file) {
+    if (file.size > caseFileLimit) {
+      caseStatus.textContent = `${file.name} was not opened: it is ${tooLarge}. The form is as it was.`;
+      return;
+    }
     const opened = callCore('worksheet_open', new Uint8Array(await file.arrayBuffer()));
     if (opened.error !== undefined) {
       caseStatus.textContent = `${file.name} was not opened: ${opened.error}. The form is as it was.`;
       return;
     }
     loadForm(opened.form);
+    unsavedChanges = false;
     caseStatus.textContent = `${file.name} opened.`;
     update();
+  }
+
+  function listed(names) {
+    return names.length === 1 ? names[0] : `${names.slice(0, -1).join(', ')} and ${names.at(-1)}`;
+  }
+
+  // Several files dropped at once: which of them was meant is not known.
+  function openDropped(files) {
+    if (files.length === 1) openCase(files[0]);
+    else if (files.length > 1) {
+      caseStatus.textContent =
+        `${listed(files.map((file) => file.name))} were not opened: one case file opens at a time. The form is as it was.`;
+    }
+  }
+
+  // ---- The case reference and the notes ----
+
+  // The case-reference rule of both editions, run by the core.
+  function caseReferenceCheck(text) {
+    return callCoreWithText('worksheet_case_reference', text);
+  }
+
+  // Whatever the field holds, only what the rule keeps is saved or printed.
+  function caseReferenceText() {
+    return caseReferenceCheck(caseReference.value).kept;
+  }
+
+  // What the rule leaves out goes from the field at once, with a note that
+  // says why, as on the calculator page.
+  function checkCaseReference() {
+    const { kept, problem } = caseReferenceCheck(caseReference.value);
+    if (kept !== caseReference.value) caseReference.value = kept;
+    caseReferenceNote.textContent = problem === '' ? '' : `Left out: the case reference ${problem}.`;
+    renderPrintHead();
+  }
+
+  let notesBytes = null;
+
+  // Notes beyond the limit are cut after the last whole character that
+  // fits, with a note that says so. A UTF-16 unit takes at most three bytes.
+  function checkNotes() {
+    const text = notes.value;
+    let cut = false;
+    if (text.length * 3 > notesLimit) {
+      notesBytes ??= new Uint8Array(notesLimit);
+      const { read } = new TextEncoder().encodeInto(text, notesBytes);
+      cut = read < text.length;
+      if (cut) notes.value = text.slice(0, read);
+    }
+    notesNote.textContent = cut ? `Left out: the notes may hold at most ${notesLimit / megabyte} MB (${notesLimit} bytes).` : '';
+    renderPrintNotes();
   }
 
   // ---- Printing ----
@@ -687,6 +787,7 @@
     }
     const section = printSection(result.unit === '' ? result.name : `${result.name} (${result.unit})`,
       definitions(lines));
+    section.className = 'printed-result';
     if (result.gum) {
       section.append(element('table', {}, element('caption', { text: 'Uncertainty budget' }),
         element('tr', {}, ...['input', 'u', 'sensitivity', 'share'].map((text) => element('th', { text }))),
@@ -701,20 +802,26 @@
     return section;
   }
 
-  function printedHead() {
-    return element('section', { id: 'print-head' },
-      element('h2', { text: shown?.heading ?? `korvanex calc ${calculationSelect.value}` }),
-      definitions([['Date', localDate(new Date())], ['Case', caseReference.value], ['Notes', notes.value]]));
+  // The printed head, kept from one drawing of the view to the next: the
+  // notes are set only when they change.
+  const printHead = element('section', { id: 'print-head' }, element('h2'),
+    definitions([['Date', ''], ['Case', ''], ['Notes', '']]));
+  const [printedDate, printedCase, printedNotes] = printHead.querySelectorAll('dd');
+
+  function renderPrintHead() {
+    printHead.querySelector('h2').textContent = shown?.heading ?? `korvanex calc ${calculationSelect.value}`;
+    printedDate.textContent = localDate(new Date());
+    printedCase.textContent = caseReferenceText();
   }
 
-  // The date, the case reference and the notes as they are now.
-  function renderPrintHead() {
-    document.getElementById('print-head')?.replaceWith(printedHead());
+  function renderPrintNotes() {
+    printedNotes.textContent = notes.value;
   }
 
   // The worksheet as printed: the form's results when every one is in.
   function renderPrintView() {
-    const parts = [printedHead()];
+    renderPrintHead();
+    const parts = [printHead];
     if (worksheet.dataset.state !== 'done') {
       parts.push(element('p', { text: formStatus.textContent }));
     } else {
@@ -741,23 +848,36 @@
       renderForm();
       update();
     });
-    for (const field of [...settings, caseReference, notes]) field.addEventListener('input', update);
+    for (const field of settings) field.addEventListener('input', update);
+    caseReference.addEventListener('input', checkCaseReference);
+    notes.addEventListener('input', checkNotes);
     cancelButton.addEventListener('click', cancel);
     runAgainButton.addEventListener('click', () => {
+      const focusHere = document.activeElement === runAgainButton;
       runningRequest = null;
       update();
+      if (focusHere) (cancelButton.disabled ? resultsHeading : cancelButton).focus();
     });
     document.getElementById('save-case').addEventListener('click', saveCase);
     document.getElementById('print').addEventListener('click', () => window.print());
     window.addEventListener('beforeprint', renderPrintHead);
     const fileField = document.getElementById('open-case');
+    document.getElementById('open-case-button').addEventListener('click', () => fileField.click());
     fileField.addEventListener('change', () => {
       if (fileField.files.length > 0) openCase(fileField.files[0]).finally(() => { fileField.value = ''; });
     });
     document.addEventListener('dragover', (event) => event.preventDefault());
     document.addEventListener('drop', (event) => {
       event.preventDefault();
-      if (event.dataTransfer.files.length > 0) openCase(event.dataTransfer.files[0]);
+      openDropped(Array.from(event.dataTransfer.files));
+    });
+    form.addEventListener('input', (event) => {
+      if (event.target !== fileField) unsavedChanges = true;
+    });
+    window.addEventListener('beforeunload', (event) => {
+      if (!unsavedChanges && worksheet.dataset.state !== 'running') return;
+      event.preventDefault();
+      event.returnValue = '';
     });
   }
 
@@ -781,6 +901,8 @@
     catalogue = JSON.parse(core.UTF8ToString(core._worksheet_catalogue())).calculations;
     fillCalculations();
     renderForm();
+    checkCaseReference();
+    checkNotes();
     listen();
     methodsWorker.makeSpare();
     monteCarloWorker.makeSpare();
