@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "console/safe_text.h"
 #include "numbers/display.h"
 #include "uncertainty/report_text.h"
 
@@ -112,7 +113,7 @@ std::string measurements_text(const uncertainty::Case& prepared) {
         std::string used_by;
         for (std::size_t i = 0; i < value.used_by.size(); ++i)
             used_by += (i == 0 ? "" : i + 1 == value.used_by.size() ? " and " : ", ") + prepared.steps[value.used_by[i]].name;
-        text += "               source: " + (value.source.empty() ? std::string("not given") : value.source) +
+        text += "               source: " + (value.source.empty() ? std::string("not given") : visible(value.source)) +
                 "; used by " + (used_by.empty() ? std::string("no step") : used_by) + "\n";
     }
     if (!prepared.correlations.empty()) text += "\nCorrelations\n";
@@ -132,7 +133,12 @@ std::string calc_worksheet(const uncertainty::Analysis& analysis) {
 std::string case_worksheet(const uncertainty::CaseAnalysis& analysis) {
     const uncertainty::Case& prepared = analysis.prepared;
     std::string text = "korvanex case" + (prepared.reference.empty() ? std::string() : " " + prepared.reference) + "\n";
-    if (!prepared.notes.empty()) text += prepared.notes + "\n";
+    // The notes as typed, line by line, with nothing in them that a terminal would obey.
+    for (std::size_t start = 0; start < prepared.notes.size();) {
+        const std::size_t end = std::min(prepared.notes.find('\n', start), prepared.notes.size());
+        text += visible(std::string_view(prepared.notes).substr(start, end - start)) + "\n";
+        start = end + 1;
+    }
     text += "\n" + measurements_text(prepared);
     if (!prepared.warnings.empty()) text += "\nWarnings\n";
     for (const std::string& warning : prepared.warnings) text += "  " + warning + "\n";

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "console/safe_text.h"
 #include "numbers/errors.h"
 #include "uncertainty/arithmetics.h"
 
@@ -163,6 +164,8 @@ public:
     explicit CaseReader(const CaseRequest& request) : request_(request) {}
 
     std::variant<Case, Refusal> read() {
+        // The rule of both editions; a reference it refuses is never cut down here.
+        if (auto problem = check_case_reference(request_.reference).problem) return Refusal{"case", *problem, ""};
         if (auto refusal = read_measurements()) return *refusal;
         if (request_.steps.empty()) return Refusal{"steps", "a case needs at least one step", ""};
         std::vector<ReadStep> steps;

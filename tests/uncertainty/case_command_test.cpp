@@ -75,6 +75,17 @@ TEST(CaseCommand, WorksOutTheCaseAsOne) {
         EXPECT_NE(text.out.find(part), std::string::npos) << part;
 }
 
+TEST(CaseCommand, ShowsNotesAndSourcesWithNothingATerminalWouldObey) {
+    Json json = Json::parse(two_stretches);
+    json["notes"] = "dry\u001b[2J\nsecond line";
+    json["measurements"]["f"]["source"] = "table \u202e7";
+    const Finished run = korvanex_case({"-"}, json.dump());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("dry\\x1B[2J\nsecond line\n"), std::string::npos);
+    EXPECT_NE(run.out.find("source: table \\u202E7;"), std::string::npos);
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+}
+
 TEST(CaseCommand, TakesItsSettingsOverTheFilesAndReadsStandardInput) {
     const Finished run = korvanex_case({"-", "--json", "--trials", "1000", "--seed", "9", "--coverage", "0.5"}, two_stretches);
     ASSERT_EQ(run.status, 0) << run.err;

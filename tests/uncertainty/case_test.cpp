@@ -477,6 +477,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "corelations: not a key here (the keys: case, notes, measurements, correlations, steps, trials, seed, "
                 "coverage)"},
         Refused{"NoSteps", "{\"steps\": []}", "steps: a case needs at least one step"},
+        Refused{"ACaseReferenceTurningTheText", "{\"case\": \"CR \\u202e2026/118\"}",
+                "case: may not hold U+202E, a control, line-break or direction character"},
         Refused{"TooFewTrials", "{\"trials\": 0}", "trials: must be from 1 to 1000000000"},
         Refused{"ACoverageOfOne", "{\"coverage\": 1}", "coverage: must lie between 0 and 1"},
         Refused{"AChoiceByReference",
