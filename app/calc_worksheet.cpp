@@ -83,7 +83,7 @@ std::string monte_carlo_text(const uncertainty::Json& shown, const uncertainty::
 
 // A step's worksheet from its words: its inputs, its formulas with the
 // nominal values put in, and each result with every method's figures.
-std::string step_worksheet(const uncertainty::Json& shown, const uncertainty::CaseAnalysis& analysis, std::size_t step) {
+std::string step_worksheet(const uncertainty::Json& shown, const uncertainty::Analysis& analysis, std::size_t step) {
     std::string text = text_of(shown["heading"]) + "\n\nInputs\n";
     for (const auto& input : shown["inputs"]) text += "  " + padded(text_of(input["name"]), 13) + text_of(input["text"]) + "\n";
     text += "\nFormulas, with the nominal values put in\n";
@@ -126,11 +126,10 @@ std::string measurements_text(const uncertainty::Case& prepared) {
 }  // namespace
 
 std::string calc_worksheet(const uncertainty::Analysis& analysis) {
-    const uncertainty::CaseAnalysis one = uncertainty::as_case(analysis);
-    return step_worksheet(uncertainty::shown_json(one, 0, uncertainty::ValueNames::calculation), one, 0);
+    return step_worksheet(uncertainty::shown_json(analysis, 0, uncertainty::ValueNames::calculation), analysis, 0);
 }
 
-std::string case_worksheet(const uncertainty::CaseAnalysis& analysis) {
+std::string case_worksheet(const uncertainty::Analysis& analysis) {
     const uncertainty::Case& prepared = analysis.prepared;
     std::string text = "korvanex case" + (prepared.reference.empty() ? std::string() : " " + prepared.reference) + "\n";
     // The notes as typed, line by line, with nothing in them that a terminal would obey.
@@ -165,9 +164,13 @@ std::string calculation_help(const formulas::CommandCalculation& command) {
             text += with_unit(std::string(input.name), input.unit);
         }
         if (variant.choice) text += std::string("; ") + std::string(*command.choice) + "=" + (*variant.choice ? "yes" : "no");
-        text += "\n  results:";
-        for (const formulas::StepFacts& step : variant.calculation->steps())
-            if (!step.name.empty()) text += " " + with_unit(std::string(step.name), step.formula->result().unit);
+        text += "\n  results: ";
+        std::string_view separator;
+        for (const formulas::StepFacts& step : variant.calculation->steps()) {
+            if (step.name.empty()) continue;
+            text += std::string(separator) + with_unit(std::string(step.name), step.formula->result().unit);
+            separator = ", ";
+        }
         text += "\n";
         for (const formulas::StepFacts& step : variant.calculation->steps())
             text += "    " + step.formula->text() + ", where " + step.formula->legend() + "\n";

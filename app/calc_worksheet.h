@@ -16,7 +16,7 @@ std::string calc_worksheet(const uncertainty::Analysis& analysis);
 // of its measurements (each value with its unit and metric equivalent, its
 // source, the steps that use it) and correlations, its warnings, then the
 // worksheet of each step, its budgets by measurement.
-std::string case_worksheet(const uncertainty::CaseAnalysis& analysis);
+std::string case_worksheet(const uncertainty::Analysis& analysis);
 
 // The calculations and their inputs, for `korvanex calc --list`.
 std::string calculation_list();

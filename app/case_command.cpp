@@ -1,9 +1,6 @@
 #include "app/case_command.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <iterator>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -16,12 +13,12 @@
 
 #include "app/calc_command.h"
 #include "app/calc_process.h"
+#include "app/calc_run.h"
 #include "app/calc_worksheet.h"
+#include "console/safe_text.h"
 #include "uncertainty/case_file.h"
 #include "uncertainty/histogram_svg.h"
-#include "uncertainty/parallel.h"
 #include "uncertainty/report_json.h"
-#include "uncertainty/request_line.h"
 
 namespace korvanex {
 
@@ -35,11 +32,11 @@ constexpr std::string_view usage =
 
 constexpr std::string_view help =
     "A case: several calculations that share measurements, with their\n"
-    "correlations, read from FILE (a JSON object; - is standard input) and worked\n"
-    "out as one. The settings given here stand over the file's.\n"
+    "correlations, read from FILE (one JSON object; - is standard input) and\n"
+    "worked out as one. The settings given here stand over the file's.\n"
     "  --json          one JSON object instead of the worksheet\n"
-    "  --trials N      Monte Carlo trials (1 to 1000000000)\n"
-    "  --seed N        the seed of the draws\n"
+    "  --trials N      Monte Carlo trials, 1 to 1000000000\n"
+    "  --seed N        the seed of the draws, 0 to 18446744073709551615\n"
     "  --coverage P    the coverage probability, between 0 and 1\n"
     "  --threads N     threads for Monte Carlo (default and most: the processors\n"
     "                  this process may run on)\n"
@@ -49,19 +46,11 @@ constexpr std::string_view help =
     "could not be written or read, 4 not enough memory; 130 Ctrl-C (SIGINT), 129\n"
     "SIGHUP, 131 SIGQUIT, 143 SIGTERM.\n";
 
-// A case file is read whole; one this long is no case.
+// A case file is read whole: one this long is no case (the worksheet's
+// limit too).
 constexpr std::size_t most_file_bytes = std::size_t{2} << 20;
 
-int refuse(std::string_view problem) {
-    std::fprintf(stderr, "korvanex case: %.*s\n", static_cast<int>(problem.size()), problem.data());
-    return exit_calc_bad_argument;
-}
-
-int not_written(std::string_view what, std::string_view reason) {
-    std::fprintf(stderr, "korvanex case: %.*s: %.*s\n", static_cast<int>(what.size()), what.data(),
-                 static_cast<int>(reason.size()), reason.data());
-    return exit_calc_not_written;
-}
+const CommandOutput out("korvanex case");
 
 struct Options {
     std::string file;
@@ -78,131 +67,137 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
     Options options;
     CLI::App app("", "korvanex case");
     app.set_help_flag();
-    app.add_flag("--json", options.json);
-    app.add_flag("--help,-h", options.help);
-    app.add_option("--trials", options.trials);
-    app.add_option("--seed", options.seed);
-    app.add_option("--coverage", options.coverage);
-    app.add_option("--threads", options.threads)->check(CLI::PositiveNumber);
-    app.add_option("--svg", options.svg);
-    app.add_option("file", options.file);
+    app.allow_extras();
+    std::vector<std::string> json;
+    std::vector<std::string> help;
+    app.add_flag("--json", json);
+    app.add_flag("--help,-h", help);
+    ValueOption trials{"--trials", "a whole number", {}};
+    ValueOption seed{"--seed", "a whole number", {}};
+    ValueOption coverage{"--coverage", "a number", {}};
+    ValueOption threads{"--threads", "a whole number", {}};
+    ValueOption svg{"--svg", "a folder", {}};
+    for (ValueOption* option : {&trials, &seed, &coverage, &threads, &svg})
+        app.add_option(std::string(option->name), option->given)
+            ->expected(0, 1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->allow_extra_args(false);
+    std::vector<std::string> files;
+    app.add_option("file", files);
     std::vector<std::string> words(arguments.rbegin(), arguments.rend());
     try {
         app.parse(words);
-    } catch (const CLI::ParseError& error) {
-        return std::string(error.what());
+    } catch (const CLI::ParseError&) {
+        return std::string("the options cannot be read");
     }
-    if (options.trials)
-        if (auto problem = trials_problem(*options.trials)) return "--trials " + *problem;
-    if (options.coverage)
-        if (auto problem = coverage_problem(*options.coverage)) return "--coverage " + *problem;
+    for (const std::string& extra : app.remaining())
+        if (extra != "--") return unknown_option(extra);
+    OptionReader read;
+    read.flag("--json", json, options.json);
+    read.flag("--help", help, options.help);
+    // Only what is given stands over the file's settings.
+    const auto given = [](const ValueOption& option, auto value) {
+        return option.given.empty() ? std::nullopt : std::optional(value);
+    };
+    std::uint64_t trials_read = 0;
+    std::uint64_t seed_read = 0;
+    double coverage_read = 0;
+    read.whole_number(trials, trials_range, trials_read);
+    read.whole_number(seed, seed_range, seed_read);
+    read.coverage(coverage, coverage_read);
+    read.whole_number(threads, thread_range, options.threads);
+    options.trials = given(trials, trials_read);
+    options.seed = given(seed, seed_read);
+    options.coverage = given(coverage, coverage_read);
+    options.svg = read.text(svg);
+    if (read.problem) return *read.problem;
+    if (files.size() > 1) return "one case file at a time, not " + quoted_excerpt(files[1], '\'') + " too";
+    if (!files.empty()) options.file = files.front();
     return options;
 }
 
-// The file's bytes, or why they cannot be had.
+// The file's bytes, or why they cannot be had; a read cut by a signal is no
+// end of the file.
 std::variant<std::string, std::string> file_bytes(const std::string& name) {
+    using Bytes = std::variant<std::string, std::string>;
     const int descriptor = name == "-" ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return std::variant<std::string, std::string>(std::in_place_index<1>, "cannot read the file");
+    if (descriptor < 0) return Bytes(std::in_place_index<1>, "cannot read the file");
     struct stat status{};
-    if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
-        close(descriptor);
-        return std::variant<std::string, std::string>(std::in_place_index<1>, "it is a folder");
-    }
+    const bool folder = fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
     InputLines lines(descriptor);
     std::string text;
     std::string line;
-    while (lines.next(line) && text.size() <= most_file_bytes) text += line + "\n";
+    while (!folder && text.size() <= most_file_bytes && lines.next(line)) text.append(line).append("\n");
     if (descriptor != STDIN_FILENO) close(descriptor);
-    if (lines.error()) return std::variant<std::string, std::string>(std::in_place_index<1>, *lines.error());
-    if (text.size() > most_file_bytes)
-        return std::variant<std::string, std::string>(std::in_place_index<1>, "more than 2 MB: no case file is so long");
-    return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(text));
+    if (folder) return Bytes(std::in_place_index<1>, "it is a folder");
+    if (lines.error()) return Bytes(std::in_place_index<1>, *lines.error());
+    if (text.size() > most_file_bytes) return Bytes(std::in_place_index<1>, "more than 2 MB, which no case file is");
+    return Bytes(std::in_place_index<0>, std::move(text));
 }
 
-// Monte Carlo keeps every trial's results: more than the process may take
-// is refused before it starts.
-std::optional<std::string> memory_problem(const Case& prepared) {
-    if (!prepared.uncertain()) return std::nullopt;
-    const std::uint64_t needed = MonteCarlo::bytes_needed(prepared.chain, prepared.trials);
-    const std::optional<std::uint64_t> memory = memory_this_process_may_take();
-    if (!memory || needed <= *memory) return std::nullopt;
-    constexpr double gigabyte = 1 << 30;
-    char text[160];
-    std::snprintf(text, sizeof text, "--trials %llu: Monte Carlo needs about %.1f GB of memory, more than the %.1f GB this process may take",
-                  static_cast<unsigned long long>(prepared.trials), static_cast<double>(needed) / gigabyte,
-                  static_cast<double>(*memory) / gigabyte);
-    return std::string(text);
-}
-
-std::string picture_name(const Case& prepared, std::size_t result) {
+std::string picture_path(const std::string& folder, const Case& prepared, std::size_t result) {
     const Chain::Result& found = prepared.chain.results()[result];
-    return prepared.steps[found.link].name + "." + std::string(found.step->name);
+    return (std::filesystem::path(folder) / (prepared.steps[found.link].name + "." + std::string(found.step->name) + ".svg"))
+        .string();
 }
 
+// Every picture's place, before any work.
 std::optional<std::string> folder_problem(const Case& prepared, const std::string& folder) {
     if (!prepared.uncertain()) return "a histogram needs an uncertain value";
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) return std::string("not a folder");
     for (std::size_t r = 0; r < prepared.chain.results().size(); ++r) {
-        const std::string path = folder + "/" + picture_name(prepared, r) + ".svg";
-        if (auto problem = picture_path_problem(path)) return picture_name(prepared, r) + ".svg: " + *problem;
+        const std::string path = picture_path(folder, prepared, r);
+        if (auto problem = picture_path_problem(path)) return korvanex::quoted(std::filesystem::path(path).filename().string(), '\'') + ": " + *problem;
     }
     return std::nullopt;
 }
 
-// The output, then each picture, with no signal between them; a picture
-// is moved into place only once the output is out whole.
-int show(const std::string& text, const CaseAnalysis& analysis, const std::optional<std::string>& folder) {
-    const SignalsHeld held;
-    if (auto problem = write_standard_output(text)) return not_written("standard output", *problem);
-    if (!folder) return 0;
-    int status = 0;
-    for (std::size_t r = 0; r < analysis.prepared.chain.results().size() && !held.signal_waiting(); ++r) {
-        const std::string name = picture_name(analysis.prepared, r);
-        const std::string path = *folder + "/" + name + ".svg";
-        const std::string svg = result_histogram_svg(analysis, r, name);
-        PictureFile picture(path);
-        std::optional<std::string> problem =
-            svg.empty() ? "not written: no trial had a result, so there is no histogram" : picture.write(svg);
-        if (!problem) problem = picture.move_into_place(held);
-        if (problem) status = not_written("--svg " + path, *problem);
+std::vector<Picture> pictures_of(const Analysis& analysis, const std::string& folder) {
+    const Case& prepared = analysis.prepared;
+    std::vector<Picture> pictures;
+    for (std::size_t r = 0; r < prepared.chain.results().size(); ++r) {
+        const Chain::Result& found = prepared.chain.results()[r];
+        const std::string path = picture_path(folder, prepared, r);
+        pictures.push_back({path, result_histogram_svg(analysis, r, prepared.steps[found.link].name + "." + std::string(found.step->name)),
+                            file_named("--svg", path)});
     }
-    return status;
+    return pictures;
 }
 
-int run_case(const Options& options) {
-    if (options.help) return show(std::string(usage) + std::string(help), {}, std::nullopt);
-    if (options.file.empty()) return refuse("a case file is needed (- for standard input)");
+// The file's case with the options' settings over its own.
+std::variant<Request, std::string> request_of(const Options& options) {
     auto bytes = file_bytes(options.file);
-    if (bytes.index() == 1) return refuse(options.file + ": " + std::get<1>(bytes));
-    const Json json = Json::parse(std::get<0>(bytes), nullptr, false);
-    if (json.is_discarded()) return refuse(options.file + ": not a JSON object");
-    auto request = case_request_of(json, CaseRequest{});
-    if (auto* refusal = std::get_if<Refusal>(&request)) return refuse(case_message(*refusal));
-    CaseRequest& given = std::get<CaseRequest>(request);
+    if (bytes.index() == 1) return file_named("", options.file).substr(1) + ": " + std::get<1>(bytes);
+    auto json = read_json(std::get<0>(bytes));
+    if (auto* problem = std::get_if<std::string>(&json)) return file_named("", options.file).substr(1) + ": " + *problem;
+    auto request = case_request_of(std::get<Json>(json), Request{});
+    if (auto* refusal = std::get_if<Refusal>(&request)) return case_message(*refusal);
+    Request& given = std::get<Request>(request);
     if (options.trials) given.trials = *options.trials;
     if (options.seed) given.seed = *options.seed;
     if (options.coverage) given.coverage = *options.coverage;
-    auto checked = prepare_case(given);
-    if (auto* refusal = std::get_if<Refusal>(&checked)) return refuse(case_message(*refusal));
-    const Case& prepared = std::get<Case>(checked);
+    return std::move(given);
+}
+
+int run_case(const Options& options) {
+    if (options.help) return out.show(std::string(usage) + std::string(help));
+    if (options.file.empty()) return out.refuse("a case file is needed (- for standard input)");
+    auto request = request_of(options);
+    if (auto* problem = std::get_if<std::string>(&request)) return out.refuse(*problem);
+    auto checked = prepare(std::get<Request>(request));
+    if (auto* refusal = std::get_if<Refusal>(&checked)) return out.refuse(case_message(*refusal));
     if (options.svg)
-        if (auto problem = folder_problem(prepared, *options.svg)) return refuse("--svg " + *options.svg + ": " + *problem);
-    if (auto problem = memory_problem(prepared)) return refuse(*problem);
-    auto points = points_of(prepared);
-    if (auto* failure = std::get_if<StepFailure>(&points)) {
-        std::fprintf(stderr, "korvanex case: %s\n", case_message(prepared, *failure).c_str());
-        return exit_calc_failed;
-    }
-    CaseAnalysis analysis = case_before_monte_carlo(prepared, std::get<std::vector<formulas::Worked>>(std::move(points)));
-    if (prepared.uncertain()) {
-        MonteCarlo monte_carlo = monte_carlo_of(prepared);
-        const unsigned usable = usable_processors();
-        Workers workers(options.threads > 0 ? std::min(options.threads, usable) : usable);
-        run_monte_carlo(monte_carlo, workers, [](double) {});
-        analysis.monte_carlo = monte_carlo.results(prepared.coverage, workers.parallel_for());
-    }
-    return show(options.json ? case_json(analysis).dump() + "\n" : case_worksheet(analysis), analysis, options.svg);
+        if (auto problem = folder_problem(std::get<Case>(checked), *options.svg))
+            return out.refuse(file_named("--svg", *options.svg) + ": " + *problem);
+    auto ready = ready_for_methods(std::get<Case>(std::move(checked)), process_memory("--trials"));
+    if (auto* refusal = std::get_if<Refusal>(&ready)) return out.refuse(case_message(*refusal));
+    if (auto* failure = std::get_if<StepFailure>(&ready)) return out.fail(case_message(*failure));
+    Pool pool(options.threads);
+    const Analysis analysis = analysed(std::get<Ready>(ready), pool);
+    const std::string text = options.json ? case_json(analysis).dump() + "\n" : case_worksheet(analysis);
+    if (!options.svg) return out.show(text);
+    return out.show(text, pictures_of(analysis, *options.svg));
 }
 
 }  // namespace
@@ -212,10 +207,10 @@ int run_case_command(std::span<const std::string_view> arguments) {
     end_on_signals();
     try {
         auto read = read_options(arguments);
-        if (auto* problem = std::get_if<std::string>(&read)) return refuse(*problem);
+        if (auto* problem = std::get_if<std::string>(&read)) return out.refuse(*problem);
         return run_case(std::get<Options>(read));
     } catch (const std::bad_alloc&) {
-        std::fputs("korvanex case: not enough memory for this case\n", stderr);
+        out.say(not_enough_memory);
         return exit_calc_out_of_memory;
     }
 }

@@ -20,8 +20,8 @@ using namespace uncertainty;
 constexpr std::uint64_t trials = 1'000'000;
 
 Case case_of(const char* text) {
-    const auto request = std::get<CaseRequest>(case_request_of(Json::parse(text), CaseRequest{}));
-    Case prepared = std::get<Case>(prepare_case(request));
+    const auto request = std::get<Request>(case_request_of(Json::parse(text), Request{}));
+    Case prepared = std::get<Case>(prepare(request));
     prepared.trials = trials;
     return prepared;
 }
@@ -72,12 +72,9 @@ void impact_step_alone(benchmark::State& state) { monte_carlo_on_one_core(state,
 
 // From the request to every method but Monte Carlo.
 void four_step_case_before_monte_carlo(benchmark::State& state) {
-    const auto request = std::get<CaseRequest>(case_request_of(Json::parse(four_steps), CaseRequest{}));
-    for (auto _ : state) {
-        const Case prepared = std::get<Case>(prepare_case(request));
-        auto points = std::get<std::vector<formulas::Worked>>(points_of(prepared));
-        benchmark::DoNotOptimize(case_before_monte_carlo(prepared, std::move(points)));
-    }
+    const auto request = std::get<Request>(case_request_of(Json::parse(four_steps), Request{}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(analysis_before_monte_carlo(std::get<Ready>(ready_for_methods(request, std::nullopt))));
 }
 
 BENCHMARK(case_monte_carlo)->Unit(benchmark::kMillisecond);

@@ -44,4 +44,10 @@ std::string quoted(std::string_view text, char quote = '"');
 // as it is.
 std::string visible(std::string_view text);
 
+// The same for a message that names what was typed: a text of more than 80
+// characters keeps its first 79 and "…", so that a huge value gives a short
+// message.
+inline constexpr std::size_t excerpt_limit = 80;
+std::string quoted_excerpt(std::string_view text, char quote = '"');
+
 }  // namespace korvanex

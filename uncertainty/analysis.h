@@ -1,100 +1,65 @@
 #pragma once
-// One calculation with uncertain inputs, from the request as the command
-// line and the worksheet give it (the calculation's name and each input's
-// text) to every method's results: the point value in the screens' Real,
-// the range, the GUM's uncertainty budget and Monte Carlo.
+// The one way from a request to every method's results, for the command
+// line, the batch and the worksheet page alike: the request checked, the
+// memory its Monte Carlo needs weighed against what the caller may take,
+// the point worked out, then the range and the GUM, and Monte Carlo, which
+// takes long and is run by the caller.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <utility>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "formulas/calculation.h"
-#include "formulas/catalogue.h"
 #include "uncertainty/case.h"
 #include "uncertainty/gum.h"
-#include "uncertainty/input_value.h"
 #include "uncertainty/monte_carlo.h"
 #include "uncertainty/range.h"
 
 namespace korvanex::uncertainty {
 
-struct Request {
-    std::string calculation;
-    // NAME and VALUE as given, in the order given.
-    std::vector<std::pair<std::string, std::string>> inputs;
-    std::uint64_t trials = default_trials;
-    std::uint64_t seed = default_seed;
-    double coverage = default_coverage;
+// What the caller's Monte Carlo may take: the process's memory, or the
+// page's.
+struct MemoryLimit {
+    std::uint64_t bytes;
+    std::string_view holder;        // "this process", "the page"
+    std::string_view trials_named;  // as `korvanex calc` names the trials there: "--trials", "'trials'"
 };
 
-// A request resolved: the variant of the calculation its inputs name, and
-// every input read, in the calculation's order.
-struct Prepared {
-    const formulas::CommandCalculation* command = nullptr;
-    const formulas::Calculation* calculation = nullptr;
-    std::vector<InputValue> inputs;
-    std::uint64_t trials = default_trials;
-    std::uint64_t seed = default_seed;
-    double coverage = default_coverage;
-    Case one;  // the request as a case of one step
-
-    bool uncertain() const;
-    // The results of the calculation: its steps with a name.
-    std::vector<const formulas::StepFacts*> results() const;
+// A request checked, with its point: each step worked out in the screens'
+// Real at the nominal values.
+struct Ready {
+    Case prepared;
+    std::vector<formulas::Worked> points;
 };
 
-// The request's first problem, in one line naming what it is about, as the
-// command line reports it: "unknown calculation 'skid'", "drag=.8..0.65:
-// LOW is greater than HIGH".
-std::variant<Prepared, std::string> prepare(const Request& request);
+// The request's first refusal (status 2), the step that fails at its
+// nominal values (status 1), or the request ready for the methods.
+std::variant<Ready, Refusal, StepFailure> ready_for_methods(const Request& request, std::optional<MemoryLimit> memory);
+// The same for a case already checked, once its caller has looked at it.
+std::variant<Ready, Refusal, StepFailure> ready_for_methods(Case prepared, std::optional<MemoryLimit> memory);
 
-// The point calculation at the nominal values: none for a zero guard (the
-// message names what must not be zero), or its run-time error's report.
-struct PointFailure {
-    std::string message;
-};
-std::variant<formulas::Worked, PointFailure> point_of(const Prepared& prepared);
-
+// A case with the results of every method: the point of each step, and
+// with an uncertain value, for each result of the chain in order, its
+// range, its GUM budget and, once it has run, Monte Carlo.
 struct Analysis {
-    Prepared prepared;
-    formulas::Worked point;
-    // With an uncertain input, for each result:
+    Case prepared;
+    std::vector<formulas::Worked> points;
     std::vector<ResultRange> ranges;
     std::vector<std::optional<UncertaintyBudget>> budgets;
     std::vector<MonteCarloResult> monte_carlo;  // empty until it has run
 };
 
-// Every method but Monte Carlo, which takes long and is run by the caller:
-// the range and the GUM when an input is uncertain.
-Analysis analysis_before_monte_carlo(const Prepared& prepared, formulas::Worked point);
+// Every method but Monte Carlo: the range and the GUM when a value is
+// uncertain.
+Analysis analysis_before_monte_carlo(const Ready& ready);
 // The same where each of the range method's searches ends within
 // `evaluation_budget` evaluations of a box, as it does for most inputs;
 // none otherwise, for a caller that cannot wait long.
-std::optional<Analysis> analysis_before_monte_carlo_within(const Prepared& prepared, formulas::Worked point,
-                                                           std::size_t evaluation_budget);
-
-// A case with the results of every method: the point of each step, and
-// with an uncertain value, for each result of the chain in order, its
-// range, its GUM budget and, once it has run, Monte Carlo.
-struct CaseAnalysis {
-    Case prepared;
-    std::vector<formulas::Worked> points;
-    std::vector<ResultRange> ranges;
-    std::vector<std::optional<UncertaintyBudget>> budgets;
-    std::vector<MonteCarloResult> monte_carlo;
-};
-
-// Every method but Monte Carlo, as for a single calculation.
-CaseAnalysis case_before_monte_carlo(const Case& prepared, std::vector<formulas::Worked> points);
-std::optional<CaseAnalysis> case_before_monte_carlo_within(const Case& prepared, std::vector<formulas::Worked> points,
-                                                           std::size_t evaluation_budget);
+std::optional<Analysis> analysis_before_monte_carlo_within(const Ready& ready, std::size_t evaluation_budget);
 // Monte Carlo of the case, ready to run.
 MonteCarlo monte_carlo_of(const Case& prepared);
-
-// A single calculation's analysis as that of its case of one step.
-CaseAnalysis as_case(const Analysis& analysis);
 
 }  // namespace korvanex::uncertainty

@@ -109,7 +109,13 @@ std::string zero_guard_message(const Calculation& calculation, const std::vector
 }
 
 std::string step_place(std::size_t step) { return "steps[" + std::to_string(step) + "]"; }
-std::string input_place(std::size_t step, std::string_view input) { return step_place(step) + ".inputs." + std::string(input); }
+std::string input_place(std::size_t step, std::string_view input) { return step_place(step) + ".inputs." + place_name(input); }
+
+// What `korvanex calc` names before a value's problem: the input and the
+// value as typed, "drag '.8..0.65': ".
+std::string value_argument(std::string_view name, std::string_view value) {
+    return std::string(name) + " " + quoted_excerpt(value, '\'') + ": ";
+}
 
 // What a value in a unit is, for a message: "a length (ft)", "a drag factor".
 std::string kind_of(const UnitName& unit) {
@@ -161,7 +167,7 @@ struct ReadStep {
 
 class CaseReader {
 public:
-    explicit CaseReader(const CaseRequest& request) : request_(request) {}
+    explicit CaseReader(const Request& request) : request_(request) {}
 
     std::variant<Case, Refusal> read() {
         // The rule of both editions; a reference it refuses is never cut down here.
@@ -200,7 +206,7 @@ public:
 private:
     std::optional<Refusal> read_measurements() {
         for (const MeasurementRequest& measurement : request_.measurements) {
-            const std::string place = "measurements." + measurement.name;
+            const std::string place = "measurements." + place_name(measurement.name);
             if (!is_case_name(measurement.name)) return Refusal{place, std::string(name_rule), ""};
             if (measurement_index(measurement.name)) return Refusal{place, "the name is given twice", ""};
             auto read = read_written_value(measurement.value);
@@ -235,9 +241,7 @@ private:
         for (const ReadStep& step : earlier)
             if (step.step.name == given.name) return Refusal{step_place(s) + ".name", "the name '" + given.name + "' is given twice", ""};
         const CommandCalculation* command = formulas::command_calculation(given.calculation);
-        if (command == nullptr)
-            return Refusal{step_place(s) + ".calculation",
-                           "unknown calculation '" + given.calculation + "' (korvanex calc --list names them)", ""};
+        if (command == nullptr) return Refusal{step_place(s) + ".calculation", unknown_calculation(given.calculation), ""};
         auto variant = variant_of(s, *command);
         if (auto* refusal = std::get_if<Refusal>(&variant)) return std::move(*refusal);
         ReadStep read{{given.name, command, std::get<const Calculation*>(variant), {}}, {}};
@@ -263,13 +267,13 @@ private:
         for (const auto& [name, value] : request_.steps[s].inputs) {
             if (std::find(known.begin(), known.end(), name) == known.end())
                 return Refusal{input_place(s, name),
-                               "unknown input '" + name + "' of " + std::string(command.name) + " (its inputs: " +
-                                   quoted_list(known) + ")",
+                               "unknown input " + quoted_excerpt(name, '\'') + " of " + std::string(command.name) +
+                                   " (its inputs: " + quoted_list(known) + ")",
                                ""};
             if (!seen.insert(name).second) return Refusal{input_place(s, name), "input '" + name + "' is given twice", ""};
             if (command.choice && name == *command.choice) {
                 choice = yes_or_no(value);
-                if (!choice) return Refusal{input_place(s, name), "yes or no", name + "=" + value + ": "};
+                if (!choice) return Refusal{input_place(s, name), "yes or no", value_argument(name, value)};
                 continue;
             }
             given.push_back(name);
@@ -283,7 +287,7 @@ private:
 
     std::variant<Source, Refusal> own_value(std::size_t s, const InputFacts& input, const std::string& text) {
         const std::string place = input_place(s, input.name);
-        const std::string argument = std::string(input.name) + "=" + text + ": ";
+        const std::string argument = value_argument(input.name, text);
         ReadValue value = read_input_value(text, input.unit);
         if (auto* problem = std::get_if<std::string>(&value)) {
             // A measurement's name where a value goes: references need their @.
@@ -307,7 +311,7 @@ private:
                 const bool a_step = std::any_of(request_.steps.begin(), request_.steps.end(),
                                                 [&](const StepRequest& step) { return step.name == name; });
                 return Refusal{place, a_step ? text + " is a step: give one of its results, @" + name + ".RESULT"
-                                             : "no measurement '" + name + "'",
+                                             : "no measurement " + quoted_excerpt(name, '\''),
                                ""};
             }
             return measured(s, input, *index, text);
@@ -316,7 +320,7 @@ private:
         const std::string result_name = name.substr(dot + 1);
         const auto found = std::find_if(request_.steps.begin(), request_.steps.end(),
                                         [&](const StepRequest& step) { return step.name == step_name; });
-        if (found == request_.steps.end()) return Refusal{place, "no step '" + step_name + "'", ""};
+        if (found == request_.steps.end()) return Refusal{place, "no step " + quoted_excerpt(step_name, '\''), ""};
         const auto at = static_cast<std::size_t>(found - request_.steps.begin());
         if (at == s) return Refusal{place, "a step cannot take a result of its own", ""};
         if (at > s)
@@ -331,7 +335,7 @@ private:
             if (auto* problem = std::get_if<std::string>(&factor)) return Refusal{place, *problem, ""};
             return Source{Chain::Source::result(at, step.quantity, std::get<double>(factor)), std::nullopt};
         }
-        return Refusal{place, "no result '" + result_name + "' of '" + step_name + "' (its results: " + quoted_list(results) + ")", ""};
+        return Refusal{place, "no result " + quoted_excerpt(result_name, '\'') + " of '" + step_name + "' (its results: " + quoted_list(results) + ")", ""};
     }
 
     std::variant<Source, Refusal> measured(std::size_t s, const InputFacts& input, std::size_t index, const std::string& text) {
@@ -361,7 +365,7 @@ private:
             const std::string* names[2] = {&given.first, &given.second};
             for (std::size_t i = 0; i < 2; ++i) {
                 const auto index = measurement_index(*names[i]);
-                if (!index) return Refusal{place + ".between", "no measurement '" + *names[i] + "'", ""};
+                if (!index) return Refusal{place + ".between", "no measurement " + quoted_excerpt(*names[i], '\''), ""};
                 const InputValue& value = prepared_.values[*index].value;
                 if (value.spread != Spread::normal)
                     return Refusal{place + ".between",
@@ -400,7 +404,7 @@ private:
         std::optional<Unit> taken;
     };
 
-    const CaseRequest& request_;
+    const Request& request_;
     Case prepared_;
     std::vector<MeasurementUnit> units_;  // for each value
 };
@@ -419,6 +423,8 @@ std::string case_message(const Refusal& refusal) {
 }
 
 std::string calc_message(const Refusal& refusal) { return refusal.argument + refusal.why; }
+
+std::string place_name(std::string_view name) { return is_case_name(name) ? std::string(name) : quoted_excerpt(name, '\''); }
 
 bool is_case_name(std::string_view name) {
     const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
@@ -445,10 +451,21 @@ std::vector<std::size_t> Case::results_of(std::size_t step) const {
     return found;
 }
 
-std::variant<Case, Refusal> prepare_case(const CaseRequest& request) { return CaseReader(request).read(); }
+std::variant<Case, Refusal> prepare(const Request& request) { return CaseReader(request).read(); }
 
-std::string case_message(const Case& prepared, const StepFailure& failure) {
-    return step_place(failure.step) + " " + prepared.steps[failure.step].name + ": " + failure.message;
+Request one_calculation(std::string calculation, std::vector<std::pair<std::string, std::string>> inputs) {
+    Request request;
+    request.given = Given::calculation;
+    request.steps.push_back({"calc", std::move(calculation), std::move(inputs)});
+    return request;
+}
+
+std::string unknown_calculation(std::string_view name) {
+    return "unknown calculation " + quoted_excerpt(name, '\'') + " (korvanex calc --list names them)";
+}
+
+std::string case_message(const StepFailure& failure) {
+    return step_place(failure.step) + " " + failure.name + ": " + failure.message;
 }
 
 std::variant<std::vector<formulas::Worked>, StepFailure> points_of(const Case& prepared) {
@@ -463,16 +480,17 @@ std::variant<std::vector<formulas::Worked>, StepFailure> points_of(const Case& p
                                                  : points[source.index][source.quantity];
             const std::optional<Real> taken = converted(value, source.factor);
             if (!taken)
-                return StepFailure{s, prepared.steps[s].inputs[i].from + " into '" +
-                                          std::string(calculation.inputs()[i].name) + "': too large: Overflow"};
+                return StepFailure{s, prepared.steps[s].name,
+                                   prepared.steps[s].inputs[i].from + " into '" + std::string(calculation.inputs()[i].name) +
+                                       "': too large: Overflow"};
             inputs.push_back(*taken);
         }
         try {
             formulas::Worked worked = calculation.work(inputs);
-            if (!worked.has_result()) return StepFailure{s, zero_guard_message(calculation, inputs)};
+            if (!worked.has_result()) return StepFailure{s, prepared.steps[s].name, zero_guard_message(calculation, inputs)};
             points.push_back(std::move(worked));
         } catch (const RuntimeError& error) {
-            return StepFailure{s, error.report()};
+            return StepFailure{s, prepared.steps[s].name, error.report()};
         }
     }
     return points;

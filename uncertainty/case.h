@@ -50,7 +50,14 @@ struct StepRequest {
     std::vector<std::pair<std::string, std::string>> inputs;
 };
 
-struct CaseRequest {
+// How the request was given, which its answer follows: a single
+// calculation (`korvanex calc`, a batch line of one calculation, the
+// worksheet's form) is answered and refused as `korvanex calc` words it, a
+// case as `korvanex case` does.
+enum class Given : unsigned char { calculation, whole_case };
+
+struct Request {
+    Given given = Given::whole_case;
     std::string reference;
     std::string notes;
     std::vector<MeasurementRequest> measurements;
@@ -60,6 +67,9 @@ struct CaseRequest {
     std::uint64_t seed = default_seed;
     double coverage = default_coverage;
 };
+
+// A single calculation as a case of one step, its values all its own.
+Request one_calculation(std::string calculation, std::vector<std::pair<std::string, std::string>> inputs);
 
 // Why a request is refused, and where: a case names the place
 // ("steps[2].inputs.speed1: ..."), `korvanex calc` the argument.
@@ -119,16 +129,21 @@ struct Case {
 
 // The request checked: the first problem, or the case ready for the
 // methods. The settings are the reader's to check.
-std::variant<Case, Refusal> prepare_case(const CaseRequest& request);
+std::variant<Case, Refusal> prepare(const Request& request);
+
+// "unknown calculation 'skid' (korvanex calc --list names them)".
+std::string unknown_calculation(std::string_view name);
 
 // A step that has no result at the nominal values: its zero guard's or its
 // run-time error's words.
 struct StepFailure {
     std::size_t step;
+    std::string name;
     std::string message;
 };
-// "steps[1] second: no result: 'test-speed' must not be zero".
-std::string case_message(const Case& prepared, const StepFailure& failure);
+// "steps[1] second: no result: 'test-speed' must not be zero"; `korvanex
+// calc` says the message alone.
+std::string case_message(const StepFailure& failure);
 
 // The point: each step worked out in the screens' Real at the nominal
 // values, an earlier result carried as its exact Real.
@@ -136,5 +151,8 @@ std::variant<std::vector<formulas::Worked>, StepFailure> points_of(const Case& p
 
 // A name of a measurement or step: letters, digits, - and _, from a letter.
 bool is_case_name(std::string_view name);
+// A key as a place names it: as it is where it keeps that rule, else quoted
+// as a message quotes what was typed.
+std::string place_name(std::string_view name);
 
 }  // namespace korvanex::uncertainty

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "uncertainty/request_line.h"
+#include "uncertainty/settings.h"
 
 namespace korvanex::uncertainty {
 
@@ -23,7 +23,8 @@ std::string keys_text(std::span<const std::string_view> keys) {
 std::optional<Refusal> unknown_key(const Json& object, const std::string& place, std::span<const std::string_view> keys) {
     for (const auto& [key, value] : object.items())
         if (std::find(keys.begin(), keys.end(), key) == keys.end())
-            return Refusal{place.empty() ? key : place + "." + key, "not a key here (the keys: " + keys_text(keys) + ")", ""};
+            return Refusal{place.empty() ? place_name(key) : place + "." + place_name(key),
+                           "not a key here (the keys: " + keys_text(keys) + ")", ""};
     return std::nullopt;
 }
 
@@ -36,13 +37,13 @@ std::optional<Refusal> read_text(const Json& object, std::string_view key, const
     return std::nullopt;
 }
 
-std::optional<Refusal> read_measurements(const Json& json, CaseRequest& request) {
+std::optional<Refusal> read_measurements(const Json& json, Request& request) {
     const auto found = json.find("measurements");
     if (found == json.end()) return std::nullopt;
     if (!found->is_object()) return Refusal{"measurements", "must be an object of measurements by name", ""};
     static constexpr std::array<std::string_view, 2> keys = {"value", "source"};
     for (const auto& [name, given] : found->items()) {
-        const std::string place = "measurements." + name;
+        const std::string place = "measurements." + place_name(name);
         if (!given.is_object())
             return Refusal{place, "must be an object: {\"value\": \"normal(60ft,0.5ft)\", \"source\": \"...\"}", ""};
         if (auto refusal = unknown_key(given, place, keys)) return refusal;
@@ -55,7 +56,7 @@ std::optional<Refusal> read_measurements(const Json& json, CaseRequest& request)
     return std::nullopt;
 }
 
-std::optional<Refusal> read_correlations(const Json& json, CaseRequest& request) {
+std::optional<Refusal> read_correlations(const Json& json, Request& request) {
     const auto found = json.find("correlations");
     if (found == json.end()) return std::nullopt;
     if (!found->is_array()) return Refusal{"correlations", "must be a list", ""};
@@ -76,7 +77,7 @@ std::optional<Refusal> read_correlations(const Json& json, CaseRequest& request)
     return std::nullopt;
 }
 
-std::optional<Refusal> read_steps(const Json& json, CaseRequest& request) {
+std::optional<Refusal> read_steps(const Json& json, Request& request) {
     const auto found = json.find("steps");
     if (found == json.end() || !found->is_array()) return Refusal{"steps", "must be a list of steps", ""};
     static constexpr std::array<std::string_view, 3> keys = {"name", "calculation", "inputs"};
@@ -95,7 +96,7 @@ std::optional<Refusal> read_steps(const Json& json, CaseRequest& request) {
         if (inputs == given.end() || !inputs->is_object()) return Refusal{place + ".inputs", "must be an object of inputs by name", ""};
         for (const auto& [name, value] : inputs->items()) {
             if (!value.is_string())
-                return Refusal{place + ".inputs." + name,
+                return Refusal{place + ".inputs." + place_name(name),
                                "must be a text: a value as on the command line (\"100\"), @MEASUREMENT or @STEP.RESULT", ""};
             step.inputs.emplace_back(name, value.get<std::string>());
         }
@@ -104,20 +105,22 @@ std::optional<Refusal> read_steps(const Json& json, CaseRequest& request) {
     return std::nullopt;
 }
 
-std::optional<Refusal> read_settings(const Json& json, CaseRequest& request) {
-    if (json.contains("trials")) {
-        if (!json["trials"].is_number_unsigned()) return Refusal{"trials", "must be a whole number", ""};
-        request.trials = json["trials"].get<std::uint64_t>();
-        if (auto problem = trials_problem(request.trials)) return Refusal{"trials", *problem, ""};
+// Read as a batch line's are, by the rules every front end shares.
+std::optional<Refusal> read_settings(const Json& json, Request& request) {
+    if (const auto found = json.find("trials"); found != json.end()) {
+        const auto value = trials_range.read_number(*found);
+        if (!value) return Refusal{"trials", trials_range.rule(), ""};
+        request.trials = *value;
     }
-    if (json.contains("seed")) {
-        if (!json["seed"].is_number_unsigned()) return Refusal{"seed", "must be a whole number", ""};
-        request.seed = json["seed"].get<std::uint64_t>();
+    if (const auto found = json.find("seed"); found != json.end()) {
+        const auto value = seed_range.read_number(*found);
+        if (!value) return Refusal{"seed", seed_range.rule(), ""};
+        request.seed = *value;
     }
-    if (json.contains("coverage")) {
-        if (!json["coverage"].is_number()) return Refusal{"coverage", "must be a number", ""};
-        request.coverage = json["coverage"].get<double>();
-        if (auto problem = coverage_problem(request.coverage)) return Refusal{"coverage", *problem, ""};
+    if (const auto found = json.find("coverage"); found != json.end()) {
+        const auto value = read_coverage_number(*found);
+        if (!value) return Refusal{"coverage", std::string(coverage_rule), ""};
+        request.coverage = *value;
     }
     return std::nullopt;
 }
@@ -126,10 +129,10 @@ std::optional<Refusal> read_settings(const Json& json, CaseRequest& request) {
 
 bool is_case_json(const Json& json) { return json.is_object() && json.contains("steps"); }
 
-std::variant<CaseRequest, Refusal> case_request_of(const Json& json, const CaseRequest& defaults) {
+std::variant<Request, Refusal> case_request_of(const Json& json, const Request& defaults) {
     if (!json.is_object()) return Refusal{"", "not a JSON object", ""};
     if (auto refusal = unknown_key(json, "", case_keys)) return *refusal;
-    CaseRequest request;
+    Request request;
     request.trials = defaults.trials;
     request.seed = defaults.seed;
     request.coverage = defaults.coverage;

@@ -11,18 +11,15 @@
 
 #include <variant>
 
-#include <nlohmann/json.hpp>
-
 #include "uncertainty/case.h"
+#include "uncertainty/json_text.h"
 
 namespace korvanex::uncertainty {
-
-using Json = nlohmann::ordered_json;
 
 // Whether a JSON object is a case rather than a single calculation.
 bool is_case_json(const Json& json);
 
 // The case of the object, `defaults` giving the settings it leaves out.
-std::variant<CaseRequest, Refusal> case_request_of(const Json& json, const CaseRequest& defaults);
+std::variant<Request, Refusal> case_request_of(const Json& json, const Request& defaults);
 
 }  // namespace korvanex::uncertainty

@@ -1,12 +1,11 @@
 #include "uncertainty/case_form.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <set>
 
 #include "uncertainty/report_text.h"
 #include "uncertainty/request_line.h"
+#include "uncertainty/settings.h"
 
 namespace korvanex::uncertainty {
 
@@ -145,12 +144,16 @@ std::optional<Spread> spread_named(std::string_view name) {
 }
 
 // A number of a row as the request gives it: with the row's unit unless it
-// has one of its own or the row's is the input's own.
+// has one of its own or the row's is the input's own. A word typed after
+// the number ("100FT") stays alone, so that the refusal names it as typed.
 std::string number_in_unit(std::string_view number, std::string_view unit, formulas::Unit own) {
     const std::string text(trimmed(number));
     const auto choices = unit_choices(own);
     if (!number_and_unit(text).unit.empty() || choices.empty() || unit == choices.front().name) return text;
-    return text + std::string(unit);
+    const char last = text.empty() ? ' ' : text.back();
+    const bool ends_in_a_word = ((last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z')) &&
+                                std::holds_alternative<std::string>(read_number(text, formulas::Unit::none));
+    return ends_in_a_word ? text : text + std::string(unit);
 }
 
 // What reading the form found: each field's and row's verdict and the
@@ -161,7 +164,9 @@ struct Reading {
     Json settings = Json::object();
     bool incomplete = false;
     bool refused = false;
-    Request request;
+    Request request = one_calculation("", {});
+
+    std::vector<std::pair<std::string, std::string>>& inputs() { return request.steps.front().inputs; }
 };
 
 // A row's numbers in the request's terms, with each one's verdict.
@@ -198,7 +203,7 @@ RowNumbers read_numbers(const Json& row, Spread spread, formulas::Unit unit) {
 
 void read_row(const CommandCalculation& command, const std::string& name, const Json& row, Reading& reading) {
     if (command.choice && name == *command.choice) {
-        reading.request.inputs.emplace_back(name, text_of(row, "value"));
+        reading.inputs().emplace_back(name, text_of(row, "value"));
         return;
     }
     const auto found = find_input(command, name);
@@ -225,56 +230,29 @@ void read_row(const CommandCalculation& command, const std::string& name, const 
         reading.refused = true;
         return;
     }
-    reading.request.inputs.emplace_back(name, value);
+    reading.inputs().emplace_back(name, value);
 }
 
-std::optional<std::uint64_t> whole_number(std::string_view text) {
-    const std::string_view digits = trimmed(text);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char digit : digits) {
-        const auto next = static_cast<std::uint64_t>(digit - '0');
-        if (value > (UINT64_MAX - next) / 10) return std::nullopt;
-        value = value * 10 + next;
-    }
-    return value;
-}
-
-// A decimal number, as the command line's --coverage takes it.
-std::optional<double> decimal_number(std::string_view text) {
-    const std::string number(trimmed(text));
-    if (number.empty() || number.find_first_not_of("0123456789.eE+-") != std::string::npos) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size() || errno == ERANGE) return std::nullopt;
-    return value;
-}
-
+// The settings as the command line reads the same texts, blanks included.
 void read_settings(const Json& form, Reading& reading) {
-    const auto note = [&reading](std::string_view setting, const std::optional<std::string>& problem) {
-        reading.settings[setting] = problem.value_or("");
-        if (problem) reading.refused = true;
+    const auto note = [&reading](std::string_view setting, bool read, std::string_view rule) {
+        reading.settings[setting] = read ? std::string_view() : rule;
+        if (!read) reading.refused = true;
     };
-    const auto trials = whole_number(text_of(form, "trials"));
-    note("trials", trials ? trials_problem(*trials) : "a whole number is needed");
-    if (trials) reading.request.trials = *trials;
-    const auto seed = whole_number(text_of(form, "seed"));
-    note("seed", seed ? std::nullopt : std::optional<std::string>("a whole number from 0 to 18446744073709551615 is needed"));
-    if (seed) reading.request.seed = *seed;
-    const auto coverage = decimal_number(text_of(form, "coverage"));
-    note("coverage", coverage ? coverage_problem(*coverage) : "a number is needed");
+    const auto whole = [&](std::string_view setting, WholeNumberRange range, std::uint64_t& into) {
+        const auto value = range.read(text_of(form, setting));
+        note(setting, value.has_value(), range.rule());
+        if (value) into = *value;
+    };
+    whole("trials", trials_range, reading.request.trials);
+    whole("seed", seed_range, reading.request.seed);
+    const auto coverage = read_coverage(text_of(form, "coverage"));
+    note("coverage", coverage.has_value(), coverage_rule);
     if (coverage) reading.request.coverage = *coverage;
 }
 
-std::optional<std::string> memory_problem(const Prepared& prepared) {
-    if (!prepared.uncertain()) return std::nullopt;
-    const std::uint64_t needed = MonteCarlo::bytes_needed(*prepared.calculation, prepared.trials);
-    if (needed <= page_memory_bytes) return std::nullopt;
-    constexpr double megabyte = 1 << 20;
-    return "Monte Carlo would need about " + std::to_string(static_cast<std::uint64_t>(static_cast<double>(needed) / megabyte)) +
-           " MB, more than the page may take (" + std::to_string(page_memory_bytes >> 20) + " MB)";
-}
+// What the page's memory is, for the one check of a request.
+constexpr MemoryLimit page_memory{page_memory_bytes, "the page", "'trials'"};
 
 Json verdict(const Reading& reading, std::string_view state, std::string_view problem) {
     return {{"state", state},       {"fields", reading.fields},   {"rows", reading.rows},
@@ -320,16 +298,17 @@ std::string lowercase(std::string text) {
     return text;
 }
 
-Json form_of(const Request& request, const Prepared& prepared, const Json& line) {
+Json form_of(const Request& request, const Case& prepared, const Json& line) {
+    const CommandCalculation& command = *prepared.steps.front().command;
     Json inputs = Json::object();
-    for (const auto& [name, text] : request.inputs) {
-        if (prepared.command->choice && name == *prepared.command->choice) {
+    for (const auto& [name, text] : request.steps.front().inputs) {
+        if (command.choice && name == *command.choice) {
             inputs[name] = {{"kind", "choice"}, {"value", lowercase(text)}};
             continue;
         }
-        inputs[name] = row_of(text, find_input(*prepared.command, name)->facts->unit);
+        inputs[name] = row_of(text, find_input(command, name)->facts->unit);
     }
-    return {{"calculation", request.calculation},
+    return {{"calculation", request.steps.front().calculation},
             {"inputs", inputs},
             {"trials", std::to_string(request.trials)},
             {"seed", std::to_string(request.seed)},
@@ -352,28 +331,29 @@ Json checked_form(const Json& form) {
     Reading reading;
     const CommandCalculation* command = formulas::command_calculation(text_of(form, "calculation"));
     if (command == nullptr) return verdict(reading, "error", "unknown calculation");
-    reading.request.calculation = command->name;
+    reading.request.steps.front().calculation = command->name;
     if (form.contains("inputs") && form["inputs"].is_object())
         for (const auto& [name, row] : form["inputs"].items()) read_row(*command, name, row, reading);
     read_settings(form, reading);
     if (reading.refused) return verdict(reading, "error", "");
     if (reading.incomplete) return verdict(reading, "editing", "");
-    auto prepared = prepare(reading.request);
-    if (auto* problem = std::get_if<std::string>(&prepared)) return verdict(reading, "error", *problem);
-    const Prepared& ready = std::get<Prepared>(prepared);
-    if (auto problem = memory_problem(ready)) {
-        reading.settings["trials"] = *problem;
-        return verdict(reading, "error", "");
+    auto ready = ready_for_methods(reading.request, page_memory);
+    if (auto* refusal = std::get_if<Refusal>(&ready)) {
+        // The memory is the trials' to answer for.
+        if (refusal->place == "trials") {
+            reading.settings["trials"] = refusal->why;
+            return verdict(reading, "error", "");
+        }
+        return verdict(reading, "error", calc_message(*refusal));
     }
-    auto point = point_of(ready);
-    if (auto* failure = std::get_if<PointFailure>(&point)) return verdict(reading, "error", failure->message);
+    if (auto* failure = std::get_if<StepFailure>(&ready)) return verdict(reading, "error", failure->message);
+    const Ready& found = std::get<Ready>(ready);
     Json checked = verdict(reading, "ready", "");
     checked["request"] = request_line(reading.request).dump();
     checked["line"] = case_line(reading.request, form).dump();
-    checked["uncertain"] = ready.uncertain();
-    const formulas::Worked& worked = std::get<formulas::Worked>(point);
-    checked["shown"] = shown_json(Analysis{ready, worked, {}, {}, {}});
-    if (!ready.uncertain()) checked["result"] = analysis_json(analysis_before_monte_carlo(ready, worked)).dump();
+    checked["uncertain"] = found.prepared.uncertain();
+    checked["shown"] = shown_json(Analysis{found.prepared, found.points, {}, {}, {}}, 0, ValueNames::calculation);
+    if (!found.prepared.uncertain()) checked["result"] = analysis_json(analysis_before_monte_carlo(found)).dump();
     return checked;
 }
 
@@ -384,11 +364,13 @@ Json opened_case(std::string_view file) {
     if (line.find('\n') != std::string_view::npos) return refusal("the file holds more than one line");
     auto request = request_of_line(line, Request{});
     if (auto* problem = std::get_if<std::string>(&request)) return refusal(*problem);
-    auto prepared = prepare(std::get<Request>(request));
-    if (auto* problem = std::get_if<std::string>(&prepared)) return refusal(*problem);
-    auto point = point_of(std::get<Prepared>(prepared));
-    if (auto* failure = std::get_if<PointFailure>(&point)) return refusal(failure->message);
-    return {{"form", form_of(std::get<Request>(request), std::get<Prepared>(prepared), Json::parse(line))}};
+    const Request& given = std::get<Request>(request);
+    if (given.given == Given::whole_case)
+        return refusal("a case of several steps is for korvanex case; the worksheet opens a single calculation");
+    auto ready = ready_for_methods(given, std::nullopt);
+    if (auto* refused = std::get_if<Refusal>(&ready)) return refusal(calc_message(*refused));
+    if (auto* failure = std::get_if<StepFailure>(&ready)) return refusal(failure->message);
+    return {{"form", form_of(given, std::get<Ready>(ready).prepared, Json::parse(line))}};
 }
 
 }  // namespace korvanex::uncertainty

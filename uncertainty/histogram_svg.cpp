@@ -102,11 +102,7 @@ std::string histogram_svg(const HistogramMarks& marks) {
     return svg + "</svg>\n";
 }
 
-std::string result_histogram_svg(const Analysis& analysis, std::size_t r) {
-    return result_histogram_svg(as_case(analysis), r, analysis.prepared.results()[r]->name);
-}
-
-std::string result_histogram_svg(const CaseAnalysis& analysis, std::size_t r, std::string_view name) {
+std::string result_histogram_svg(const Analysis& analysis, std::size_t r, std::string_view name) {
     const Chain::Result& result = analysis.prepared.chain.results()[r];
     const auto& statistics = analysis.monte_carlo[r].statistics;
     if (!statistics) return {};

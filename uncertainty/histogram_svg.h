@@ -26,8 +26,7 @@ std::string histogram_svg(const HistogramMarks& marks);
 
 // Result r's histogram, once Monte Carlo has run; empty where every trial
 // failed.
-std::string result_histogram_svg(const Analysis& analysis, std::size_t r);
-// Result r of a case's chain, titled `name`.
-std::string result_histogram_svg(const CaseAnalysis& analysis, std::size_t r, std::string_view name);
+// Result r of the case's chain, titled `name` ("speed", "first.speed").
+std::string result_histogram_svg(const Analysis& analysis, std::size_t r, std::string_view name);
 
 }  // namespace korvanex::uncertainty

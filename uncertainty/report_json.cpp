@@ -45,7 +45,7 @@ std::string name_of(const CaseValue& value, Naming naming) {
 }
 
 // The names of the values a result depends on, in order.
-std::vector<std::string> names_for(const CaseAnalysis& analysis, std::size_t result, Naming naming) {
+std::vector<std::string> names_for(const Analysis& analysis, std::size_t result, Naming naming) {
     const Chain& chain = analysis.prepared.chain;
     std::vector<std::string> names;
     for (const std::size_t value : chain.links()[chain.results()[result].link].values)
@@ -125,7 +125,7 @@ Json steps_json(const formulas::Worked& worked) {
 
 // The results of a step by name: {"unit", "point", "value"}, and with an
 // uncertain value "range", "gum" and, once it has run, "monte_carlo".
-Json results_json(const CaseAnalysis& analysis, std::size_t step, Naming naming) {
+Json results_json(const Analysis& analysis, std::size_t step, Naming naming) {
     const Case& prepared = analysis.prepared;
     Json results = Json::object();
     for (const std::size_t r : prepared.results_of(step)) {
@@ -165,7 +165,7 @@ Json correlations_json(const Case& prepared) {
     return correlations;
 }
 
-Json step_json(const CaseAnalysis& analysis, std::size_t s) {
+Json step_json(const Analysis& analysis, std::size_t s) {
     const Case& prepared = analysis.prepared;
     const CaseStep& step = prepared.steps[s];
     Json inputs = Json::object();
@@ -184,9 +184,7 @@ Json step_json(const CaseAnalysis& analysis, std::size_t s) {
 
 }  // namespace
 
-Json analysis_json(const Analysis& analysis) { return calculation_json(as_case(analysis)); }
-
-Json calculation_json(const CaseAnalysis& analysis) {
+Json analysis_json(const Analysis& analysis) {
     const Case& prepared = analysis.prepared;
     Json json = {{"calculation", prepared.steps.front().command->name}};
     if (prepared.uncertain()) {
@@ -201,7 +199,7 @@ Json calculation_json(const CaseAnalysis& analysis) {
     return json;
 }
 
-Json case_json(const CaseAnalysis& analysis) {
+Json case_json(const Analysis& analysis) {
     const Case& prepared = analysis.prepared;
     Json steps = Json::array();
     for (std::size_t s = 0; s < prepared.steps.size(); ++s) steps.push_back(step_json(analysis, s));

@@ -6,25 +6,22 @@
 #include <cstddef>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "uncertainty/analysis.h"
+#include "uncertainty/json_text.h"
 
 namespace korvanex::uncertainty {
 
-using Json = nlohmann::ordered_json;
-
-// Monte Carlo's part is left out while `analysis.monte_carlo` is empty.
+// The object of a single calculation: a case of one step whose values are
+// all its own. Monte Carlo's part is left out while `analysis.monte_carlo`
+// is empty.
 Json analysis_json(const Analysis& analysis);
-// The same of a case of one step whose values are all its own.
-Json calculation_json(const CaseAnalysis& analysis);
 
 // The object `korvanex case --json` prints: the case's reference, notes and
 // settings, its measurements with their sources and the steps that use
 // them, its correlations and warnings, and each step with its inputs and
 // its results as `calculation_json` gives them, keyed by measurement (and a
 // step's own value as STEP.INPUT).
-Json case_json(const CaseAnalysis& analysis);
+Json case_json(const Analysis& analysis);
 
 // Every calculation, its inputs with their units, and its results.
 Json calculations_json();

@@ -136,9 +136,7 @@ std::string items_text(const std::vector<int>& items) {
     return text;
 }
 
-Json shown_json(const Analysis& analysis) { return shown_json(as_case(analysis), 0, ValueNames::calculation); }
-
-Json shown_json(const CaseAnalysis& analysis, std::size_t s, ValueNames naming) {
+Json shown_json(const Analysis& analysis, std::size_t s, ValueNames naming) {
     const Case& prepared = analysis.prepared;
     const CaseStep& step = prepared.steps[s];
     const formulas::Calculation& calculation = *step.calculation;

@@ -36,12 +36,10 @@ std::string items_text(const std::vector<int>& items);
 // "fraction"}]} or null, once they are worked out, and once Monte Carlo
 // has run "monte_carlo": {"heading", "mean", "sd", "coverage", "interval",
 // "shortest"}}]}.
-Json shown_json(const Analysis& analysis);
-
-// The same for step `step` of a case: its values named as a calculation of
-// its own names its inputs, or as the case names them (a measurement by its
-// name, a value of the step's own as STEP.INPUT).
+// The figures of step `step` of a case: its values named as a calculation
+// of its own names its inputs, or as the case names them (a measurement by
+// its name, a value of the step's own as STEP.INPUT).
 enum class ValueNames : bool { calculation, case_values };
-Json shown_json(const CaseAnalysis& analysis, std::size_t step, ValueNames naming);
+Json shown_json(const Analysis& analysis, std::size_t step, ValueNames naming);
 
 }  // namespace korvanex::uncertainty

@@ -1,53 +1,73 @@
 #include "uncertainty/request_line.h"
 
+#include "console/safe_text.h"
+#include "uncertainty/case_file.h"
+#include "uncertainty/json_text.h"
+#include "uncertainty/settings.h"
+
 namespace korvanex::uncertainty {
 
-std::optional<std::string> trials_problem(std::uint64_t trials) {
-    if (trials < 1 || trials > most_trials) return "must be from 1 to " + std::to_string(most_trials);
-    return std::nullopt;
+namespace {
+
+// A setting the line may leave out, or none.
+const Json* setting(const Json& line, std::string_view key) {
+    const auto found = line.find(key);
+    return found == line.end() ? nullptr : &*found;
 }
 
-std::optional<std::string> coverage_problem(double coverage) {
-    if (!(coverage > 0 && coverage < 1)) return std::string("must lie between 0 and 1");
-    return std::nullopt;
+// The refusal names the line's key and the rule that every front end reads
+// the setting by.
+std::string refused(std::string_view key, std::string_view rule) {
+    return std::string("'").append(key).append("' ").append(rule);
 }
+
+}  // namespace
 
 std::variant<Request, std::string> request_of_line(std::string_view line, const Request& defaults) {
-    const Json json = Json::parse(line, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::string("not a JSON object");
-    Request request;
+    auto read = read_json(line);
+    if (auto* problem = std::get_if<std::string>(&read)) return std::move(*problem);
+    const Json& json = std::get<Json>(read);
+    if (!json.is_object()) return std::string("not a JSON object");
+    if (is_case_json(json)) {
+        auto request = case_request_of(json, defaults);
+        if (auto* refusal = std::get_if<Refusal>(&request)) return case_message(*refusal);
+        return std::get<Request>(std::move(request));
+    }
+    if (!json.contains("calculation") || !json["calculation"].is_string()) return std::string("'calculation' must be a text");
+    std::vector<std::pair<std::string, std::string>> inputs;
+    if (!json.contains("inputs") || !json["inputs"].is_object()) return std::string("'inputs' must be an object");
+    for (const auto& [name, value] : json["inputs"].items()) {
+        if (!value.is_string())
+            return "input " + quoted_excerpt(name, '\'') + " must be a text, as on the command line (\"100\", not 100)";
+        inputs.emplace_back(name, value.get<std::string>());
+    }
+    Request request = one_calculation(json["calculation"].get<std::string>(), std::move(inputs));
     request.trials = defaults.trials;
     request.seed = defaults.seed;
     request.coverage = defaults.coverage;
-    if (!json.contains("calculation") || !json["calculation"].is_string()) return std::string("\"calculation\" must be a text");
-    request.calculation = json["calculation"].get<std::string>();
-    if (!json.contains("inputs") || !json["inputs"].is_object()) return std::string("\"inputs\" must be an object");
-    for (const auto& [name, value] : json["inputs"].items()) {
-        if (!value.is_string())
-            return "input '" + name + "' must be given as a text, as on the command line (\"" + name + "\": \"100\")";
-        request.inputs.emplace_back(name, value.get<std::string>());
+    if (const Json* trials = setting(json, "trials")) {
+        const auto value = trials_range.read_number(*trials);
+        if (!value) return refused("trials", trials_range.rule());
+        request.trials = *value;
     }
-    if (json.contains("trials")) {
-        if (!json["trials"].is_number_unsigned()) return std::string("\"trials\" must be a whole number");
-        request.trials = json["trials"].get<std::uint64_t>();
+    if (const Json* seed = setting(json, "seed")) {
+        const auto value = seed_range.read_number(*seed);
+        if (!value) return refused("seed", seed_range.rule());
+        request.seed = *value;
     }
-    if (json.contains("seed")) {
-        if (!json["seed"].is_number_unsigned()) return std::string("\"seed\" must be a whole number");
-        request.seed = json["seed"].get<std::uint64_t>();
+    if (const Json* coverage = setting(json, "coverage")) {
+        const auto value = read_coverage_number(*coverage);
+        if (!value) return refused("coverage", coverage_rule);
+        request.coverage = *value;
     }
-    if (json.contains("coverage")) {
-        if (!json["coverage"].is_number()) return std::string("\"coverage\" must be a number");
-        request.coverage = json["coverage"].get<double>();
-    }
-    if (auto problem = trials_problem(request.trials)) return "--trials " + *problem;
-    if (auto problem = coverage_problem(request.coverage)) return "--coverage " + *problem;
     return request;
 }
 
 Json request_line(const Request& request) {
+    const StepRequest& step = request.steps.front();
     Json inputs = Json::object();
-    for (const auto& [name, value] : request.inputs) inputs[name] = value;
-    return {{"calculation", request.calculation},
+    for (const auto& [name, value] : step.inputs) inputs[name] = value;
+    return {{"calculation", step.calculation},
             {"inputs", inputs},
             {"trials", request.trials},
             {"seed", request.seed},

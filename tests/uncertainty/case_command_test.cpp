@@ -165,12 +165,17 @@ TEST_P(CaseCommandRefuses, WithOneLineStatusTwoAndNothingOnStandardOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CaseCommandRefuses,
     ::testing::Values(
-        Refused{"NotJson", "{\"steps\": [", {}, "FILE: not a JSON object"},
+        Refused{"NotJson", "{\"steps\": [", {}, "'FILE': not JSON"},
+        Refused{"AKeyGivenTwice", R"json({"measurements": {"f": {"value": "1"}, "f": {"value": "2"}}, "steps": []})json", {},
+                "'FILE': key 'f' is given twice in 'measurements'"},
+        Refused{"NotACase", R"json({"calculation": "mph-to-fps", "inputs": {"speed": "10"}})json", {},
+                "calculation: not a key here (the keys: case, notes, measurements, correlations, steps, trials, seed, coverage)"},
         Refused{"ACaseRefused", R"json({"steps": [{"name": "a", "calculation": "skid", "inputs": {}}]})json", {},
                 "steps[0].calculation: unknown calculation 'skid' (korvanex calc --list names them)"},
-        Refused{"TrialsRefused", two_stretches, {"--trials", "0"}, "--trials must be from 1 to 1000000000"},
+        Refused{"TrialsRefused", two_stretches, {"--trials", "0"}, "--trials must be a whole number from 1 to 1000000000, not '0'"},
+        Refused{"TwoFiles", two_stretches, {"other.json"}, "one case file at a time, not 'other.json' too"},
         Refused{"APictureFolderThatIsNone", two_stretches, {"--svg", "/nonexistent-folder"},
-                "--svg /nonexistent-folder: not a folder"}),
+                "--svg '/nonexistent-folder': not a folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CaseCommand, WritesAHistogramForEachStepAndResult) {

@@ -35,9 +35,9 @@ const Json two_stretches = Json::parse(R"json({
     {"name": "impact", "calculation": "combined-speed", "inputs": {"speed1": "@first.speed", "speed2": "@second.speed"}}]})json");
 
 std::variant<Case, Refusal> checked(const Json& json) {
-    auto request = case_request_of(json, CaseRequest{});
+    auto request = case_request_of(json, Request{});
     if (auto* refusal = std::get_if<Refusal>(&request)) return *refusal;
-    return prepare_case(std::get<CaseRequest>(request));
+    return prepare(std::get<Request>(request));
 }
 
 Case prepared(const Json& json, std::uint64_t trials = 1000) {
@@ -48,10 +48,10 @@ Case prepared(const Json& json, std::uint64_t trials = 1000) {
     return ready;
 }
 
-CaseAnalysis analysed(const Case& ready, unsigned threads = 1) {
-    auto points = points_of(ready);
-    if (auto* failure = std::get_if<StepFailure>(&points)) ADD_FAILURE() << case_message(ready, *failure);
-    CaseAnalysis analysis = case_before_monte_carlo(ready, std::get<std::vector<formulas::Worked>>(std::move(points)));
+Analysis analysed(const Case& ready, unsigned threads = 1) {
+    auto found = ready_for_methods(ready, std::nullopt);
+    if (auto* failure = std::get_if<StepFailure>(&found)) ADD_FAILURE() << case_message(*failure);
+    Analysis analysis = analysis_before_monte_carlo(std::get<Ready>(found));
     MonteCarlo monte_carlo = monte_carlo_of(ready);
     Workers workers(threads);
     run_monte_carlo(monte_carlo, workers, [](double) {});
@@ -59,7 +59,7 @@ CaseAnalysis analysed(const Case& ready, unsigned threads = 1) {
     return analysis;
 }
 
-CaseAnalysis analysed(const Json& json, std::uint64_t trials) { return analysed(prepared(json, trials)); }
+Analysis analysed(const Json& json, std::uint64_t trials) { return analysed(prepared(json, trials)); }
 
 // A single calculation as a case of one step of its own values.
 Json one_step(const std::string& calculation, const Json& inputs) {
@@ -68,7 +68,7 @@ Json one_step(const std::string& calculation, const Json& inputs) {
 }
 
 // The index in the chain of the result STEP.RESULT.
-std::size_t result_index(const CaseAnalysis& analysis, const std::string& step, const std::string& result) {
+std::size_t result_index(const Analysis& analysis, const std::string& step, const std::string& result) {
     const Case& ready = analysis.prepared;
     for (std::size_t s = 0; s < ready.steps.size(); ++s)
         for (const std::size_t r : ready.results_of(s))
@@ -85,7 +85,7 @@ struct Figures {
     MonteCarloResult::Statistics monte_carlo;
 };
 
-Figures figures(const CaseAnalysis& analysis, const std::string& step, const std::string& result) {
+Figures figures(const Analysis& analysis, const std::string& step, const std::string& result) {
     const std::size_t r = result_index(analysis, step, result);
     const Chain::Result& found = analysis.prepared.chain.results()[r];
     return {analysis.points[found.link][found.step->quantity], analysis.ranges[r].low->value.to_double(),
@@ -110,10 +110,10 @@ constexpr std::uint64_t trials = 200000;
 TEST(Case, OfTwoStretchesIsTheSkidOfTheirWholeLength) {
     // √(S1² + S2²) = 5.5·√((D1 + D2)·f): the impact speed is the skid speed of
     // 100 ft, normal with sd √0.5, at the same drag factor.
-    const CaseAnalysis chain = analysed(two_stretches, trials);
-    const CaseAnalysis whole =
+    const Analysis chain = analysed(two_stretches, trials);
+    const Analysis whole =
         analysed(one_step("skid-speed", {{"distance", "normal(100,0.7071068)"}, {"drag", "uniform(0.65,0.80)"}}), trials);
-    const CaseAnalysis box = analysed(one_step("skid-speed", {{"distance", "97..103"}, {"drag", "uniform(0.65,0.80)"}}), 1);
+    const Analysis box = analysed(one_step("skid-speed", {{"distance", "97..103"}, {"drag", "uniform(0.65,0.80)"}}), 1);
     const Figures impact = figures(chain, "impact", "speed");
     const Figures skid = figures(whole, "only", "speed");
     EXPECT_NEAR(impact.point.to_double(), skid.point.to_double(), 1e-6 * skid.point.to_double());
@@ -162,7 +162,7 @@ TEST(Case, CorrelatedStretchesAddTheirCovarianceTerm) {
     correlated["measurements"]["d1"]["value"] = "normal(60ft,2ft)";
     correlated["measurements"]["d2"]["value"] = "normal(40ft,2ft)";
     correlated["correlations"] = Json::parse(R"json([{"between": ["d1", "d2"], "r": 0.5}])json");
-    const CaseAnalysis analysis = analysed(correlated, trials);
+    const Analysis analysis = analysed(correlated, trials);
     const Figures impact = figures(analysis, "impact", "speed");
     const double f = (0.725_r).to_double();
     const double root = std::sqrt(100 * f);
@@ -216,7 +216,7 @@ double energy_speed(double w1, double w2) {
 }
 
 TEST(Case, CorrelatedWeightsOfOneScale) {
-    const CaseAnalysis analysis = analysed(weighed_case(0.8), trials);
+    const Analysis analysis = analysed(weighed_case(0.8), trials);
     const UncertaintyBudget& budget = *analysis.budgets.front();
     // The sensitivities by central differences of the formula in double.
     const double h1 = 1e-3;
@@ -279,8 +279,8 @@ TEST(Case, OfATestSkidCarriesItsDragFactorIntoBothSpeeds) {
         {"name": "test", "calculation": "drag-factor", "inputs": {"test-speed": "@v", "test-skid": "@t"}},
         {"name": "skid", "calculation": "skid-speed", "inputs": {"distance": "@d", "drag": "@test.drag"}},
         {"name": "yaw", "calculation": "yaw-speed", "inputs": {"radius": "300", "drag": "@test.drag"}}]})json");
-    const CaseAnalysis chain = analysed(test_skid, trials);
-    const CaseAnalysis chained = analysed(
+    const Analysis chain = analysed(test_skid, trials);
+    const Analysis chained = analysed(
         one_step("skid-speed", {{"distance", "normal(100,2)"}, {"test-speed", "normal(30,1)"}, {"test-skid", "40..44"}}),
         trials);
     const Figures skid = figures(chain, "skid", "speed");
@@ -315,16 +315,11 @@ TEST(Case, OfOneStepIsTheCalculationToTheBit) {
     const Json inputs = {{"weight1", "normal(3000,50)"}, {"weight2", "normal(2000,50)"}, {"drag", ".65..0.8"},
                          {"left-front", "normal(50,1)"}, {"right-front", "50"},            {"right-rear", "normal(40,1)"},
                          {"left-rear", "40"},            {"sideways", "triangular(8,10,12)"}, {"incline", "uniform(0,6)"}};
-    Request request;
-    request.calculation = "energy-speed";
-    for (const auto& [name, value] : inputs.items()) request.inputs.emplace_back(name, value.get<std::string>());
+    std::vector<std::pair<std::string, std::string>> given;
+    for (const auto& [name, value] : inputs.items()) given.emplace_back(name, value.get<std::string>());
+    Request request = one_calculation("energy-speed", given);
     request.trials = 30001;
-    Prepared alone = std::get<Prepared>(prepare(request));
-    MonteCarlo monte_carlo(*alone.calculation, alone.inputs, alone.trials, alone.seed);
-    monte_carlo.run_chunks(0, monte_carlo.chunk_count());
-    Analysis analysis{alone, std::get<formulas::Worked>(point_of(alone)), ranges(*alone.calculation, alone.inputs),
-                      uncertainty_budgets(*alone.calculation, alone.inputs), monte_carlo.results(alone.coverage)};
-    Json expected = analysis_json(analysis)["results"]["speed"];
+    Json expected = analysis_json(analysed(std::get<Case>(prepare(request))))["results"]["speed"];
 
     Json case_json_of_it = case_json(analysed(prepared(one_step("energy-speed", inputs), 30001), 7));
     Json found = case_json_of_it["steps"][0]["results"]["speed"];
@@ -362,7 +357,7 @@ TEST(Case, TakesEachMeasurementInItsOwnUnit) {
       "measurements": {"d": {"value": "normal(18.3m,0.1m)"}, "f": {"value": ".7"}},
       "steps": [{"name": "skid", "calculation": "skid-speed", "inputs": {"distance": "@d", "drag": "@f"}},
                 {"name": "fps", "calculation": "fps-to-mph", "inputs": {"speed": "@skid.speed"}}]})json");
-    const CaseAnalysis analysis = analysed(json, 1000);
+    const Analysis analysis = analysed(json, 1000);
     const Case& ready = analysis.prepared;
     EXPECT_EQ(ready.values[0].unit, "m");
     EXPECT_EQ(ready.values[1].unit, "");
@@ -432,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"AStepNamedAsAMeasurement", STEPS("{\"name\": \"f\", \"calculation\": \"skid-speed\", \"inputs\": {}}", FIRST("{}")),
                 "steps[0].name: 'f' names a measurement too"},
         Refused{"ABadName", "{\"measurements\": {\"2d\": {\"value\": \"1\"}}}",
-                "measurements.2d: a name is letters, digits, - and _, starting with a letter"},
+                "measurements.'2d': a name is letters, digits, - and _, starting with a letter"},
         Refused{"AValueRefused", "{\"measurements\": {\"d1\": {\"value\": \"normal(60ft,0ft)\"}}}",
                 "measurements.d1.value: SD must be greater than 0"},
         Refused{"AnOwnValueRefused", STEPS(FIRST("{\"distance\": \"@d1\", \"drag\": \".8..0.65\"}"), FIRST("{}")),
@@ -479,8 +474,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"NoSteps", "{\"steps\": []}", "steps: a case needs at least one step"},
         Refused{"ACaseReferenceTurningTheText", "{\"case\": \"CR \\u202e2026/118\"}",
                 "case: may not hold U+202E, a control, line-break or direction character"},
-        Refused{"TooFewTrials", "{\"trials\": 0}", "trials: must be from 1 to 1000000000"},
-        Refused{"ACoverageOfOne", "{\"coverage\": 1}", "coverage: must lie between 0 and 1"},
+        Refused{"TooFewTrials", "{\"trials\": 0}", "trials: must be a whole number from 1 to 1000000000"},
+        Refused{"ACoverageOfOne", "{\"coverage\": 1}", "coverage: must be a number between 0 and 1"},
         Refused{"AChoiceByReference",
                 "{\"steps\": [{\"name\": \"d\", \"calculation\": \"damage-speed\", \"inputs\": {\"weight\": \"3000\", "
                 "\"factor\": \"10\", \"rear-or-side\": \"@f\"}}]}",
@@ -497,7 +492,7 @@ TEST(Case, SaysWhichStepFailsAtTheNominalValues) {
     const Case ready = prepared(json);
     const auto points = points_of(ready);
     ASSERT_TRUE(std::holds_alternative<StepFailure>(points));
-    EXPECT_EQ(case_message(ready, std::get<StepFailure>(points)), "steps[2] test: no result: 'test-skid' must not be zero");
+    EXPECT_EQ(case_message(std::get<StepFailure>(points)), "steps[2] test: no result: 'test-skid' must not be zero");
 }
 
 }  // namespace

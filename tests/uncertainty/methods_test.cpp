@@ -34,18 +34,41 @@ namespace {
 using namespace literals;
 using Inputs = std::vector<std::pair<std::string, std::string>>;
 
+// A single calculation checked as every front end checks it: the variant its
+// inputs name, its inputs in its order, its settings, and its case of one step.
+struct Prepared {
+    Case checked;
+    const formulas::Calculation* calculation;
+    std::vector<InputValue> inputs;
+    std::uint64_t trials;
+    std::uint64_t seed;
+    double coverage;
+
+    // The calculation's results: its steps with a name.
+    std::vector<const formulas::StepFacts*> results() const {
+        std::vector<const formulas::StepFacts*> found;
+        for (const formulas::StepFacts& step : calculation->steps())
+            if (!step.name.empty()) found.push_back(&step);
+        return found;
+    }
+};
+
 Prepared prepared(const std::string& calculation, const Inputs& inputs) {
-    Request request;
-    request.calculation = calculation;
-    request.inputs = inputs;
-    auto ready = prepare(request);
-    if (auto* problem = std::get_if<std::string>(&ready)) ADD_FAILURE() << *problem;
-    return std::get<Prepared>(ready);
+    auto ready = prepare(one_calculation(calculation, inputs));
+    if (auto* refusal = std::get_if<Refusal>(&ready)) ADD_FAILURE() << calc_message(*refusal);
+    Case checked = std::get<Case>(std::move(ready));
+    const formulas::Calculation* variant = checked.steps.front().calculation;
+    std::vector<InputValue> values = checked.input_values();
+    return {std::move(checked), variant, std::move(values), default_trials, default_seed, default_coverage};
+}
+
+formulas::Worked point_of(const Prepared& ready) {
+    return std::get<std::vector<formulas::Worked>>(points_of(ready.checked)).front();
 }
 
 std::string point_digits(const std::string& calculation, const Inputs& inputs, const std::string& result) {
     const Prepared ready = prepared(calculation, inputs);
-    const formulas::Worked point = std::get<formulas::Worked>(point_of(ready));
+    const formulas::Worked point = point_of(ready);
     for (const formulas::StepFacts* step : ready.results())
         if (step->name == result) return shown_number(point[step->quantity]);
     return "no such result";
@@ -132,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PointValue, CarriesAChainedValueExactly) {
     // 400 / 750 shows as .5333334; the speed uses the Real itself.
     const Prepared ready = prepared("skid-speed", {{"test-speed", "20"}, {"test-skid", "25"}, {"distance", "100"}});
-    const formulas::Worked point = std::get<formulas::Worked>(point_of(ready));
+    const formulas::Worked point = point_of(ready);
     const Real drag = point[ready.results()[0]->quantity];
     EXPECT_EQ(point[ready.results()[1]->quantity], formulas::skid_speed().work({100_r, drag})[formulas::skid_speed().speed]);
 }
@@ -443,7 +466,10 @@ std::string monte_carlo_json(const Prepared& ready, unsigned threads) {
     MonteCarlo monte_carlo(*ready.calculation, ready.inputs, ready.trials, ready.seed);
     Workers workers(threads);
     run_monte_carlo(monte_carlo, workers, [](double) {});
-    Analysis analysis{ready, std::get<formulas::Worked>(point_of(ready)), ranges(*ready.calculation, ready.inputs),
+    Case settings = ready.checked;
+    settings.trials = ready.trials;
+    settings.seed = ready.seed;
+    Analysis analysis{settings, {point_of(ready)}, ranges(*ready.calculation, ready.inputs),
                       uncertainty_budgets(*ready.calculation, ready.inputs),
                       monte_carlo.results(ready.coverage, workers.parallel_for())};
     return analysis_json(analysis).dump();
