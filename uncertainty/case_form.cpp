@@ -366,7 +366,7 @@ Json opened_case(std::string_view file) {
     if (auto* problem = std::get_if<std::string>(&request)) return refusal(*problem);
     const Request& given = std::get<Request>(request);
     if (given.given == Given::whole_case)
-        return refusal("a case of several steps is for korvanex case; the worksheet opens a single calculation");
+        return refusal("a case is worked out by korvanex case; the worksheet opens a single calculation");
     auto ready = ready_for_methods(given, std::nullopt);
     if (auto* refused = std::get_if<Refusal>(&ready)) return refusal(calc_message(*refused));
     if (auto* failure = std::get_if<StepFailure>(&ready)) return refusal(failure->message);

@@ -194,6 +194,9 @@ TEST(OpenedCase, RefusesWhatTheBatchRefuses) {
              Refusal{"{\"calculation\": \"skid\", \"inputs\": {}}", "unknown calculation 'skid' (korvanex calc --list names them)"},
              Refusal{"{\"calculation\": \"skid-distance\", \"inputs\": {\"speed\": \"30\", \"drag\": \"0\"}}",
                      "no result: 'drag' must not be zero"},
+             // A case is the command's; the page shows one calculation.
+             Refusal{"{\"steps\": [{\"name\": \"a\", \"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\"}}]}",
+                     "a case is worked out by korvanex case; the worksheet opens a single calculation"},
          }) {
         EXPECT_EQ(opened_case(refusal.file), Json({{"error", refusal.error}})) << refusal.file;
     }
