@@ -53,6 +53,16 @@ TEST(Calc, TheWorksheetNamesEveryMethod) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
 }
 
+// The exact product of the value held and the factor lies on a tie at the
+// seventh digit, in the result and in an input alike: it goes to the even digit.
+TEST(Calc, TheWorksheetGivesTheMetricFigureOfTheExactValueTiesToEven) {
+    EXPECT_NE(calc({"mph-to-fps", "speed=381.25"}).out.find("Point        560.4375 ft/s (170.8214 m/s)"),
+              std::string::npos);
+    const Finished combined = calc({"combined-speed", "speed1=6523.4375", "speed2=0"});
+    EXPECT_NE(combined.out.find("speed1       6523.438 mph (10498.46 km/h)"), std::string::npos) << combined.out;
+    EXPECT_NE(combined.out.find("Point        6523.438 mph (10498.46 km/h)"), std::string::npos) << combined.out;
+}
+
 TEST(Calc, ListsEveryCalculation) {
     const Finished run = calc({"--list", "--json"});
     EXPECT_EQ(run.status, 0);
