@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,37 +73,18 @@ const CommandOutput out("korvanex calc");
 
 std::variant<Options, std::string> read_options(std::span<const std::string_view> arguments) {
     Options options;
-    CLI::App app("", "korvanex calc");
-    app.set_help_flag();
-    app.allow_extras();
-    std::vector<std::string> list;
-    std::vector<std::string> json;
-    std::vector<std::string> help;
-    app.add_flag("--list", list);
-    app.add_flag("--json", json);
-    app.add_flag("--help,-h", help);
+    FlagOption list{"--list", {}};
+    FlagOption json{"--json", {}};
+    FlagOption help{"--help,-h", {}};
     ValueOption trials{"--trials", "a whole number", {}};
     ValueOption seed{"--seed", "a whole number", {}};
     ValueOption coverage{"--coverage", "a number", {}};
     ValueOption threads{"--threads", "a whole number", {}};
     ValueOption svg{"--svg", "a file name", {}};
     ValueOption batch{"--batch", "a file name", {}};
-    for (ValueOption* option : {&trials, &seed, &coverage, &threads, &svg, &batch})
-        app.add_option(std::string(option->name), option->given)
-            ->expected(0, 1)
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-            ->allow_extra_args(false);
-    app.add_option("arguments", options.arguments);
-    std::vector<std::string> words(arguments.rbegin(), arguments.rend());
-    try {
-        app.parse(words);
-    } catch (const CLI::ParseError&) {
-        // Every text is taken as it is, so this is not expected; the message
-        // stays the program's own all the same.
-        return std::string("the options cannot be read");
-    }
-    for (const std::string& extra : app.remaining())
-        if (extra != "--") return unknown_option(extra);
+    if (auto problem = sort_arguments(arguments, {&list, &json, &help}, {&trials, &seed, &coverage, &threads, &svg, &batch},
+                                      options.arguments))
+        return *problem;
     OptionReader read;
     read.flag("--list", list, options.list);
     read.flag("--json", json, options.json);

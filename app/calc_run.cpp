@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include "app/calc_command.h"
@@ -54,9 +55,41 @@ private:
     Clock::time_point started_;
 };
 
+// An option CLI11 does not know, named without its value, if it has a name.
+std::string unknown_option(std::string_view argument) {
+    const std::string_view name = argument.substr(0, argument.find('='));
+    return "unknown option " + quoted_excerpt(name.find_first_not_of('-') == std::string_view::npos ? argument : name, '\'');
+}
+
 }  // namespace
 
-void OptionReader::flag(std::string_view name, const std::vector<std::string>& given, bool& into) {
+std::optional<std::string> sort_arguments(std::span<const std::string_view> arguments, std::initializer_list<FlagOption*> flags,
+                                          std::initializer_list<ValueOption*> options, std::vector<std::string>& rest) {
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();
+    for (FlagOption* flag : flags) app.add_flag(std::string(flag->names), flag->given);
+    for (ValueOption* option : options)
+        app.add_option(std::string(option->name), option->given)
+            ->expected(0, 1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->allow_extra_args(false);
+    app.add_option("arguments", rest);
+    std::vector<std::string> words(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(words);
+    } catch (const CLI::ParseError&) {
+        // Every text is taken as it is, so this is not expected; the message
+        // stays the program's own all the same.
+        return std::string("the options cannot be read");
+    }
+    for (const std::string& extra : app.remaining())
+        if (extra != "--") return unknown_option(extra);
+    return std::nullopt;
+}
+
+void OptionReader::flag(std::string_view name, const FlagOption& option, bool& into) {
+    const std::vector<std::string>& given = option.given;
     if (given.empty()) return;
     // CLI11 gives a flag typed alone as "true".
     if (std::any_of(given.begin(), given.end(), [](const std::string& text) { return text != "true"; }))
@@ -98,11 +131,6 @@ void OptionReader::coverage(const ValueOption& option, double& into) {
 
 void OptionReader::refuse(std::string why) {
     if (!problem) problem = std::move(why);
-}
-
-std::string unknown_option(std::string_view argument) {
-    const std::string_view name = argument.substr(0, argument.find('='));
-    return "unknown option " + quoted_excerpt(name.find_first_not_of('-') == std::string_view::npos ? argument : name, '\'');
 }
 
 std::string file_named(std::string_view option, std::string_view path) {

@@ -5,8 +5,10 @@
 // output and its pictures written whole.
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +27,27 @@ struct ValueOption {
     std::vector<std::string> given;
 };
 
+// A flag as CLI11 sorts the arguments: "true" for each time it is given
+// alone, the value given to it otherwise.
+struct FlagOption {
+    std::string_view names;  // "--help,-h"
+    std::vector<std::string> given;
+};
+
+// Sorts the arguments among the flags, the value options and the rest
+// (`rest`: the calculation and its inputs, a file), each text taken as it
+// is, so that every refusal is the program's own: none, or that of an
+// unknown option.
+std::optional<std::string> sort_arguments(std::span<const std::string_view> arguments, std::initializer_list<FlagOption*> flags,
+                                          std::initializer_list<ValueOption*> options, std::vector<std::string>& rest);
+
 // Reads each option's texts by the rules every front end shares, keeping
 // the first refusal.
 class OptionReader {
 public:
     std::optional<std::string> problem;
 
-    void flag(std::string_view name, const std::vector<std::string>& given, bool& into);
+    void flag(std::string_view name, const FlagOption& option, bool& into);
     // The one text of an option given, none otherwise.
     std::optional<std::string> text(const ValueOption& option);
     void whole_number(const ValueOption& option, uncertainty::WholeNumberRange range, std::uint64_t& into);
@@ -45,9 +61,6 @@ private:
 
 // Any count of threads is taken; no more than the processors are started.
 inline constexpr uncertainty::WholeNumberRange thread_range{1, std::numeric_limits<unsigned>::max()};
-
-// An option CLI11 does not know, named without its value, if it has a name.
-std::string unknown_option(std::string_view argument);
 
 // A file an option names, in a message: quoted as what was typed is, but
 // whole, since the system bounds a file's name and every part of it counts.

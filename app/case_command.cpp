@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,33 +64,16 @@ struct Options {
 
 std::variant<Options, std::string> read_options(std::span<const std::string_view> arguments) {
     Options options;
-    CLI::App app("", "korvanex case");
-    app.set_help_flag();
-    app.allow_extras();
-    std::vector<std::string> json;
-    std::vector<std::string> help;
-    app.add_flag("--json", json);
-    app.add_flag("--help,-h", help);
+    FlagOption json{"--json", {}};
+    FlagOption help{"--help,-h", {}};
     ValueOption trials{"--trials", "a whole number", {}};
     ValueOption seed{"--seed", "a whole number", {}};
     ValueOption coverage{"--coverage", "a number", {}};
     ValueOption threads{"--threads", "a whole number", {}};
     ValueOption svg{"--svg", "a folder", {}};
-    for (ValueOption* option : {&trials, &seed, &coverage, &threads, &svg})
-        app.add_option(std::string(option->name), option->given)
-            ->expected(0, 1)
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-            ->allow_extra_args(false);
     std::vector<std::string> files;
-    app.add_option("file", files);
-    std::vector<std::string> words(arguments.rbegin(), arguments.rend());
-    try {
-        app.parse(words);
-    } catch (const CLI::ParseError&) {
-        return std::string("the options cannot be read");
-    }
-    for (const std::string& extra : app.remaining())
-        if (extra != "--") return unknown_option(extra);
+    if (auto problem = sort_arguments(arguments, {&json, &help}, {&trials, &seed, &coverage, &threads, &svg}, files))
+        return *problem;
     OptionReader read;
     read.flag("--json", json, options.json);
     read.flag("--help", help, options.help);
