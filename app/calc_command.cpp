@@ -15,11 +15,11 @@
 #include "app/calc_run.h"
 #include "app/calc_worksheet.h"
 #include "console/safe_text.h"
-#include "uncertainty/histogram_svg.h"
-#include "uncertainty/parallel.h"
-#include "uncertainty/report_json.h"
-#include "uncertainty/request_line.h"
-#include "uncertainty/settings.h"
+#include "uncertainty/reports/histogram_svg.h"
+#include "uncertainty/methods/parallel.h"
+#include "uncertainty/reports/report_json.h"
+#include "uncertainty/request/request_line.h"
+#include "uncertainty/request/settings.h"
 
 namespace korvanex {
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "uncertainty/analysis.h"
-#include "uncertainty/parallel.h"
-#include "uncertainty/settings.h"
+#include "uncertainty/request/analysis.h"
+#include "uncertainty/methods/parallel.h"
+#include "uncertainty/request/settings.h"
 
 namespace korvanex {
 

@@ -7,7 +7,7 @@
 
 #include "console/safe_text.h"
 #include "numbers/display.h"
-#include "uncertainty/report_text.h"
+#include "uncertainty/reports/report_text.h"
 
 namespace korvanex {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "uncertainty/analysis.h"
+#include "uncertainty/request/analysis.h"
 
 namespace korvanex {
 

@@ -15,9 +15,9 @@
 #include "app/calc_run.h"
 #include "app/calc_worksheet.h"
 #include "console/safe_text.h"
-#include "uncertainty/case_file.h"
-#include "uncertainty/histogram_svg.h"
-#include "uncertainty/report_json.h"
+#include "uncertainty/request/case_file.h"
+#include "uncertainty/reports/histogram_svg.h"
+#include "uncertainty/reports/report_json.h"
 
 namespace korvanex {
 

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "uncertainty/analysis.h"
-#include "uncertainty/case_file.h"
+#include "uncertainty/request/analysis.h"
+#include "uncertainty/request/case_file.h"
 
 namespace korvanex::bench {
 

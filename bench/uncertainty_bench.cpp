@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "uncertainty/analysis.h"
-#include "uncertainty/monte_carlo.h"
-#include "uncertainty/parallel.h"
+#include "uncertainty/request/analysis.h"
+#include "uncertainty/methods/monte_carlo.h"
+#include "uncertainty/methods/parallel.h"
 
 namespace korvanex::bench {
 

@@ -13,10 +13,10 @@
 #include <emscripten.h>
 
 #include "console/safe_text.h"
-#include "uncertainty/case_form.h"
-#include "uncertainty/histogram_svg.h"
-#include "uncertainty/report_text.h"
-#include "uncertainty/request_line.h"
+#include "uncertainty/reports/case_form.h"
+#include "uncertainty/reports/histogram_svg.h"
+#include "uncertainty/reports/report_text.h"
+#include "uncertainty/request/request_line.h"
 
 namespace {
 

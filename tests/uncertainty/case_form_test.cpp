@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "uncertainty/case_form.h"
-#include "uncertainty/request_line.h"
+#include "uncertainty/reports/case_form.h"
+#include "uncertainty/request/request_line.h"
 
 namespace korvanex::uncertainty {
 namespace {

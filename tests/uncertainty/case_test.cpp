@@ -12,10 +12,10 @@
 
 #include "formulas/skid.h"
 #include "formulas/yaw_radius.h"
-#include "uncertainty/analysis.h"
-#include "uncertainty/case_file.h"
-#include "uncertainty/parallel.h"
-#include "uncertainty/report_json.h"
+#include "uncertainty/request/analysis.h"
+#include "uncertainty/request/case_file.h"
+#include "uncertainty/methods/parallel.h"
+#include "uncertainty/reports/report_json.h"
 
 namespace korvanex::uncertainty {
 namespace {

@@ -18,15 +18,15 @@
 #include "numbers/display.h"
 #include "platform/scripted_device.h"
 #include "screens/items.h"
-#include "uncertainty/analysis.h"
-#include "uncertainty/arithmetics.h"
-#include "uncertainty/batch.h"
-#include "uncertainty/gum.h"
-#include "uncertainty/monte_carlo.h"
-#include "uncertainty/parallel.h"
-#include "uncertainty/range.h"
-#include "uncertainty/report_json.h"
-#include "uncertainty/sampling.h"
+#include "uncertainty/request/analysis.h"
+#include "uncertainty/methods/arithmetics.h"
+#include "uncertainty/methods/block_program.h"
+#include "uncertainty/methods/gum.h"
+#include "uncertainty/methods/monte_carlo.h"
+#include "uncertainty/methods/parallel.h"
+#include "uncertainty/methods/range.h"
+#include "uncertainty/reports/report_json.h"
+#include "uncertainty/methods/sampling.h"
 
 namespace korvanex::uncertainty {
 namespace {
@@ -509,7 +509,7 @@ TEST(MonteCarlo, GivesTheSameBitsOnOneThreadAndOnMany) {
 
 // The block arithmetic of Monte Carlo against the screens' arithmetic, one
 // trial at a time, on random inputs of every kind of size.
-TEST(BatchProgram, GivesTheRealsOfTheScreensArithmetic) {
+TEST(BlockProgram, GivesTheRealsOfTheScreensArithmetic) {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> power(-45, 45);
     std::bernoulli_distribution negative(0.2);
@@ -517,10 +517,10 @@ TEST(BatchProgram, GivesTheRealsOfTheScreensArithmetic) {
     for (const formulas::CommandCalculation& command : formulas::command_calculations()) {
         for (const formulas::CalculationVariant& variant : command.variants) {
             const formulas::Calculation& calculation = *variant.calculation;
-            const BatchProgram program(calculation);
-            std::vector<BatchProgram::Block> blocks = program.blocks();
-            std::vector<std::vector<Real>> trials(BatchProgram::lanes);
-            for (std::size_t lane = 0; lane < BatchProgram::lanes; ++lane) {
+            const BlockProgram program(calculation);
+            std::vector<BlockProgram::Block> blocks = program.blocks();
+            std::vector<std::vector<Real>> trials(BlockProgram::lanes);
+            for (std::size_t lane = 0; lane < BlockProgram::lanes; ++lane) {
                 for (const formulas::InputFacts& input : calculation.inputs()) {
                     const double magnitude = zero(random) ? 0 : std::pow(10.0, power(random) / 5);
                     const Real value = *Real::rounded(negative(random) ? -magnitude : magnitude).value();
@@ -528,8 +528,8 @@ TEST(BatchProgram, GivesTheRealsOfTheScreensArithmetic) {
                     blocks[input.quantity.index()][lane] = value.to_double();
                 }
             }
-            program.run(blocks, BatchProgram::lanes);
-            for (std::size_t lane = 0; lane < BatchProgram::lanes; ++lane) {
+            program.run(blocks, BlockProgram::lanes);
+            for (std::size_t lane = 0; lane < BlockProgram::lanes; ++lane) {
                 TrialArithmetic arithmetic;
                 std::vector<Real> values(calculation.quantity_count());
                 for (std::size_t i = 0; i < calculation.inputs().size(); ++i)
