@@ -29,7 +29,7 @@ constexpr std::string_view usage =
     "Usage: korvanex case FILE [--json] [--trials N] [--seed N] [--coverage P]\n"
     "                     [--threads N] [--svg FOLDER]\n";
 
-constexpr std::string_view help =
+constexpr std::string_view help_text =
     "A case: several calculations that share measurements, with their\n"
     "correlations, read from FILE (one JSON object; - is standard input) and\n"
     "worked out as one. The settings given here stand over the file's.\n"
@@ -163,7 +163,7 @@ std::variant<Request, std::string> request_of(const Options& options) {
 }
 
 int run_case(const Options& options) {
-    if (options.help) return out.show(std::string(usage) + std::string(help));
+    if (options.help) return out.show(std::string(usage) + std::string(help_text));
     if (options.file.empty()) return out.refuse("a case file is needed (- for standard input)");
     auto request = request_of(options);
     if (auto* problem = std::get_if<std::string>(&request)) return out.refuse(*problem);
