@@ -411,10 +411,6 @@ std::uint64_t MonteCarlo::bytes_needed(const Chain& chain, std::uint64_t trials)
     return (chain.results().size() + 2) * trials * sizeof(std::uint32_t);
 }
 
-std::uint64_t MonteCarlo::bytes_needed(const formulas::Calculation& calculation, std::uint64_t trials) {
-    return bytes_needed(Chain::of(calculation), trials);
-}
-
 void serially(std::size_t count, const std::function<void(std::size_t)>& work) {
     for (std::size_t i = 0; i < count; ++i) work(i);
 }

@@ -90,7 +90,6 @@ public:
 
     // The memory the trials take, about, in bytes.
     static std::uint64_t bytes_needed(const Chain& chain, std::uint64_t trials);
-    static std::uint64_t bytes_needed(const formulas::Calculation& calculation, std::uint64_t trials);
 
 private:
     // The chain's values of a block of trials, in their blocks; `normals`

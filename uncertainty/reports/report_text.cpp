@@ -119,8 +119,6 @@ std::string metric(Real value, Unit unit) {
     return equivalent ? " (" + *equivalent + ")" : std::string();
 }
 
-std::string input_text(const InputValue& input, Unit unit) { return described(input, formulas::facts(unit).symbol, unit); }
-
 std::string value_text(const CaseValue& value) { return described(value.value, value.unit, value.in); }
 
 std::string share_text(double share) { return plain_decimal(std::round(share * 1000) / 10, 4) + " %"; }
