@@ -54,7 +54,8 @@ Interval scaled(Interval x, double factor) { return times(x, Interval::point(fac
 
 Interval hull(Interval a, Interval b) { return {std::min(a.low, b.low), std::max(a.high, b.high)}; }
 
-Interval BoxArithmetic::as_real_results(Interval exact) {
+template <std::size_t Slopes>
+Interval BoxArithmeticOf<Slopes>::as_real_results(Interval exact) {
     if (exact.low >= overflow_threshold || exact.high <= -overflow_threshold) failed_ = true;
     if (exact.high >= overflow_threshold || exact.low <= -overflow_threshold) may_fail_ = true;
     Interval results = {down(exact.low - std::fabs(exact.low) * real_rounding - smallest_real),
@@ -65,39 +66,46 @@ Interval BoxArithmetic::as_real_results(Interval exact) {
     return {std::max(results.low, -largest_real), std::min(results.high, largest_real)};
 }
 
-void BoxArithmetic::unknown_slopes(Sloped& value) const {
+template <std::size_t Slopes>
+void BoxArithmeticOf<Slopes>::unknown_slopes(Sloped& value) const {
     for (std::size_t i = 0; i < inputs_; ++i)
         if (!value.slope[i].is_zero()) value.slope[i] = everything;
 }
 
-Sloped BoxArithmetic::input(std::size_t index, double low, double high) const {
+template <std::size_t Slopes>
+SlopedOf<Slopes> BoxArithmeticOf<Slopes>::input(std::size_t index, double low, double high) const {
     Sloped value{{low, high}, {}};
     value.slope[index] = Interval::point(1);
     return value;
 }
 
-Sloped BoxArithmetic::constant(Real c) const { return {Interval::point(c.to_double()), {}}; }
+template <std::size_t Slopes>
+SlopedOf<Slopes> BoxArithmeticOf<Slopes>::constant(Real c) const { return {Interval::point(c.to_double()), {}}; }
 
-Sloped BoxArithmetic::add(const Sloped& a, const Sloped& b, ErrorLocation) {
+template <std::size_t Slopes>
+SlopedOf<Slopes> BoxArithmeticOf<Slopes>::add(const Sloped& a, const Sloped& b, ErrorLocation) {
     Sloped result{as_real_results(sum(a.value, b.value)), {}};
     for (std::size_t i = 0; i < inputs_; ++i) result.slope[i] = sum(a.slope[i], b.slope[i]);
     return result;
 }
 
-Sloped BoxArithmetic::subtract(const Sloped& a, const Sloped& b, ErrorLocation) {
+template <std::size_t Slopes>
+SlopedOf<Slopes> BoxArithmeticOf<Slopes>::subtract(const Sloped& a, const Sloped& b, ErrorLocation) {
     Sloped result{as_real_results(difference(a.value, b.value)), {}};
     for (std::size_t i = 0; i < inputs_; ++i) result.slope[i] = difference(a.slope[i], b.slope[i]);
     return result;
 }
 
-Sloped BoxArithmetic::multiply(const Sloped& a, const Sloped& b, ErrorLocation) {
+template <std::size_t Slopes>
+SlopedOf<Slopes> BoxArithmeticOf<Slopes>::multiply(const Sloped& a, const Sloped& b, ErrorLocation) {
     Sloped result{as_real_results(times(a.value, b.value)), {}};
     for (std::size_t i = 0; i < inputs_; ++i)
         result.slope[i] = sum(times(a.slope[i], b.value), times(a.value, b.slope[i]));
     return result;
 }
 
-Sloped BoxArithmetic::divide(const Sloped& a, const Sloped& b, ErrorLocation) {
+template <std::size_t Slopes>
+SlopedOf<Slopes> BoxArithmeticOf<Slopes>::divide(const Sloped& a, const Sloped& b, ErrorLocation) {
     if (b.value.is_zero()) {
         failed_ = true;
         return {};
@@ -119,13 +127,15 @@ Sloped BoxArithmetic::divide(const Sloped& a, const Sloped& b, ErrorLocation) {
     return result;
 }
 
-Sloped BoxArithmetic::square(const Sloped& x, ErrorLocation) {
+template <std::size_t Slopes>
+SlopedOf<Slopes> BoxArithmeticOf<Slopes>::square(const Sloped& x, ErrorLocation) {
     Sloped result{as_real_results(squared(x.value)), {}};
     for (std::size_t i = 0; i < inputs_; ++i) result.slope[i] = scaled(times(x.value, x.slope[i]), 2);
     return result;
 }
 
-Sloped BoxArithmetic::square_root(const Sloped& x, ErrorLocation) {
+template <std::size_t Slopes>
+SlopedOf<Slopes> BoxArithmeticOf<Slopes>::square_root(const Sloped& x, ErrorLocation) {
     if (x.value.high < 0) {
         failed_ = true;
         return {};
@@ -141,19 +151,22 @@ Sloped BoxArithmetic::square_root(const Sloped& x, ErrorLocation) {
     return result;
 }
 
-Sloped BoxArithmetic::scale(const Sloped& x, double factor) {
+template <std::size_t Slopes>
+SlopedOf<Slopes> BoxArithmeticOf<Slopes>::scale(const Sloped& x, double factor) {
     Sloped result{as_real_results(scaled(x.value, factor)), {}};
     for (std::size_t i = 0; i < inputs_; ++i) result.slope[i] = scaled(x.slope[i], factor);
     return result;
 }
 
-bool BoxArithmetic::nonzero(const Sloped& x) {
+template <std::size_t Slopes>
+bool BoxArithmeticOf<Slopes>::nonzero(const Sloped& x) {
     if (x.value.is_zero()) return false;
     if (x.value.contains(0)) may_fail_ = true;
     return true;
 }
 
-Sloped BoxArithmetic::apply(const Rule& rule, const Sloped& value, Quantity) {
+template <std::size_t Slopes>
+SlopedOf<Slopes> BoxArithmeticOf<Slopes>::apply(const Rule& rule, const Sloped& value, Quantity) {
     const double threshold = rule.value.to_double();
     Sloped result = value;
     switch (rule.kind) {
@@ -171,6 +184,9 @@ Sloped BoxArithmetic::apply(const Rule& rule, const Sloped& value, Quantity) {
     unknown_slopes(result);
     return result;
 }
+
+template class BoxArithmeticOf<few_inputs>;
+template class BoxArithmeticOf<max_inputs>;
 
 Derived DerivativeArithmetic::input(std::size_t index, double value) const {
     Derived result{value, {}};

@@ -18,7 +18,11 @@ namespace korvanex::uncertainty {
 using formulas::Quantity;
 using formulas::Rule;
 
+// The most values a result may depend on; every single calculation has far
+// fewer inputs, which the box arithmetic carries in smaller numbers, since
+// it copies every slope with every value.
 inline constexpr std::size_t max_inputs = 24;
+inline constexpr std::size_t few_inputs = 12;
 
 // The screens' Real, each operation rounded once; a failing one marks the
 // evaluation failed.
@@ -65,17 +69,21 @@ Interval hull(Interval a, Interval b);
 // value encloses the Real result of every point of the box; a derivative
 // that keeps its sign says the result rises (or falls) with that input
 // throughout the box.
-struct Sloped {
+template <std::size_t Slopes>
+struct SlopedOf {
     Interval value;
-    std::array<Interval, max_inputs> slope{};
+    std::array<Interval, Slopes> slope{};
 };
 
-// Works a calculation out over a box, and notes whether it fails at some
-// point of it (`may_fail`) or at every one (`failed`).
-class BoxArithmetic {
+// Works a calculation out over a box of at most `Slopes` inputs, and notes
+// whether it fails at some point of it (`may_fail`) or at every one
+// (`failed`).
+template <std::size_t Slopes>
+class BoxArithmeticOf {
 public:
+    using Sloped = SlopedOf<Slopes>;
     using Number = Sloped;
-    explicit BoxArithmetic(std::size_t inputs) : inputs_(inputs) {}
+    explicit BoxArithmeticOf(std::size_t inputs) : inputs_(inputs) {}
 
     // The input `index` over [low, high].
     Sloped input(std::size_t index, double low, double high) const;
@@ -105,6 +113,8 @@ private:
     bool failed_ = false;
     bool may_fail_ = false;
 };
+
+using BoxArithmetic = BoxArithmeticOf<few_inputs>;
 
 // A value with its exact derivatives by each input, in binary64.
 struct Derived {

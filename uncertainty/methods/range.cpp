@@ -37,8 +37,12 @@ std::size_t operation_count(const Chain& chain, std::size_t link) {
     return count;
 }
 
+// A search over a box of at most `Slopes` sides.
+template <std::size_t Slopes>
 class Search {
 public:
+    using Sloped = SlopedOf<Slopes>;
+
     // `zero_inside`: an input under a zero guard takes an earlier result
     // that is zero somewhere in the box.
     Search(const Chain& chain, std::size_t result, const std::vector<InputValue>& values, double sign,
@@ -139,7 +143,7 @@ private:
 
     Enclosure enclose(const Box& box) {
         ++evaluations_;
-        BoxArithmetic arithmetic(inputs_);
+        BoxArithmeticOf<Slopes> arithmetic(inputs_);
         std::vector<Sloped> values(chain_.slot_count());
         for (std::size_t i = 0; i < inputs_; ++i)
             values[value_slot(i)] = arithmetic.input(i, box.low[i], box.high[i]);
@@ -273,6 +277,23 @@ bool zero_inside(const Chain& chain, std::size_t result, const std::vector<Resul
     return false;
 }
 
+struct Searched {
+    ResultRange range;
+    bool ran_out;
+};
+
+// Both ends of result r, in slopes as many as the box needs.
+template <std::size_t Slopes>
+Searched searched(const Chain& chain, std::size_t r, const std::vector<InputValue>& values, std::size_t evaluation_budget,
+                  bool zero_inside) {
+    Search<Slopes> lowest(chain, r, values, -1, evaluation_budget, zero_inside);
+    Search<Slopes> highest(chain, r, values, 1, evaluation_budget, zero_inside);
+    Searched found{{lowest.run(), highest.run(), false}, false};
+    found.ran_out = lowest.ran_out() || highest.ran_out();
+    found.range.partial = lowest.partial() || highest.partial();
+    return found;
+}
+
 // Where `give_up` is set, none once a search runs out of evaluations;
 // otherwise a search that runs out has found no bound.
 std::optional<std::vector<ResultRange>> searched_ranges(const Chain& chain, const std::vector<InputValue>& values,
@@ -280,14 +301,11 @@ std::optional<std::vector<ResultRange>> searched_ranges(const Chain& chain, cons
     std::vector<ResultRange> found;
     for (std::size_t r = 0; r < chain.results().size(); ++r) {
         const bool zero = zero_inside(chain, r, found);
-        Search lowest(chain, r, values, -1, evaluation_budget, zero);
-        Search highest(chain, r, values, 1, evaluation_budget, zero);
-        ResultRange range;
-        range.low = lowest.run();
-        range.high = highest.run();
-        if (give_up && (lowest.ran_out() || highest.ran_out())) return std::nullopt;
-        range.partial = lowest.partial() || highest.partial();
-        found.push_back(std::move(range));
+        const bool few = chain.links()[chain.results()[r].link].values.size() <= few_inputs;
+        auto range = few ? searched<few_inputs>(chain, r, values, evaluation_budget, zero)
+                         : searched<max_inputs>(chain, r, values, evaluation_budget, zero);
+        if (give_up && range.ran_out) return std::nullopt;
+        found.push_back(std::move(range.range));
     }
     return found;
 }
