@@ -335,6 +335,35 @@ TEST(Case, OfOneStepIsTheCalculationToTheBit) {
     EXPECT_EQ(found.dump(), expected.dump());
 }
 
+// Two vehicles' energy speeds, every input measured: `count` of them
+// combined, each with nine values of its own.
+Json energy_speeds(int count) {
+    const Json inputs = {{"weight1", "normal(3000,50)"}, {"weight2", "normal(2000,50)"}, {"drag", ".65..0.8"},
+                         {"left-front", "normal(50,1)"}, {"right-front", "normal(50,1)"}, {"right-rear", "normal(40,1)"},
+                         {"left-rear", "normal(40,1)"}, {"sideways", "triangular(8,10,12)"}, {"incline", "uniform(0,6)"}};
+    Json steps = Json::array();
+    Json speeds = Json::object();
+    for (int i = 1; i <= count; ++i) {
+        steps.push_back({{"name", "e" + std::to_string(i)}, {"calculation", "energy-speed"}, {"inputs", inputs}});
+        speeds["speed" + std::to_string(i)] = "@e" + std::to_string(i) + ".speed";
+    }
+    steps.push_back({{"name", "both"}, {"calculation", "combined-speed"}, {"inputs", speeds}});
+    return {{"steps", steps}};
+}
+
+TEST(Case, SearchesABoxOfAsManySidesAsTheResultHasValues) {
+    // Eighteen values: more than a single calculation's box holds.
+    const Analysis analysis = analysed(energy_speeds(2), 20000);
+    const Figures both = figures(analysis, "both", "speed");
+    EXPECT_LE(both.range_low, both.monte_carlo.histogram.low.to_double());
+    EXPECT_GE(both.range_high, both.monte_carlo.histogram.high.to_double());
+    EXPECT_FALSE(analysis.ranges.back().partial);
+    const auto refused = checked(energy_speeds(3));
+    ASSERT_TRUE(std::holds_alternative<Refusal>(refused));
+    EXPECT_EQ(case_message(std::get<Refusal>(refused)),
+              "steps[3]: its results depend on 27 values, more than the 24 that can be worked out together");
+}
+
 TEST(Case, GivesTheSameBitsOnOneThreadAndOnSeven) {
     Json correlated = two_stretches;
     correlated["correlations"] = Json::parse(R"json([{"between": ["d1", "d2"], "r": 0.5}])json");
