@@ -55,10 +55,13 @@ std::string text_of(const uncertainty::Json& json) { return json.get<std::string
 
 std::string gum_text(const uncertainty::Json& gum) {
     if (gum.is_null()) return "  GUM          no sensitivities at the nominal values\n";
+    // A case's names (STEP.INPUT) may be longer than any input's.
+    std::size_t names = 14;
+    for (const auto& line : gum["budget"]) names = std::max(names, text_of(line["input"]).size() + 2);
     std::string text = "  GUM          u = " + text_of(gum["u"]) + ", U = " + text_of(gum["U"]) + " (k = 2)\n";
-    text += "               " + padded("input", 14) + padded("u", 16) + padded("sensitivity", 16) + "share\n";
+    text += "               " + padded("input", names) + padded("u", 16) + padded("sensitivity", 16) + "share\n";
     for (const auto& line : gum["budget"])
-        text += "               " + padded(text_of(line["input"]), 14) + padded(text_of(line["u"]), 16) +
+        text += "               " + padded(text_of(line["input"]), names) + padded(text_of(line["u"]), 16) +
                 padded(text_of(line["sensitivity"]), 16) + text_of(line["share"]) + "\n";
     return text;
 }
@@ -106,10 +109,13 @@ std::string step_worksheet(const uncertainty::Json& shown, const uncertainty::An
 }
 
 std::string measurements_text(const uncertainty::Case& prepared) {
+    std::size_t names = 13;
+    for (const uncertainty::CaseValue& value : prepared.values)
+        if (value.measurement) names = std::max(names, value.name.size() + 2);
     std::string text = "Measurements\n";
     for (const uncertainty::CaseValue& value : prepared.values) {
         if (!value.measurement) continue;
-        text += "  " + padded(value.name, 13) + uncertainty::value_text(value) + "\n";
+        text += "  " + padded(value.name, names) + uncertainty::value_text(value) + "\n";
         std::string used_by;
         for (std::size_t i = 0; i < value.used_by.size(); ++i)
             used_by += (i == 0 ? "" : i + 1 == value.used_by.size() ? " and " : ", ") + prepared.steps[value.used_by[i]].name;
