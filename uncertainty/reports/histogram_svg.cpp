@@ -1,7 +1,6 @@
 #include "uncertainty/reports/histogram_svg.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "numbers/display.h"
 
@@ -16,11 +15,7 @@ constexpr double right = 620;
 constexpr double top = 40;
 constexpr double bottom = 240;
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
+std::string number(double value) { return fixed_decimal(value, 2); }
 
 // Text for people: < > & as entities.
 std::string escaped(std::string_view text) {

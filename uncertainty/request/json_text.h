@@ -10,12 +10,22 @@
 #include <string_view>
 #include <variant>
 
+// The page's module carries a JSON of its own that reads and writes the same
+// texts as the library, in a fraction of the library's code.
+#ifdef __EMSCRIPTEN__
+#include "uncertainty/request/light_json.h"
+#else
 #include <nlohmann/json.hpp>
+#endif
 
 namespace korvanex::uncertainty {
 
 // Objects keep their keys in the order given, as every output writes them.
+#ifdef __EMSCRIPTEN__
+using Json = LightJson;
+#else
 using Json = nlohmann::ordered_json;
+#endif
 
 inline constexpr std::string_view not_json = "not JSON";
 
