@@ -65,6 +65,10 @@ Json range_json(const std::vector<std::string>& names, const ResultRange& range)
     json["high"] = range.high ? number(range.high->value) : Json(nullptr);
     json["low_at"] = range.low ? inputs_at(names, range.low->at) : Json(nullptr);
     json["high_at"] = range.high ? inputs_at(names, range.high->at) : Json(nullptr);
+    json["low_settled"] = range.low_settled();
+    json["high_settled"] = range.high_settled();
+    if (range.low_limit) json["low_limit"] = number(*range.low_limit);
+    if (range.high_limit) json["high_limit"] = number(*range.high_limit);
     json["partial"] = range.partial;
     return json;
 }
