@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "uncertainty/adaptive.h"
-#include "uncertainty/analysis.h"
-#include "uncertainty/monte_carlo.h"
-#include "uncertainty/parallel.h"
+#include "uncertainty/methods/adaptive.h"
+#include "uncertainty/request/analysis.h"
+#include "uncertainty/methods/monte_carlo.h"
+#include "uncertainty/methods/parallel.h"
 
 namespace korvanex::bench {
 
@@ -31,18 +31,17 @@ const std::vector<std::pair<std::string, std::string>> energy_inputs = {
     {"left-rear", "normal(40,1)"},    {"sideways", "triangular(8,10,12)"}, {"incline", "uniform(0,6)"},
 };
 
-Prepared prepared(const char* calculation, const std::vector<std::pair<std::string, std::string>>& inputs) {
-    Request request;
-    request.calculation = calculation;
-    request.inputs = inputs;
-    return std::get<Prepared>(prepare(request));
-}
-
 constexpr std::uint64_t trials = 1'000'000;
 
-void monte_carlo_trials(benchmark::State& state, const Prepared& ready) {
+Case prepared(const char* calculation, const std::vector<std::pair<std::string, std::string>>& inputs) {
+    Case ready = std::get<Case>(prepare(one_calculation(calculation, inputs)));
+    ready.trials = trials;
+    return ready;
+}
+
+void monte_carlo_trials(benchmark::State& state, const Case& ready) {
     for (auto _ : state) {
-        MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, 1);
+        MonteCarlo monte_carlo = monte_carlo_of(ready);
         monte_carlo.run_chunks(0, monte_carlo.chunk_count());
         benchmark::ClobberMemory();
     }
@@ -51,30 +50,30 @@ void monte_carlo_trials(benchmark::State& state, const Prepared& ready) {
 
 // A whole run, trials and statistics, on `state.range(0)` threads: how the
 // work shares out, without the process around it.
-void monte_carlo_run(benchmark::State& state, const Prepared& ready) {
+void monte_carlo_run(benchmark::State& state, const Case& ready) {
     Workers workers(static_cast<unsigned>(state.range(0)));
     for (auto _ : state) {
-        MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, 1);
+        MonteCarlo monte_carlo = monte_carlo_of(ready);
         run_monte_carlo(monte_carlo, workers, [](double) {});
         benchmark::DoNotOptimize(monte_carlo.results(0.95, workers.parallel_for()));
     }
     state.counters["trials/s"] = benchmark::Counter(static_cast<double>(trials), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void monte_carlo_statistics(benchmark::State& state, const Prepared& ready) {
+void monte_carlo_statistics(benchmark::State& state, const Case& ready) {
     for (auto _ : state) {
         state.PauseTiming();
-        MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, 1);
+        MonteCarlo monte_carlo = monte_carlo_of(ready);
         monte_carlo.run_chunks(0, monte_carlo.chunk_count());
         state.ResumeTiming();
         benchmark::DoNotOptimize(monte_carlo.results(0.95));
     }
 }
 
-void range_and_gum(benchmark::State& state, const Prepared& ready) {
+void range_and_gum(benchmark::State& state, const Case& ready) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ranges(*ready.calculation, ready.inputs));
-        benchmark::DoNotOptimize(uncertainty_budgets(*ready.calculation, ready.inputs));
+        benchmark::DoNotOptimize(ranges(ready.chain, ready.input_values()));
+        benchmark::DoNotOptimize(uncertainty_budgets(ready.chain, ready.input_values()));
     }
 }
 
@@ -96,11 +95,12 @@ BENCHMARK(energy_speed_range_and_gum)->Unit(benchmark::kMillisecond);
 // Trials until the figures are stable to `state.range(1)` digits, on
 // `state.range(0)` threads, beside the fixed runs above: the trials used
 // and the time they take.
-void adaptive_run(benchmark::State& state, const Prepared& ready) {
+void adaptive_run(benchmark::State& state, Case ready) {
+    ready.adaptive = true;
     Workers workers(static_cast<unsigned>(state.range(0)));
     std::uint64_t used = 0;
     for (auto _ : state) {
-        MonteCarlo monte_carlo(*ready.calculation, ready.inputs, 0, 1);
+        MonteCarlo monte_carlo = monte_carlo_of(ready);
         AdaptiveRun run = run_adaptive_monte_carlo(monte_carlo, 0.95, static_cast<int>(state.range(1)), most_trials,
                                                    workers.parallel_for(), [](std::uint64_t) {});
         used = run.outcome.trials;

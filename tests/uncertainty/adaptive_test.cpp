@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "uncertainty/adaptive.h"
-#include "uncertainty/analysis.h"
-#include "uncertainty/monte_carlo.h"
-#include "uncertainty/parallel.h"
-#include "uncertainty/stopping_rule.h"
-#include "uncertainty/validation.h"
+#include "uncertainty/methods/adaptive.h"
+#include "uncertainty/methods/monte_carlo.h"
+#include "uncertainty/methods/parallel.h"
+#include "uncertainty/methods/stopping_rule.h"
+#include "uncertainty/methods/validation.h"
+#include "uncertainty/reports/conclusion.h"
+#include "uncertainty/request/analysis.h"
 
 namespace korvanex::uncertainty {
 namespace {
@@ -22,23 +23,23 @@ namespace {
 using namespace literals;
 using Inputs = std::vector<std::pair<std::string, std::string>>;
 
-Prepared prepared(const std::string& calculation, const Inputs& inputs) {
-    Request request;
-    request.calculation = calculation;
-    request.inputs = inputs;
-    auto ready = prepare(request);
-    if (auto* problem = std::get_if<std::string>(&ready)) ADD_FAILURE() << *problem;
-    return std::get<Prepared>(ready);
+Case prepared(const std::string& calculation, const Inputs& inputs) {
+    auto checked = prepare(one_calculation(calculation, inputs));
+    if (auto* refusal = std::get_if<Refusal>(&checked)) ADD_FAILURE() << calc_message(*refusal);
+    return std::get<Case>(std::move(checked));
 }
 
-AdaptiveRun adaptive(const Prepared& ready, int digits, unsigned threads, std::uint64_t most = most_trials) {
+AdaptiveRun adaptive(Case ready, int digits, unsigned threads, std::uint64_t most = most_trials) {
+    ready.adaptive = true;
     Workers workers(threads);
-    MonteCarlo monte_carlo(*ready.calculation, ready.inputs, 0, ready.seed);
+    MonteCarlo monte_carlo = monte_carlo_of(ready);
     return run_adaptive_monte_carlo(monte_carlo, ready.coverage, digits, most, workers.parallel_for(), [](std::uint64_t) {});
 }
 
-std::vector<MonteCarloResult> fixed(const Prepared& ready, std::uint64_t trials, unsigned threads) {
-    MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, ready.seed);
+std::vector<MonteCarloResult> fixed(Case ready, std::uint64_t trials, unsigned threads) {
+    ready.adaptive = false;
+    ready.trials = trials;
+    MonteCarlo monte_carlo = monte_carlo_of(ready);
     Workers workers(threads);
     run_monte_carlo(monte_carlo, workers, [](double) {});
     return monte_carlo.results(ready.coverage, workers.parallel_for());
@@ -74,7 +75,7 @@ class AdaptiveRuns : public ::testing::TestWithParam<AdaptiveCase> {};
 // The trials a stride runs past the settling batch are dropped, and the
 // last chunk is cut short inside a batch: neither may show in the bits.
 TEST_P(AdaptiveRuns, EqualAFixedRunOfTheTrialsTheyUsed) {
-    const Prepared ready = prepared(GetParam().calculation, GetParam().inputs);
+    const Case ready = prepared(GetParam().calculation, GetParam().inputs);
     for (const int digits : {1, 2}) {
         const AdaptiveRun run = adaptive(ready, digits, 3);
         SCOPED_TRACE("digits " + std::to_string(digits) + ", " + std::to_string(run.outcome.trials) + " trials");
@@ -102,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Where the room for every trial cannot be had at once, it grows with the
 // run, the keys moving: the trials run before are kept to the bit.
 TEST(AdaptiveRun, KeepsItsTrialsWhereTheirRoomGrows) {
-    const Prepared ready = prepared("skid-speed", {{"distance", "normal(112,2)"}, {"drag", "uniform(0.65,0.8)"}});
-    MonteCarlo monte_carlo(*ready.calculation, ready.inputs, 0, ready.seed);
+    Case ready = prepared("skid-speed", {{"distance", "normal(112,2)"}, {"drag", "uniform(0.65,0.8)"}});
+    ready.adaptive = true;
+    MonteCarlo monte_carlo = monte_carlo_of(ready);
     for (const std::uint64_t trials : {4096u, 12288u, 40960u}) {
         const std::size_t first = monte_carlo.chunk_count();
         monte_carlo.grow(trials, 1'000'000);
@@ -115,7 +117,7 @@ TEST(AdaptiveRun, KeepsItsTrialsWhereTheirRoomGrows) {
 
 TEST(AdaptiveRun, OfALinearModelStabilisesWithinDeltaOfTheClosedForm) {
     // V = 1.47 S, S normal(60, 2): u(V) = 1.47 × 2.
-    const Prepared ready = prepared("mph-to-fps", {{"speed", "normal(60,2)"}});
+    const Case ready = prepared("mph-to-fps", {{"speed", "normal(60,2)"}});
     const AdaptiveRun run = adaptive(ready, 2, 4);
     ASSERT_TRUE(run.outcome.stable());
     const double delta = *run.outcome.results.front().delta;
@@ -126,7 +128,7 @@ TEST(AdaptiveRun, OfALinearModelStabilisesWithinDeltaOfTheClosedForm) {
 TEST(AdaptiveRun, StopsAtTheLastWholeBatchOfTheMostTrials) {
     // u = 1.47 × 6.7 = 9.849: two digits hold it to δ = .05, half a
     // percent, which takes far more batches.
-    const Prepared ready = prepared("mph-to-fps", {{"speed", "normal(60,6.7)"}});
+    const Case ready = prepared("mph-to-fps", {{"speed", "normal(60,6.7)"}});
     const AdaptiveRun run = adaptive(ready, 2, 2, 35'000);
     EXPECT_FALSE(run.outcome.stable());
     EXPECT_FALSE(run.outcome.results.front().stable);
@@ -154,19 +156,20 @@ TEST(BatchTrials, AreTheLeastWholeNumberOfHundredOverOneLessPAtLeastTenThousand)
 // Three batches of mph-to-fps, their figures by sorting each batch's values
 // and the spreads by the formula, against the rule's.
 TEST(StoppingRule, HasTheSpreadsOfTheBatchStatisticsWorkedOutDirectly) {
-    const Prepared ready = prepared("mph-to-fps", {{"speed", "triangular(40,60,65)"}});
+    const Case ready = prepared("mph-to-fps", {{"speed", "triangular(40,60,65)"}});
     constexpr std::uint64_t batch = 10'000;
     constexpr std::size_t batches = 3;
-    MonteCarlo monte_carlo(*ready.calculation, ready.inputs, batch * batches, ready.seed);
+    const formulas::Calculation& calculation = *ready.steps.front().calculation;
+    const std::vector<InputValue> inputs = ready.input_values();
+    MonteCarlo monte_carlo(calculation, inputs, batch * batches, ready.seed);
     monte_carlo.run_chunks(0, monte_carlo.chunk_count());
-    const formulas::Calculation& calculation = *ready.calculation;
     const RandomStream stream(ready.seed);
     std::vector<std::array<double, 4>> direct;
     StoppingRule rule(1, 2);
     for (std::size_t h = 0; h < batches; ++h) {
         std::vector<double> values;
         for (std::uint64_t t = h * batch; t < (h + 1) * batch; ++t) {
-            const Real speed = *Real::rounded(drawn(ready.inputs[0], stream, first_draw(t, 1, 0))).value();
+            const Real speed = *Real::rounded(drawn(inputs[0], stream, first_draw(t, 1, 0))).value();
             values.push_back(calculation.work({speed})[calculation.steps().back().quantity].to_double());
         }
         std::sort(values.begin(), values.end());
@@ -250,14 +253,13 @@ TEST(Validation, NeedsBothEndsWithinDelta) {
     EXPECT_FALSE(validation(50, 0, 50, 50, 0.95, 2).validated);
 }
 
-// The whole analysis: the GUM's u against Monte Carlo's interval.
+// The whole analysis, as the reports conclude it: the GUM's u against
+// Monte Carlo's interval.
 Validation validated_by_monte_carlo(const std::string& calculation, const Inputs& inputs) {
-    const Prepared ready = prepared(calculation, inputs);
-    const UncertaintyBudget budget = *uncertainty_budgets(*ready.calculation, ready.inputs).front();
-    const MonteCarloResult result = fixed(ready, ready.trials, 4).front();
-    const Real point = std::get<formulas::Worked>(point_of(ready))[ready.results().front()->quantity];
-    return validation(point.to_double(), budget.u, result.statistics->low.to_double(),
-                      result.statistics->high.to_double(), ready.coverage, 2);
+    const Ready ready = std::get<Ready>(ready_for_methods(one_calculation(calculation, inputs), std::nullopt));
+    Analysis analysis = analysis_before_monte_carlo(ready);
+    analysis.monte_carlo = fixed(ready.prepared, ready.prepared.trials, 4);
+    return *validation_of(analysis, 0);
 }
 
 TEST(Validation, OfALinearModelHolds) {

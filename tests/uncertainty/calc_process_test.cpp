@@ -381,6 +381,25 @@ TEST(CalcLimits, TrialsUntilStableEndWhereTheMemoryDoes) {
     EXPECT_EQ(json["results"]["radius"]["adaptive"]["stable"], false);
     EXPECT_EQ(end->err, "korvanex calc: warning: Monte Carlo did not become stable within " + std::to_string(trials) +
                             " trials, all that the memory holds (radius)\n");
+    // A case says so in its warnings too, naming STEP.RESULT.
+    Launch of_case{{"-", "--json", "--threads", "2"},
+                   R"j({"steps": [{"name": "curve", "calculation": "curve-radius", "inputs": {"chord": "100", )j"
+                   R"j("ordinate": "uniform(1E-12,1)"}}], "trials": "auto"})j",
+                   false, Output::file, [] {
+                       const rlimit limit{300'000'000, 300'000'000};
+                       setrlimit(RLIMIT_AS, &limit);
+                   }};
+    of_case.command = "case";
+    Started case_run(of_case);
+    const auto case_end = case_run.finished();
+    ASSERT_TRUE(case_end);
+    EXPECT_EQ(case_end->status, 0) << case_end->err;
+    const auto case_json = nlohmann::json::parse(case_end->out);
+    const std::string warning = "Monte Carlo did not become stable within " +
+                                std::to_string(case_json["adaptive"]["trials"].get<std::uint64_t>()) +
+                                " trials, all that the memory holds (curve.radius)";
+    EXPECT_EQ(case_json["warnings"], nlohmann::json::array({warning}));
+    EXPECT_EQ(case_end->err, "korvanex case: warning: " + warning + "\n");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A result as a report states it, and the numerical tolerance of a standard
 // uncertainty, against figures rounded by hand.
-#include "uncertainty/significant.h"
+#include "uncertainty/methods/significant.h"
 
 #include <gtest/gtest.h>
 
