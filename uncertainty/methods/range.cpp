@@ -1,6 +1,7 @@
 #include "uncertainty/methods/range.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -67,13 +68,10 @@ std::vector<bool> guarded_values(const Chain& chain, std::size_t link) {
     return guarded;
 }
 
-// A search over the box of the values a result depends on, at most `Slopes`
-// of them.
-template <std::size_t Slopes>
+// A search over the box of the values a result depends on, at most
+// max_inputs of them.
 class Search {
 public:
-    using Sloped = SlopedOf<Slopes>;
-
     // `zero_inside`: an input under a zero guard takes an earlier result
     // that is zero somewhere in the box.
     Search(const Chain& chain, std::size_t result, const std::vector<InputValue>& values, double sign,
@@ -135,7 +133,9 @@ private:
         // ...and no other step fails over a region where it does not, so the
         // calculation has those results.
         bool others_work = false;
-        Sloped result;
+        // The result's value over the box, and its slope by each input.
+        Interval value;
+        std::array<Interval, max_inputs> slope{};
 
         bool unbounded() const { return result_unbounded && others_work; }
     };
@@ -160,7 +160,7 @@ private:
     // The most a box's result may reach, in the direction searched.
     double bound_of(const Enclosure& enclosure) const {
         if (enclosure.failed) return -infinity;
-        return sign_ > 0 ? enclosure.result.value.high : -enclosure.result.value.low;
+        return sign_ > 0 ? enclosure.value.high : -enclosure.value.low;
     }
 
     // No part of the box left can hold a value beyond the best one reached.
@@ -214,21 +214,33 @@ private:
         }
     }
 
+    // In as many slopes as the box has sides: few for every single
+    // calculation, since the box arithmetic copies every slope with every
+    // value.
     Enclosure enclose(const Box& box) {
         ++evaluations_;
+        return inputs_ <= few_inputs ? enclose_in<few_inputs>(box) : enclose_in<max_inputs>(box);
+    }
+
+    template <std::size_t Slopes>
+    Enclosure enclose_in(const Box& box) const {
+        using Sloped = SlopedOf<Slopes>;
         BoxArithmeticOf<Slopes> arithmetic(inputs_);
         std::vector<Sloped> values(chain_.slot_count());
         for (std::size_t i = 0; i < inputs_; ++i) values[value_slot(i)] = arithmetic.input(i, box.low[i], box.high[i]);
         if (chain_.evaluate(arithmetic, std::span<Sloped>(values), link_) != Outcome::worked)
-            return {true, true, false, false, {}};
+            return {true, true, false, false, {}, {}};
         const Sloped& result = values[result_slot_];
-        return {false, arithmetic.may_fail(),
-                arithmetic.bounds_shown() && (sign_ > 0 ? result.unbounded_above : result.unbounded_below),
-                others_work_where_the_result_does(values), result};
+        Enclosure enclosure{false, arithmetic.may_fail(),
+                            arithmetic.bounds_shown() && (sign_ > 0 ? result.unbounded_above : result.unbounded_below),
+                            others_work_where_the_result_does(values), result.value, {}};
+        std::copy_n(result.slope.begin(), inputs_, enclosure.slope.begin());
+        return enclosure;
     }
 
     // Where another step may fail over a region where the result does not,
     // the calculation may have no result just where the result grows.
+    template <class Sloped>
     bool others_work_where_the_result_does(const std::vector<Sloped>& values) const {
         const std::uint64_t result_failing = values[result_slot_].failing;
         for (const std::size_t needed : chain_.links()[link_].needs) {
@@ -283,7 +295,7 @@ private:
 
     // The end of each input where the slope says the extreme lies, the
     // middle of the others.
-    std::vector<Real> toward_extreme(const Box& box, const Sloped& result) const {
+    std::vector<Real> toward_extreme(const Box& box, const Enclosure& result) const {
         std::vector<Real> point = midpoint(box);
         for (std::size_t i = 0; i < inputs_; ++i) {
             const bool up = rising(result.slope[i]);
@@ -295,7 +307,7 @@ private:
 
     // Where the result keeps rising (or falling) with an input throughout
     // the box, its extreme lies at that end.
-    bool narrow_to_monotone_ends(Box& box, const Sloped& result) const {
+    bool narrow_to_monotone_ends(Box& box, const Enclosure& result) const {
         bool narrowed = false;
         for (std::size_t i = 0; i < inputs_; ++i) {
             if (box.low[i] == box.high[i]) continue;
@@ -314,7 +326,7 @@ private:
 
     // The inputs the result moves with: splitting one it does not move with
     // cannot narrow it.
-    std::uint32_t moving(const Box& box, const Sloped& result) const {
+    std::uint32_t moving(const Box& box, const Enclosure& result) const {
         std::uint32_t inputs = 0;
         for (std::size_t i = 0; i < inputs_; ++i)
             if (!result.slope[i].is_zero() && splittable(box, i)) inputs |= std::uint32_t{1} << i;
@@ -376,7 +388,7 @@ private:
     }
 
     void consider(Box box, Enclosure enclosure) {
-        while (!enclosure.failed && !enclosure.may_fail && narrow_to_monotone_ends(box, enclosure.result))
+        while (!enclosure.failed && !enclosure.may_fail && narrow_to_monotone_ends(box, enclosure))
             enclosure = enclose(box);
         if (enclosure.failed) {
             partial_ = true;
@@ -391,8 +403,8 @@ private:
         try_point(midpoint(box));
         // A box that may fail is not narrowed, but its point where the slopes
         // lead may still be tried.
-        if (enclosure.may_fail) try_point(toward_extreme(box, enclosure.result));
-        const std::uint32_t moving_inputs = moving(box, enclosure.result);
+        if (enclosure.may_fail) try_point(toward_extreme(box, enclosure));
+        const std::uint32_t moving_inputs = moving(box, enclosure);
         if (moving_inputs == 0) {
             // Two neighbouring Reals at most in each input it moves with: its
             // corners give every value it holds.
@@ -459,12 +471,11 @@ struct Searched {
     bool ran_out;
 };
 
-// Both ends of result r, in slopes as many as its box needs.
-template <std::size_t Slopes>
+// Both ends of result r.
 Searched searched(const Chain& chain, std::size_t r, const std::vector<InputValue>& values, std::size_t evaluation_budget,
                   bool zero_inside) {
-    Search<Slopes> lowest(chain, r, values, -1, evaluation_budget, zero_inside);
-    Search<Slopes> highest(chain, r, values, 1, evaluation_budget, zero_inside);
+    Search lowest(chain, r, values, -1, evaluation_budget, zero_inside);
+    Search highest(chain, r, values, 1, evaluation_budget, zero_inside);
     const Found low = lowest.run();
     const Found high = highest.run();
     Searched found{{}, lowest.ran_out() || highest.ran_out()};
@@ -483,9 +494,7 @@ std::optional<std::vector<ResultRange>> searched_ranges(const Chain& chain, cons
     std::vector<ResultRange> found;
     for (std::size_t r = 0; r < chain.results().size(); ++r) {
         const bool zero = zero_inside(chain, r, found);
-        const bool few = chain.links()[chain.results()[r].link].values.size() <= few_inputs;
-        Searched range = few ? searched<few_inputs>(chain, r, values, evaluation_budget, zero)
-                             : searched<max_inputs>(chain, r, values, evaluation_budget, zero);
+        Searched range = searched(chain, r, values, evaluation_budget, zero);
         if (give_up && range.ran_out) return std::nullopt;
         found.push_back(std::move(range.range));
     }
