@@ -220,7 +220,8 @@ TEST(RecordInTerminal, EntriesOfTwoRunsAreAppendedToTheFileAndReadBack) {
     // Any local time in the ISO 8601 form with its UTC offset.
     const std::regex date(R"(Date: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d\n)");
     const auto entry = [&](const std::string& reference) {
-        return "==== KORVANEX record entry ====\nDate: <local time>\nCase: " + reference + "\n" + body;
+        return "==== KORVANEX record entry ====\nDate: <local time>\nCase: " + reference +
+               "\nProgram: korvanex " KORVANEX_VERSION "\n" + body;
     };
     EXPECT_EQ(std::regex_replace(text.str(), date, "Date: <local time>\n"), entry("K-2026/117") + entry("K-2026/118"));
 }
@@ -311,10 +312,10 @@ TEST_F(RecordFileRun, TypedPcAndControlCharactersAreReadBackAsUtf8) {
     for (const char byte : text) EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << int{byte};
     const std::vector<std::string> lines = lines_of(text);
     const std::string question = "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? ";
-    ASSERT_GE(lines.size(), 7u) << text;
-    EXPECT_EQ(lines[4], question + "\u00E9");
-    EXPECT_EQ(lines[5], question + "\u2404\u2407\u241A");
-    EXPECT_EQ(lines[6], question + "Y");
+    ASSERT_GE(lines.size(), 8u) << text;
+    EXPECT_EQ(lines[5], question + "\u00E9");
+    EXPECT_EQ(lines[6], question + "\u2404\u2407\u241A");
+    EXPECT_EQ(lines[7], question + "Y");
 }
 
 struct EndingWithAResult {
@@ -343,12 +344,13 @@ TEST_P(EndingAfterADragFactor, WritesTheEntryWithHowItEnded) {
     EXPECT_EQ(end->status, ending.end.status);
     EXPECT_EQ(end->signal, ending.end.signal);
     const std::vector<std::string> lines = lines_of(contents(file));
-    ASSERT_EQ(lines.size(), 11u) << contents(file);
+    ASSERT_EQ(lines.size(), 12u) << contents(file);
     EXPECT_EQ(lines[0], "==== KORVANEX record entry ====");
-    EXPECT_EQ(lines[3], "Item: 7 FIND DRAG FACTOR");
-    EXPECT_EQ(lines[8], "Shown: drag factor = .75");
-    EXPECT_EQ(lines[9], "Ended: " + ending.ended);
-    EXPECT_EQ(lines[10], "==== end of entry ====");
+    EXPECT_EQ(lines[3], "Program: korvanex " KORVANEX_VERSION);
+    EXPECT_EQ(lines[4], "Item: 7 FIND DRAG FACTOR");
+    EXPECT_EQ(lines[9], "Shown: drag factor = .75");
+    EXPECT_EQ(lines[10], "Ended: " + ending.ended);
+    EXPECT_EQ(lines[11], "==== end of entry ====");
 }
 
 INSTANTIATE_TEST_SUITE_P(
