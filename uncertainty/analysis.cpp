@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "formulas/failure.h"
+
 namespace korvanex::uncertainty {
 
 namespace {
@@ -161,7 +163,9 @@ std::variant<formulas::Worked, PointFailure> point_of(const Prepared& prepared) 
         if (!worked.has_result()) return PointFailure{zero_guard_message(prepared)};
         return worked;
     } catch (const RuntimeError& error) {
-        return PointFailure{error.report()};
+        // The screen's report, and what it does not say: why.
+        const std::string reason = formulas::failure_reason(*prepared.calculation, nominal);
+        return PointFailure{reason.empty() ? error.report() : error.report() + ": " + reason};
     }
 }
 

@@ -114,7 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The point itself fails as a screen would.
         Refusal{{"skid-distance", "speed=30", "drag=0"}, 1, "no result: 'drag' must not be zero"},
         Refusal{{"flip-vault-speed", "distance=5", "height=5"}, 1, "no result: distance - height must not be zero"},
-        Refusal{{"skid-speed", "distance=100", "drag=-.7", "--json"}, 1, "Illegal function call at address 0008:0005"}));
+        // The screen's report, then why in words, with the operand.
+        Refusal{{"skid-speed", "distance=100", "drag=-.7", "--json"}, 1,
+                "Illegal function call at address 0008:0005: square root of D × f = -70 (a skid's length and a drag "
+                "factor are positive)"},
+        Refusal{{"fall-speed", "distance=50", "height=10", "grade=0"}, 1,
+                "Illegal function call at address 000A:0007: square root of G × D - V = -10 (a fall's vertical "
+                "distance is negative, a climb positive)"}));
 
 TEST(Calc, WritesTheHistogramWholeOrNotAtAll) {
     const std::string svg = ::testing::TempDir() + "calc-histogram-" + std::to_string(getpid()) + ".svg";
@@ -144,6 +150,17 @@ TEST(CalcBatch, AnswersEachLineAndGoesOnAfterABadOne) {
     EXPECT_EQ(answers[2], nlohmann::json({{"line", 4}, {"error", "not a JSON object"}}));
     EXPECT_EQ(answers[3]["seed"], 7);
     EXPECT_EQ(answers[3]["trials"], 500);
+}
+
+TEST(CalcBatch, ALineThatFailsSaysWhy) {
+    const Finished run = calc(
+        {"--batch", "-"},
+        "{\"calculation\": \"fall-speed\", \"inputs\": {\"distance\": \"50\", \"height\": \"10\", \"grade\": \"0\"}}\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(nlohmann::json::parse(run.out),
+              nlohmann::json({{"line", 1},
+                              {"error", "Illegal function call at address 000A:0007: square root of G × D - V = -10 (a "
+                                        "fall's vertical distance is negative, a climb positive)"}}));
 }
 
 }  // namespace
