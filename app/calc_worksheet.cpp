@@ -86,6 +86,8 @@ std::string calc_worksheet(const uncertainty::Analysis& analysis) {
     const uncertainty::Json shown = uncertainty::shown_json(analysis);
     std::string text = text_of(shown["heading"]) + "\n\nInputs\n";
     for (const auto& input : shown["inputs"]) text += "  " + padded(text_of(input["name"]), 13) + text_of(input["text"]) + "\n";
+    for (const auto& warning : shown["warnings"])
+        text += "Warning: " + text_of(warning["input"]) + ": " + text_of(warning["text"]) + "\n";
     text += "\nFormulas, with the nominal values put in\n";
     for (const auto& step : shown["steps"])
         text += "  " + text_of(step["formula"]) + ", where " + text_of(step["where"]) + "\n  " + text_of(step["with_values"]) + "\n";

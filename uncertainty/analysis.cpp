@@ -151,6 +151,8 @@ std::variant<Prepared, std::string> prepare(const Request& request) {
         ReadValue value = read_input_value(text->second, input.unit);
         if (auto* problem = std::get_if<std::string>(&value)) return text->first + "=" + text->second + ": " + *problem;
         prepared.inputs.push_back(std::get<InputValue>(value));
+        for (std::string& warning : plausibility_warnings(input.unit, prepared.inputs.back(), text->second))
+            prepared.warnings.push_back({text->first, std::move(warning)});
     }
     return prepared;
 }

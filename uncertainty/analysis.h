@@ -16,6 +16,7 @@
 #include "uncertainty/gum.h"
 #include "uncertainty/input_value.h"
 #include "uncertainty/monte_carlo.h"
+#include "uncertainty/plausibility.h"
 #include "uncertainty/range.h"
 
 namespace korvanex::uncertainty {
@@ -43,6 +44,8 @@ struct Prepared {
     std::uint64_t trials = default_trials;
     std::uint64_t seed = default_seed;
     double coverage = default_coverage;
+    // What the plausibility rules say of the inputs, in the calculation's order.
+    std::vector<Warning> warnings;
 
     bool uncertain() const;
     // The results of the calculation: its steps with a name.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "uncertainty/plausibility.h"
 #include "uncertainty/report_text.h"
 #include "uncertainty/request_line.h"
 
@@ -159,6 +160,7 @@ struct Reading {
     Json fields = Json::object();
     Json rows = Json::object();
     Json settings = Json::object();
+    Json warnings = Json::object();
     bool incomplete = false;
     bool refused = false;
     Request request;
@@ -220,11 +222,14 @@ void read_row(const CommandCalculation& command, const std::string& name, const 
         return;
     }
     const std::string value = value_text(*spread, numbers.texts);
-    if (auto read = read_input_value(value, found->facts->unit); std::holds_alternative<std::string>(read)) {
-        reading.rows[name] = std::get<std::string>(read);
+    const ReadValue read = read_input_value(value, found->facts->unit);
+    if (const auto* problem = std::get_if<std::string>(&read)) {
+        reading.rows[name] = *problem;
         reading.refused = true;
         return;
     }
+    if (auto warnings = plausibility_warnings(found->facts->unit, std::get<InputValue>(read), value); !warnings.empty())
+        reading.warnings[name] = std::move(warnings);
     reading.request.inputs.emplace_back(name, value);
 }
 
@@ -278,7 +283,7 @@ std::optional<std::string> memory_problem(const Prepared& prepared) {
 
 Json verdict(const Reading& reading, std::string_view state, std::string_view problem) {
     return {{"state", state},       {"fields", reading.fields},   {"rows", reading.rows},
-            {"settings", reading.settings}, {"problem", problem}};
+            {"settings", reading.settings}, {"warnings", reading.warnings}, {"problem", problem}};
 }
 
 Json case_line(const Request& request, const Json& form) {

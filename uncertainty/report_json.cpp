@@ -117,6 +117,12 @@ Json point_json(const Prepared& prepared, const formulas::Worked& point) {
 
 }  // namespace
 
+Json warnings_json(const std::vector<Warning>& warnings) {
+    Json json = Json::array();
+    for (const Warning& warning : warnings) json.push_back({{"input", warning.input}, {"text", warning.text}});
+    return json;
+}
+
 Json analysis_json(const Analysis& analysis) {
     const Prepared& prepared = analysis.prepared;
     const Calculation& calculation = *prepared.calculation;
@@ -130,6 +136,7 @@ Json analysis_json(const Analysis& analysis) {
     for (std::size_t i = 0; i < prepared.inputs.size(); ++i)
         inputs[std::string(calculation.inputs()[i].name)] = input_json(calculation.inputs()[i], prepared.inputs[i]);
     json["inputs"] = inputs;
+    json["warnings"] = warnings_json(prepared.warnings);
     Json point = point_json(prepared, analysis.point);
     if (uncertain) {
         std::size_t r = 0;

@@ -17,6 +17,9 @@ using Json = nlohmann::ordered_json;
 // Monte Carlo's part is left out while `analysis.monte_carlo` is empty.
 Json analysis_json(const Analysis& analysis);
 
+// [{"input": "drag", "text": "..."}], in the order of the inputs.
+Json warnings_json(const std::vector<Warning>& warnings);
+
 // Every calculation, its inputs with their units, and its results.
 Json calculations_json();
 

@@ -147,6 +147,7 @@ Json shown_json(const Analysis& analysis) {
     }
     return {{"heading", "korvanex calc " + std::string(prepared.command->name) + " (" + items_text(prepared.command->items) + ")"},
             {"inputs", inputs},
+            {"warnings", warnings_json(prepared.warnings)},
             {"steps", steps},
             {"results", results}};
 }

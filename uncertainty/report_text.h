@@ -28,7 +28,7 @@ std::string share_text(double share);
 std::string items_text(const std::vector<int>& items);
 
 // Every figure of an analysis in those words, for the page to show:
-// {"heading", "inputs": [{"name", "text"}], "steps": [{"formula", "where",
+// {"heading", "inputs": [{"name", "text"}], "warnings": [{"input", "text"}], "steps": [{"formula", "where",
 // "with_values"}], "results": [{"name", "unit", "point", and with an
 // uncertain input "range": {"text", "lowest_at", "highest_at", "lowest" and
 // "highest" (each input's value there, in order), "partial"},

@@ -178,7 +178,8 @@
       const id = `${input.name}-${i}`;
       const field = element('input', {
         id, type: 'text', inputmode: 'decimal', autocomplete: 'off', spellcheck: 'false',
-        'aria-labelledby': `name-${input.name} label-${id}`, 'aria-describedby': normal ? `reason-${id} ${noteId}` : `reason-${id}`,
+        'aria-labelledby': `name-${input.name} label-${id}`,
+        'aria-describedby': `reason-${id} warning-${input.name}${normal ? ` ${noteId}` : ''}`,
       });
       field.value = value.numbers[value.kind][i];
       field.addEventListener('input', () => {
@@ -203,7 +204,8 @@
       element('div', { className: 'controls' }, ...[kindControl(input), unitControl(input)].filter(Boolean)),
       element('div', { className: 'numbers', id: `numbers-${input.name}` }));
     row.append(head, ...[chainControl(calculation, input)].filter(Boolean), value,
-      element('p', { className: 'reason row-reason', id: `reason-${input.name}` }));
+      element('p', { className: 'reason row-reason', id: `reason-${input.name}` }),
+      element('p', { className: 'row-warning', id: `warning-${input.name}` }));
     return row;
   }
 
@@ -281,6 +283,11 @@
     }
     for (const row of rowsBox.querySelectorAll('.row-reason')) {
       row.textContent = checked.rows?.[row.id.slice('reason-'.length)] ?? '';
+    }
+    // What the plausibility rules doubt stands beside the field, never in the way.
+    for (const note of rowsBox.querySelectorAll('.row-warning')) {
+      const warnings = checked.warnings?.[note.id.slice('warning-'.length)] ?? [];
+      note.textContent = warnings.map((warning) => `Warning: ${warning}`).join('\n');
     }
     for (const field of settings) showReason(`${field.id}-reason`, checked.settings?.[field.id] ?? '', field);
   }
