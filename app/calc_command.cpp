@@ -14,8 +14,11 @@
 #include <unistd.h>
 
 #include "app/calc_process.h"
+#include "app/calc_record.h"
 #include "app/calc_worksheet.h"
+#include "console/safe_text.h"
 #include "uncertainty/histogram_svg.h"
+#include "uncertainty/tornado_svg.h"
 #include "uncertainty/parallel.h"
 #include "uncertainty/report_json.h"
 #include "uncertainty/request_line.h"
@@ -30,6 +33,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view usage =
     "Usage: korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N] [--seed N]\n"
     "                     [--coverage P] [--threads N] [--svg FILE]\n"
+    "                     [--record FILE [--case TEXT]]\n"
     "       korvanex calc --list [--json]\n"
     "       korvanex calc CALCULATION --help\n"
     "       korvanex calc --batch FILE\n";
@@ -51,7 +55,11 @@ constexpr std::string_view values_help =
     "  --threads N   threads for Monte Carlo (default and most: the processors\n"
     "                this process may run on)\n"
     "  --svg FILE    the histogram as an SVG picture (a regular file or none yet;\n"
-    "                not a symbolic link)\n"
+    "                not a symbolic link), and beside it FILE.tornado.svg, each\n"
+    "                input's effect one at a time (FILE without its .svg)\n"
+    "  --record FILE append the calculation with its uncertainty to the case\n"
+    "                record FILE, as `korvanex --record` keeps it\n"
+    "  --case TEXT   the case reference of the entry and of the pictures\n"
     "  --batch FILE  JSON Lines in, JSON Lines out; FILE - is standard input\n";
 
 struct Options {
@@ -64,6 +72,8 @@ struct Options {
     unsigned threads = 0;
     std::optional<std::string> svg;
     std::optional<std::string> batch;
+    std::optional<std::string> record;
+    std::optional<std::string> case_reference;
     std::vector<std::string> arguments;
 };
 
@@ -97,6 +107,8 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
     app.add_option("--threads", options.threads)->check(CLI::PositiveNumber);
     app.add_option("--svg", options.svg);
     app.add_option("--batch", options.batch);
+    app.add_option("--record", options.record);
+    app.add_option("--case", options.case_reference);
     app.add_option("arguments", options.arguments);
     std::vector<std::string> words(arguments.rbegin(), arguments.rend());
     try {
@@ -115,6 +127,14 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
 std::optional<std::string> combination_problem(const Options& options) {
     if (options.svg && options.svg->empty()) return "--svg needs a file name";
     if (options.svg && options.batch) return "--svg is not for --batch: a batch draws no picture";
+    if (options.record && options.record->empty()) return "--record needs a file name";
+    if (options.record && options.batch) return "--record is not for --batch: record each calculation on its own";
+    if (options.case_reference && !options.record && !options.svg)
+        return "--case needs --record or --svg, or its text goes nowhere";
+    if (options.case_reference) {
+        // The rule of both editions; a text it refuses is never cut down here.
+        if (const auto problem = check_case_reference(*options.case_reference).problem) return "--case " + *problem;
+    }
     return std::nullopt;
 }
 
@@ -213,12 +233,14 @@ Request request_of(const Options& options) {
     return request;
 }
 
-// The first result's: the others are read off it.
-std::string histogram_of(const Analysis& analysis) {
+// The first result that has a histogram: the others are read off it.
+std::size_t pictured_result(const Analysis& analysis) {
     for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r)
-        if (std::string svg = result_histogram_svg(analysis, r); !svg.empty()) return svg;
-    return {};
+        if (analysis.monte_carlo[r].statistics) return r;
+    return 0;
 }
+
+std::string case_reference_of(const Options& options) { return options.case_reference.value_or(""); }
 
 int not_written(std::string_view what, std::string_view reason) {
     std::fprintf(stderr, "korvanex calc: %.*s: %.*s\n", static_cast<int>(what.size()), what.data(),
@@ -233,17 +255,35 @@ int show(const std::string& text) {
     return 0;
 }
 
-// The picture waits beside PATH until the output is out whole, and a run
-// that a signal ends leaves neither.
-int show_with_picture(const std::string& text, const Analysis& analysis, const std::string& path) {
-    PictureFile picture(path);
-    const std::string svg = histogram_of(analysis);
+// The pictures wait beside their places until the output is out whole, and
+// a run that a signal ends leaves none of them.
+int show_with_pictures(const std::string& text, const Analysis& analysis, const Options& options) {
+    const std::string& path = *options.svg;
+    const std::string chart_path = tornado_path(path);
+    const std::size_t r = pictured_result(analysis);
+    const std::string case_reference = case_reference_of(options);
+    PictureFile histogram(path);
+    PictureFile chart(chart_path);
+    const std::string svg = result_histogram_svg(analysis, r, case_reference);
     std::optional<std::string> problem =
-        svg.empty() ? "not written: no trial had a result, so there is no histogram" : picture.write(svg);
+        svg.empty() ? "not written: no trial had a result, so there is no histogram" : histogram.write(svg);
+    std::optional<std::string> chart_problem = chart.write(result_tornado_svg(analysis, r, case_reference));
     const SignalsHeld held;
     if (auto output_problem = write_standard_output(text)) return not_written("standard output", *output_problem);
-    if (!problem) problem = picture.move_into_place(held);
-    return problem ? not_written("--svg " + path, *problem) : 0;
+    if (!problem) problem = histogram.move_into_place(held);
+    if (!chart_problem) chart_problem = chart.move_into_place(held);
+    if (problem) return not_written("--svg " + path, *problem);
+    return chart_problem ? not_written("--svg " + chart_path, *chart_problem) : 0;
+}
+
+// Written after the output, as the screens write theirs once the result is
+// on the screen; a lost entry is reported as a failed write.
+int recorded(int shown, CalcRecord& record, const Analysis& analysis) {
+    if (const auto failure = record.write(analysis)) {
+        std::fprintf(stderr, "korvanex calc: %s\n", failure->c_str());
+        return exit_calc_not_written;
+    }
+    return shown;
 }
 
 int one_calculation(const Options& options) {
@@ -259,15 +299,28 @@ int one_calculation(const Options& options) {
     const Prepared& ready = std::get<Prepared>(prepared);
     if (options.svg) {
         if (!ready.uncertain()) return refuse("--svg " + *options.svg + ": a histogram needs an uncertain input");
-        if (auto problem = picture_path_problem(*options.svg)) return refuse("--svg " + *options.svg + ": " + *problem);
+        for (const std::string& path : {*options.svg, tornado_path(*options.svg)})
+            if (auto problem = picture_path_problem(path)) return refuse("--svg " + path + ": " + *problem);
     }
     if (auto problem = memory_problem(ready)) return refuse(*problem);
+    std::optional<CalcRecord> record;
+    if (options.record) {
+        try {
+            record.emplace(*options.record, case_reference_of(options));
+        } catch (const RecordFileUnusable& unusable) {
+            return refuse(unusable.what());
+        }
+    }
     auto point = point_of(ready);
-    if (auto* failure = std::get_if<PointFailure>(&point)) return fail(failure->message);
+    if (auto* failure = std::get_if<PointFailure>(&point)) {
+        if (record) record->remove_if_created_empty();
+        return fail(failure->message);
+    }
     Pool pool(thread_count(options));
     const Analysis analysis = analysed(ready, std::get<formulas::Worked>(std::move(point)), pool);
     const std::string text = options.json ? analysis_json(analysis).dump() + "\n" : calc_worksheet(analysis);
-    return options.svg ? show_with_picture(text, analysis, *options.svg) : show(text);
+    const int shown = options.svg ? show_with_pictures(text, analysis, options) : show(text);
+    return record ? recorded(shown, *record, analysis) : shown;
 }
 
 struct LineAnswer {

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/select.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,8 +28,10 @@ constexpr std::array ending_with_status = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // from a reader that went away; a crash's are left alone.
 constexpr std::array ending_by_themselves = {SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU};
 
-// The handler's own state, set while the signals are held.
-char temporary_path[PATH_MAX + NAME_MAX + 2] = "";
+// The handler's own state, set while the signals are held: a slot for each
+// picture a run may write at once (the histogram and the one-at-a-time chart).
+constexpr std::size_t picture_slots = 2;
+char temporary_paths[picture_slots][PATH_MAX + NAME_MAX + 2] = {};
 volatile std::sig_atomic_t bar_shown = 0;
 
 extern "C" void on_ending_signal(int signal) {
@@ -36,7 +39,8 @@ extern "C" void on_ending_signal(int signal) {
         constexpr char wipe[] = "\r\033[K";
         if (write(STDERR_FILENO, wipe, sizeof wipe - 1) < 0) {}
     }
-    if (temporary_path[0] != '\0') unlink(temporary_path);
+    for (const char* path : temporary_paths)
+        if (path[0] != '\0') unlink(path);
     for (const int with_status : ending_with_status)
         if (signal == with_status) _exit(signal_status(signal));
     // Ended by the signal itself once the handler returns, as by default.
@@ -57,10 +61,17 @@ sigset_t held_signals() {
     return set;
 }
 
-void set_temporary_path(const std::string& path) {
-    const std::size_t length = std::min(path.size(), sizeof temporary_path - 1);
-    path.copy(temporary_path, length);
-    temporary_path[length] = '\0';
+void set_temporary_path(std::size_t slot, const std::string& path) {
+    char* kept = temporary_paths[slot];
+    const std::size_t length = std::min(path.size(), sizeof temporary_paths[slot] - 1);
+    path.copy(kept, length);
+    kept[length] = '\0';
+}
+
+std::optional<std::size_t> free_slot() {
+    for (std::size_t slot = 0; slot < picture_slots; ++slot)
+        if (temporary_paths[slot][0] == '\0') return slot;
+    return std::nullopt;
 }
 
 std::string folder_of(const std::string& path) {
@@ -210,6 +221,13 @@ bool SignalsHeld::signal_waiting() const {
     return false;
 }
 
+void SignalsHeld::wait_letting_signals_in(std::chrono::milliseconds patience) const {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(patience);
+    const timespec timeout{static_cast<time_t>(seconds.count()),
+                           static_cast<long>(std::chrono::nanoseconds(patience - seconds).count())};
+    pselect(0, nullptr, nullptr, nullptr, &timeout, &previous_);
+}
+
 void progress_bar_shown(bool shown) { bar_shown = shown ? 1 : 0; }
 
 std::optional<std::string> write_standard_output(std::string_view text) {
@@ -288,10 +306,13 @@ std::optional<std::string> PictureFile::write(std::string_view svg) {
         // A name nobody else has: made here, never taken over.
         const std::string name = temporary_name(path_);
         const SignalsHeld held;
+        const std::optional<std::size_t> slot = free_slot();
+        if (!slot) return "too many pictures at once";
         descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             temporary_ = name;
-            set_temporary_path(name);
+            slot_ = *slot;
+            set_temporary_path(slot_, name);
         } else if (errno != EEXIST) {
             return std::strerror(errno);
         }
@@ -318,7 +339,7 @@ std::optional<std::string> PictureFile::move_into_place(const SignalsHeld& held)
     }
     temporary_.clear();
     const SignalsHeld cleared;
-    set_temporary_path("");
+    set_temporary_path(slot_, "");
     return std::nullopt;
 }
 
@@ -327,7 +348,7 @@ void PictureFile::remove_temporary() {
     const SignalsHeld held;
     unlink(temporary_.c_str());
     temporary_.clear();
-    set_temporary_path("");
+    set_temporary_path(slot_, "");
 }
 
 std::optional<std::uint64_t> memory_this_process_may_take() {

@@ -3,6 +3,7 @@
 // signal that ends it at any moment, every write checked, the --svg picture
 // made where nobody else's file can be touched, and the memory it may take.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ public:
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
     bool signal_waiting() const;
+    // Waits up to `patience` with the signals let in: one that comes (or
+    // came meanwhile) ends the run there.
+    void wait_letting_signals_in(std::chrono::milliseconds patience) const;
 
 private:
     sigset_t previous_{};
@@ -72,7 +76,8 @@ private:
 std::optional<std::string> picture_path_problem(const std::string& path);
 
 // The picture is written into a file of its own made beside PATH (never one
-// that was there), and moved over PATH only when the run has succeeded.
+// that was there), and moved over PATH only when the run has succeeded. Two
+// may wait at once.
 class PictureFile {
 public:
     explicit PictureFile(std::string path) : path_(std::move(path)) {}
@@ -91,7 +96,8 @@ private:
 
     std::string path_;
     std::string temporary_;
-    int mode_ = -1;  // the mode of the file replaced, if any
+    std::size_t slot_ = 0;  // the signal handler's for it
+    int mode_ = -1;         // the mode of the file replaced, if any
 };
 
 // The bytes this process may still take, as its first call finds them: the

@@ -62,6 +62,17 @@ std::string gum_text(const uncertainty::Json& gum) {
     return text;
 }
 
+std::string tornado_text(const uncertainty::Json& tornado) {
+    if (tornado.empty()) return {};
+    std::string text = "  One at a time  each uncertain input at the ends of its range, the others nominal\n";
+    text += "               " + padded("input", 14) + padded("low", 16) + padded("high", 16) + padded("result at low", 16) +
+            "result at high\n";
+    for (const auto& row : tornado)
+        text += "               " + padded(text_of(row["input"]), 14) + padded(text_of(row["low"]), 16) +
+                padded(text_of(row["high"]), 16) + padded(text_of(row["at_low"]), 16) + text_of(row["at_high"]) + "\n";
+    return text;
+}
+
 std::string range_text(const uncertainty::Json& range) {
     std::string text = "  Range        " + text_of(range["text"]) + "\n";
     if (range["lowest_at"] != "") text += "               lowest at " + text_of(range["lowest_at"]) + "\n";
@@ -98,7 +109,7 @@ std::string calc_worksheet(const uncertainty::Analysis& analysis) {
         text += "\n" + text_of(result["name"]) + (unit.empty() ? "" : " (" + unit + ")") + "\n";
         text += "  Point        " + text_of(result["point"]) + "\n";
         if (!result.contains("range")) continue;
-        text += range_text(result["range"]) + gum_text(result["gum"]);
+        text += range_text(result["range"]) + gum_text(result["gum"]) + tornado_text(result["tornado"]);
         if (result.contains("monte_carlo"))
             text += monte_carlo_text(result["monte_carlo"], analysis.monte_carlo[r], results[r]->formula->result().unit);
     }

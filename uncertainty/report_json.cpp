@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numbers/display.h"
+#include "uncertainty/one_at_a_time.h"
 
 namespace korvanex::uncertainty {
 
@@ -60,6 +61,17 @@ Json gum_json(const Calculation& calculation, const std::optional<UncertaintyBud
             {"u", number(line.standard_uncertainty)}, {"sensitivity", number(line.sensitivity)}, {"share", number(line.share)}};
     }
     return {{"u", number(budget->u)}, {"U", number(budget->expanded)}, {"budget", lines}};
+}
+
+Json tornado_json(const Calculation& calculation, const std::vector<Swing>& swings) {
+    Json json = Json::array();
+    for (const Swing& swing : swings)
+        json.push_back({{"input", calculation.inputs()[swing.input].name},
+                        {"low", number(swing.low)},
+                        {"high", number(swing.high)},
+                        {"result_at_low", swing.at_low ? number(*swing.at_low) : Json(nullptr)},
+                        {"result_at_high", swing.at_high ? number(*swing.at_high) : Json(nullptr)}});
+    return json;
 }
 
 Json monte_carlo_json(const MonteCarloResult& result, double coverage) {
@@ -139,10 +151,12 @@ Json analysis_json(const Analysis& analysis) {
     json["warnings"] = warnings_json(prepared.warnings);
     Json point = point_json(prepared, analysis.point);
     if (uncertain) {
+        const auto swings = one_at_a_time(calculation, prepared.inputs);
         std::size_t r = 0;
         for (auto& [name, result] : point["results"].items()) {
             result["range"] = range_json(calculation, analysis.ranges[r]);
             result["gum"] = gum_json(calculation, analysis.budgets[r]);
+            result["tornado"] = tornado_json(calculation, swings[r]);
             if (r < analysis.monte_carlo.size())
                 result["monte_carlo"] = monte_carlo_json(analysis.monte_carlo[r], prepared.coverage);
             ++r;

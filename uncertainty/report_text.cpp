@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numbers/display.h"
+#include "uncertainty/one_at_a_time.h"
 
 namespace korvanex::uncertainty {
 
@@ -45,6 +46,23 @@ Json gum_shown(const formulas::Calculation& calculation, const std::optional<Unc
                          {"fraction", line.share}});
     }
     return {{"u", with_unit(figure(budget->u), unit)}, {"U", with_unit(figure(budget->expanded), unit)}, {"budget", lines}};
+}
+
+// Each input's ends and the result at each, as the worksheet shows them.
+Json tornado_shown(const formulas::Calculation& calculation, const std::vector<Swing>& swings, Unit unit) {
+    const auto result_at = [unit](const std::optional<Real>& value) {
+        return value ? with_unit(shown_number(*value), unit) : std::string("no result");
+    };
+    Json rows = Json::array();
+    for (const Swing& swing : swings) {
+        const formulas::InputFacts& input = calculation.inputs()[swing.input];
+        rows.push_back({{"input", input.name},
+                        {"low", with_unit(shown_number(swing.low), input.unit)},
+                        {"high", with_unit(shown_number(swing.high), input.unit)},
+                        {"at_low", result_at(swing.at_low)},
+                        {"at_high", result_at(swing.at_high)}});
+    }
+    return rows;
 }
 
 Json monte_carlo_shown(const MonteCarloResult& result, const Prepared& prepared, Unit unit) {
@@ -132,6 +150,7 @@ Json shown_json(const Analysis& analysis) {
                          {"with_values", step.formula->with_values(analysis.point.symbol_values(step), analysis.point[step.quantity])}});
     Json results = Json::array();
     const auto named = prepared.results();
+    const auto swings = prepared.uncertain() ? one_at_a_time(calculation, prepared.inputs) : std::vector<std::vector<Swing>>();
     for (std::size_t r = 0; r < named.size(); ++r) {
         const Unit unit = named[r]->formula->result().unit;
         const Real value = analysis.point[named[r]->quantity];
@@ -141,6 +160,7 @@ Json shown_json(const Analysis& analysis) {
         if (r < analysis.ranges.size()) {
             result["range"] = range_shown(calculation, analysis.ranges[r], unit);
             result["gum"] = gum_shown(calculation, analysis.budgets[r], unit);
+            result["tornado"] = tornado_shown(calculation, swings[r], unit);
             if (r < analysis.monte_carlo.size()) result["monte_carlo"] = monte_carlo_shown(analysis.monte_carlo[r], prepared, unit);
         }
         results.push_back(result);

@@ -33,7 +33,9 @@ std::string items_text(const std::vector<int>& items);
 // uncertain input "range": {"text", "lowest_at", "highest_at", "lowest" and
 // "highest" (each input's value there, in order), "partial"},
 // "gum": {"u", "U", "budget": [{"input", "u", "sensitivity", "share",
-// "fraction"}]} or null, once they are worked out, and once Monte Carlo
+// "fraction"}]} or null, "tornado": [{"input", "low", "high", "at_low",
+// "at_high"}] (each uncertain input's ends and the result at each, widest
+// first), once they are worked out, and once Monte Carlo
 // has run "monte_carlo": {"heading", "mean", "sd", "coverage", "interval",
 // "shortest"}}]}.
 Json shown_json(const Analysis& analysis);

@@ -38,7 +38,7 @@ std::optional<Run> run;
 
 Json histograms(const Analysis& analysis) {
     Json svgs = Json::array();
-    for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r) svgs.push_back(result_histogram_svg(analysis, r));
+    for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r) svgs.push_back(result_histogram_svg(analysis, r, ""));
     return svgs;
 }
 

@@ -1,0 +1,93 @@
+#include "uncertainty/figure.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "interfaces/program.h"
+
+namespace korvanex::uncertainty::figure {
+
+Scale::Scale(double low, double high, double from, double to)
+    : low_(low), span_(high > low ? high - low : 1), from_(from), to_(to) {}
+
+Ticks round_ticks(double low, double high, int most) {
+    if (!(high > low) || !std::isfinite(low) || !std::isfinite(high)) return {{low}, 1};
+    const double rough = (high - low) / std::max(most - 1, 1);
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    Ticks ticks;
+    for (const double multiple : {1.0, 2.0, 5.0, 10.0}) {
+        ticks.step = multiple * power;
+        if ((high - low) / ticks.step <= most - 1 + 1e-9) break;
+    }
+    // Counted in whole steps, so that a tick's value is the round number
+    // itself and not a sum of rounded steps.
+    const auto first = static_cast<long long>(std::ceil(low / ticks.step - 1e-9));
+    const auto last = static_cast<long long>(std::floor(high / ticks.step + 1e-9));
+    for (long long k = first; k <= last; ++k) ticks.values.push_back(static_cast<double>(k) * ticks.step);
+    return ticks;
+}
+
+std::string tick_label(double value, double step) {
+    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value == 0 ? 0.0 : value);
+    std::string label = buffer;
+    // Written as the program writes numbers: ".5", "-.5".
+    if (label.starts_with("0.")) label.erase(0, 1);
+    if (label.starts_with("-0.")) label.erase(1, 1);
+    return label;
+}
+
+std::string coordinate(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    return buffer;
+}
+
+std::string escaped(std::string_view words) {
+    std::string out;
+    for (const char c : words) {
+        if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '&') out += "&amp;";
+        else if (c == '"') out += "&quot;";
+        else out += c;
+    }
+    return out;
+}
+
+std::string line(double x1, double y1, double x2, double y2, double width, std::string_view dash,
+                 std::string_view kind) {
+    std::string svg = "<line";
+    if (!kind.empty()) svg.append(" class=\"").append(kind).append("\"");
+    svg += " x1=\"" + coordinate(x1) + "\" y1=\"" + coordinate(y1) + "\" x2=\"" + coordinate(x2) + "\" y2=\"" +
+           coordinate(y2) + "\" stroke=\"" + std::string(black) + "\" stroke-width=\"" + coordinate(width) + "\"";
+    if (!dash.empty()) svg.append(" stroke-dasharray=\"").append(dash).append("\"");
+    return svg + "/>\n";
+}
+
+std::string text(double x, double y, std::string_view anchor, std::string_view words, std::string_view kind,
+                 std::string_view more) {
+    std::string svg = "<text";
+    if (!kind.empty()) svg.append(" class=\"").append(kind).append("\"");
+    svg += " x=\"" + coordinate(x) + "\" y=\"" + coordinate(y) + "\" text-anchor=\"" + std::string(anchor) + "\"";
+    if (!more.empty()) svg.append(" ").append(more);
+    return svg + ">" + escaped(words) + "</text>\n";
+}
+
+std::string start(double width, double height, std::string_view title) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + coordinate(width) + " " + coordinate(height) +
+           "\" role=\"img\" font-family=\"sans-serif\" font-size=\"12\" fill=\"" + std::string(black) + "\">\n<title>" +
+           escaped(title) + "</title>\n<rect width=\"100%\" height=\"100%\" fill=\"" + std::string(white) + "\"/>\n";
+}
+
+std::string footer(double x, double y, std::string_view case_reference, std::string_view made) {
+    const std::string_view shown = case_reference.empty() ? std::string_view("none given") : case_reference;
+    return "<text class=\"footer\" x=\"" + coordinate(x) + "\" y=\"" + coordinate(y) +
+           "\" text-anchor=\"middle\" font-size=\"11\">Case <tspan class=\"case-reference\">" + escaped(shown) +
+           "</tspan> · " + escaped(made) + " · " + escaped(program_and_version) + "</text>\n";
+}
+
+}  // namespace korvanex::uncertainty::figure

@@ -1,0 +1,62 @@
+#include "uncertainty/one_at_a_time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvanex::uncertainty {
+
+namespace {
+
+// The width of a swing's effect; none where an end has no result.
+std::optional<double> effect(const Swing& swing) {
+    if (!swing.at_low || !swing.at_high) return std::nullopt;
+    return std::abs(swing.at_high->to_double() - swing.at_low->to_double());
+}
+
+bool wider(const Swing& a, const Swing& b) {
+    const auto first = effect(a);
+    const auto second = effect(b);
+    if (!first || !second) return !first && second;
+    return *first > *second;
+}
+
+}  // namespace
+
+std::vector<std::vector<Swing>> one_at_a_time(const std::vector<InputValue>& values, std::size_t result_count,
+                                              const ResultsAt& results) {
+    std::vector<Real> nominal;
+    for (const InputValue& value : values) nominal.push_back(value.nominal);
+    std::vector<std::vector<Swing>> swings(result_count);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i].is_uncertain()) continue;
+        std::vector<Real> at = nominal;
+        at[i] = values[i].low;
+        const auto at_low = results(at);
+        at[i] = values[i].high;
+        const auto at_high = results(at);
+        for (std::size_t r = 0; r < result_count; ++r)
+            swings[r].push_back({i, values[i].low, values[i].high, at_low[r], at_high[r]});
+    }
+    for (auto& result : swings) std::stable_sort(result.begin(), result.end(), wider);
+    return swings;
+}
+
+std::vector<std::vector<Swing>> one_at_a_time(const formulas::Calculation& calculation,
+                                              const std::vector<InputValue>& inputs) {
+    std::vector<formulas::Quantity> named;
+    for (const formulas::StepFacts& step : calculation.steps())
+        if (!step.name.empty()) named.push_back(step.quantity);
+    return one_at_a_time(inputs, named.size(), [&](const std::vector<Real>& values) {
+        std::vector<std::optional<Real>> results(named.size());
+        try {
+            const formulas::Worked worked = calculation.work(values);
+            if (worked.has_result())
+                for (std::size_t r = 0; r < named.size(); ++r) results[r] = worked[named[r]];
+        } catch (const RuntimeError&) {
+            // No result there, as at a zero guard.
+        }
+        return results;
+    });
+}
+
+}  // namespace korvanex::uncertainty
