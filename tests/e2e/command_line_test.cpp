@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -224,6 +226,41 @@ TEST(RecordInTerminal, EntriesOfTwoRunsAreAppendedToTheFileAndReadBack) {
                "\nProgram: korvanex " KORVANEX_VERSION "\n" + body;
     };
     EXPECT_EQ(std::regex_replace(text.str(), date, "Date: <local time>\n"), entry("K-2026/117") + entry("K-2026/118"));
+}
+
+// The screens' entries and `korvanex calc`'s in one file: each whole, each
+// naming the program, and found by the README's own awk example among what
+// else the file holds.
+TEST(RecordInTerminal, TheScreensAndCalcRecordIntoOneFileAndTheReadmesAwkFindsTheirEntries) {
+    const std::string file = ::testing::TempDir() + "korvanex-mixed-record-" + std::to_string(getpid()) + ".txt";
+    std::ofstream(file) << "notes kept by hand\n";
+    const auto end = run_in_terminal({"--record", file, "--case", "K-7"}, {speed_conversion, end_at_the_menu});
+    ASSERT_TRUE(end);
+    ASSERT_EQ(end->status, 0);
+    const std::string calc = std::string(KORVANEX_PROGRAM) + " calc mph-to-fps 'speed=normal(100,2)' --trials 100" +
+                             " --case K-7 --record " + file + " >/dev/null";
+    ASSERT_EQ(std::system(calc.c_str()), 0);
+
+    std::ifstream readme_file(std::string(KORVANEX_SOURCE_DIR) + "/README.md");
+    const std::string readme((std::istreambuf_iterator<char>(readme_file)), {});
+    std::smatch awk;
+    ASSERT_TRUE(std::regex_search(readme, awk, std::regex("`(awk '[^']*') FILE`")));
+    FILE* found = popen((awk[1].str() + " " + file).c_str(), "r");
+    ASSERT_NE(found, nullptr);
+    std::string entries;
+    for (int c; (c = std::fgetc(found)) != EOF;) entries += static_cast<char>(c);
+    pclose(found);
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(file);
+    EXPECT_EQ("notes kept by hand\n" + entries, text);
+
+    const std::regex start("==== KORVANEX record entry ====\nDate: [^\n]*\nCase: K-7\nProgram: korvanex " KORVANEX_VERSION
+                           "\n(Item: 9 CHANGE MPH TO F.P.S.|Calculation: korvanex calc mph-to-fps \\(menu item 9\\))\n");
+    const auto heads = std::distance(std::sregex_iterator(entries.begin(), entries.end(), start), std::sregex_iterator());
+    EXPECT_EQ(heads, 2) << entries;
+    EXPECT_TRUE(entries.ends_with("==== end of entry ====\n"));
+    EXPECT_NE(entries.find("Monte Carlo: speed: 100 trials, seed 1, 0 failed"), std::string::npos) << entries;
 }
 
 struct FailedRecord {
