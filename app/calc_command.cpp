@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "uncertainty/parallel.h"
 #include "uncertainty/report_json.h"
 #include "uncertainty/request_line.h"
+#include "uncertainty/settings.h"
 
 namespace korvanex {
 
@@ -49,8 +51,8 @@ constexpr std::string_view values_help =
     "unit (30.48m, 72kmh; ft m, mph kmh fps mps, lb kg), a range LOW..HIGH, or\n"
     "normal(MEAN,SD), uniform(LOW,HIGH) or triangular(LOW,MODE,HIGH).\n"
     "  --json        one JSON object instead of the worksheet\n"
-    "  --trials N    Monte Carlo trials (1 to 1000000000, default 1000000)\n"
-    "  --seed N      the seed of the draws (default 1)\n"
+    "  --trials N    Monte Carlo trials, 1 to 1000000000 (default 1000000)\n"
+    "  --seed N      the seed of the draws, 0 to 18446744073709551615 (default 1)\n"
     "  --coverage P  the coverage probability, between 0 and 1 (default 0.95)\n"
     "  --threads N   threads for Monte Carlo (default and most: the processors\n"
     "                this process may run on)\n"
@@ -60,7 +62,9 @@ constexpr std::string_view values_help =
     "  --record FILE append the calculation with its uncertainty to the case\n"
     "                record FILE, as `korvanex --record` keeps it\n"
     "  --case TEXT   the case reference of the entry and of the pictures\n"
-    "  --batch FILE  JSON Lines in, JSON Lines out; FILE - is standard input\n";
+    "  --batch FILE  JSON Lines in, JSON Lines out; FILE - is standard input\n"
+    "N is written in decimal digits only (010 is ten), P as a decimal number\n"
+    "(0.95, .95, 95E-2); neither takes a sign or a blank.\n";
 
 struct Options {
     bool list = false;
@@ -87,47 +91,130 @@ int fail(std::string_view problem) {
     return exit_calc_failed;
 }
 
-// A problem of the options, or none.
-std::optional<std::string> options_problem(const Options& options) {
-    if (auto problem = trials_problem(options.trials)) return "--trials " + *problem;
-    if (auto problem = coverage_problem(options.coverage)) return "--coverage " + *problem;
-    return std::nullopt;
+// Any count of threads is taken; no more than the processors are started.
+constexpr WholeNumberRange thread_range{1, std::numeric_limits<unsigned>::max()};
+
+// A value option as CLI11 sorts the arguments: every text given for it, so
+// that the refusals are the program's own words, each naming the option.
+struct ValueOption {
+    std::string_view name;
+    std::string_view needs;  // what its value is: "a whole number"
+    std::vector<std::string> given;
+};
+
+// Reads each option's texts by the rules every front end shares, keeping
+// the first refusal.
+class OptionReader {
+public:
+    std::optional<std::string> problem;
+
+    void flag(std::string_view name, const std::vector<std::string>& given, bool& into) {
+        if (given.empty()) return;
+        // CLI11 gives a flag typed alone as "true".
+        if (std::any_of(given.begin(), given.end(), [](const std::string& text) { return text != "true"; }))
+            return refuse(std::string(name) + " takes no value");
+        into = true;
+    }
+    // The one text of an option given, none otherwise.
+    std::optional<std::string> text(const ValueOption& option) {
+        if (option.given.empty()) return std::nullopt;
+        if (option.given.size() > 1) refuse(std::string(option.name) + " is given more than once");
+        else if (option.given.front().empty()) refuse(std::string(option.name) + " needs " + std::string(option.needs));
+        else return option.given.front();
+        return std::nullopt;
+    }
+    template <typename Number>
+    void whole_number(const ValueOption& option, WholeNumberRange range, Number& into) {
+        const auto typed = text(option);
+        if (!typed) return;
+        const auto value = range.read(*typed);
+        if (!value) return refuse(not_taken(option, range.rule(), *typed));
+        into = static_cast<Number>(*value);
+    }
+    void coverage(const ValueOption& option, double& into) {
+        const auto typed = text(option);
+        if (!typed) return;
+        const auto value = read_coverage(*typed);
+        if (!value) return refuse(not_taken(option, coverage_rule, *typed));
+        into = *value;
+    }
+
+private:
+    void refuse(std::string why) {
+        if (!problem) problem = std::move(why);
+    }
+    static std::string not_taken(const ValueOption& option, std::string_view rule, std::string_view typed) {
+        return std::string(option.name) + " " + std::string(rule) + ", not " + quoted_excerpt(typed, '\'');
+    }
+};
+
+// An option CLI11 does not know, named without its value, if it has a name.
+std::string unknown_option(std::string_view argument) {
+    const std::string_view name = argument.substr(0, argument.find('='));
+    return "unknown option " + quoted_excerpt(name.find_first_not_of('-') == std::string_view::npos ? argument : name, '\'');
 }
 
 std::variant<Options, std::string> read_options(std::span<const std::string_view> arguments) {
     Options options;
     CLI::App app("", "korvanex calc");
     app.set_help_flag();
-    app.add_flag("--list", options.list);
-    app.add_flag("--json", options.json);
-    app.add_flag("--help,-h", options.help);
-    app.add_option("--trials", options.trials);
-    app.add_option("--seed", options.seed);
-    app.add_option("--coverage", options.coverage);
-    app.add_option("--threads", options.threads)->check(CLI::PositiveNumber);
-    app.add_option("--svg", options.svg);
-    app.add_option("--batch", options.batch);
-    app.add_option("--record", options.record);
-    app.add_option("--case", options.case_reference);
+    app.allow_extras();
+    std::vector<std::string> list;
+    std::vector<std::string> json;
+    std::vector<std::string> help;
+    app.add_flag("--list", list);
+    app.add_flag("--json", json);
+    app.add_flag("--help,-h", help);
+    ValueOption trials{"--trials", "a whole number", {}};
+    ValueOption seed{"--seed", "a whole number", {}};
+    ValueOption coverage{"--coverage", "a number", {}};
+    ValueOption threads{"--threads", "a whole number", {}};
+    ValueOption svg{"--svg", "a file name", {}};
+    ValueOption batch{"--batch", "a file name", {}};
+    ValueOption record{"--record", "a file name", {}};
+    ValueOption case_reference{"--case", "a text", {}};
+    for (ValueOption* option : {&trials, &seed, &coverage, &threads, &svg, &batch, &record, &case_reference})
+        app.add_option(std::string(option->name), option->given)
+            ->expected(0, 1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->allow_extra_args(false);
     app.add_option("arguments", options.arguments);
     std::vector<std::string> words(arguments.rbegin(), arguments.rend());
     try {
         app.parse(words);
-    } catch (const CLI::ParseError& error) {
-        std::string message = error.what();
-        if (message.find("PositiveNumber") != std::string::npos || message.find("--threads") != std::string::npos)
-            message = "--threads must be at least 1";
-        return message;
+    } catch (const CLI::ParseError&) {
+        // Every text is taken as it is, so this is not expected; the message
+        // stays the program's own all the same.
+        return std::string("the options cannot be read");
     }
-    if (auto problem = options_problem(options)) return *problem;
+    for (const std::string& extra : app.remaining())
+        if (extra != "--") return unknown_option(extra);
+    OptionReader read;
+    read.flag("--list", list, options.list);
+    read.flag("--json", json, options.json);
+    read.flag("--help", help, options.help);
+    read.whole_number(trials, trials_range, options.trials);
+    read.whole_number(seed, seed_range, options.seed);
+    read.coverage(coverage, options.coverage);
+    read.whole_number(threads, thread_range, options.threads);
+    options.svg = read.text(svg);
+    options.batch = read.text(batch);
+    options.record = read.text(record);
+    options.case_reference = read.text(case_reference);
+    if (read.problem) return *read.problem;
     return options;
+}
+
+// A file an option names, in a message: quoted as what was typed is, but
+// whole, since the system bounds a file's name and every part of it counts.
+std::string file_named(std::string_view option, std::string_view path) {
+    return std::string(option) + " " + quoted(path, '\'');
 }
 
 // The combinations of options that make no sense, once each is read.
 std::optional<std::string> combination_problem(const Options& options) {
     if (options.svg && options.svg->empty()) return "--svg needs a file name";
     if (options.svg && options.batch) return "--svg is not for --batch: a batch draws no picture";
-    if (options.record && options.record->empty()) return "--record needs a file name";
     if (options.record && options.batch) return "--record is not for --batch: record each calculation on its own";
     if (options.case_reference && !options.record && !options.svg)
         return "--case needs --record or --svg, or its text goes nowhere";
@@ -207,16 +294,17 @@ Analysis analysed(const Prepared& prepared, formulas::Worked point, Pool& pool) 
 }
 
 // Monte Carlo keeps every trial's results: more than the process may take
-// is refused before it starts.
-std::optional<std::string> memory_problem(const Prepared& prepared) {
+// is refused before it starts, naming the trials as the request gives them
+// ("--trials", or a batch line's "'trials'").
+std::optional<std::string> memory_problem(const Prepared& prepared, std::string_view trials_named) {
     if (!prepared.uncertain()) return std::nullopt;
     const std::uint64_t needed = MonteCarlo::bytes_needed(*prepared.calculation, prepared.trials);
     const std::optional<std::uint64_t> memory = memory_this_process_may_take();
     if (!memory || needed <= *memory) return std::nullopt;
     constexpr double gigabyte = 1 << 30;
     char text[160];
-    std::snprintf(text, sizeof text, "--trials %llu: Monte Carlo needs about %.1f GB of memory, more than the %.1f GB this process may take",
-                  static_cast<unsigned long long>(prepared.trials), static_cast<double>(needed) / gigabyte,
+    std::snprintf(text, sizeof text, "%.*s %llu: Monte Carlo needs about %.1f GB of memory, more than the %.1f GB this process may take",
+                  static_cast<int>(trials_named.size()), trials_named.data(), static_cast<unsigned long long>(prepared.trials), static_cast<double>(needed) / gigabyte,
                   static_cast<double>(*memory) / gigabyte);
     return std::string(text);
 }
@@ -256,7 +344,8 @@ int show(const std::string& text) {
 }
 
 // The pictures wait beside their places until the output is out whole, and
-// a run that a signal ends leaves none of them.
+// go in together or not at all: a run that a signal ends, or where one of
+// them cannot be written, leaves none of them.
 int show_with_pictures(const std::string& text, const Analysis& analysis, const Options& options) {
     const std::string& path = *options.svg;
     const std::string chart_path = tornado_path(path);
@@ -270,10 +359,10 @@ int show_with_pictures(const std::string& text, const Analysis& analysis, const 
     std::optional<std::string> chart_problem = chart.write(result_tornado_svg(analysis, r, case_reference));
     const SignalsHeld held;
     if (auto output_problem = write_standard_output(text)) return not_written("standard output", *output_problem);
-    if (!problem) problem = histogram.move_into_place(held);
-    if (!chart_problem) chart_problem = chart.move_into_place(held);
-    if (problem) return not_written("--svg " + path, *problem);
-    return chart_problem ? not_written("--svg " + chart_path, *chart_problem) : 0;
+    if (!problem && !chart_problem) problem = histogram.move_into_place(held);
+    if (!problem && !chart_problem) chart_problem = chart.move_into_place(held);
+    if (problem) return not_written(file_named("--svg", path), *problem);
+    return chart_problem ? not_written(file_named("--svg", chart_path), *chart_problem) : 0;
 }
 
 // Written after the output, as the screens write theirs once the result is
@@ -291,18 +380,18 @@ int one_calculation(const Options& options) {
     for (std::size_t i = 1; i < options.arguments.size(); ++i) {
         const std::string& argument = options.arguments[i];
         const std::size_t equals = argument.find('=');
-        if (equals == std::string::npos || equals == 0) return refuse("'" + argument + "' is not NAME=VALUE");
+        if (equals == std::string::npos || equals == 0) return refuse(quoted_excerpt(argument, '\'') + " is not NAME=VALUE");
         request.inputs.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
     }
     auto prepared = prepare(request);
     if (auto* problem = std::get_if<std::string>(&prepared)) return refuse(*problem);
     const Prepared& ready = std::get<Prepared>(prepared);
     if (options.svg) {
-        if (!ready.uncertain()) return refuse("--svg " + *options.svg + ": a histogram needs an uncertain input");
+        if (!ready.uncertain()) return refuse(file_named("--svg", *options.svg) + ": a histogram needs an uncertain input");
         for (const std::string& path : {*options.svg, tornado_path(*options.svg)})
-            if (auto problem = picture_path_problem(path)) return refuse("--svg " + path + ": " + *problem);
+            if (auto problem = picture_path_problem(path)) return refuse(file_named("--svg", path) + ": " + *problem);
     }
-    if (auto problem = memory_problem(ready)) return refuse(*problem);
+    if (auto problem = memory_problem(ready, "--trials")) return refuse(*problem);
     std::optional<CalcRecord> record;
     if (options.record) {
         try {
@@ -338,7 +427,7 @@ LineAnswer answer_of(const std::string& line, std::size_t number, const Options&
         auto prepared = prepare(std::get<Request>(request));
         if (auto* problem = std::get_if<std::string>(&prepared)) return refused(*problem, exit_calc_bad_argument);
         const Prepared& ready = std::get<Prepared>(prepared);
-        if (auto problem = memory_problem(ready)) return refused(*problem, exit_calc_bad_argument);
+        if (auto problem = memory_problem(ready, "'trials'")) return refused(*problem, exit_calc_bad_argument);
         auto point = point_of(ready);
         if (auto* failure = std::get_if<PointFailure>(&point)) return refused(failure->message, exit_calc_failed);
         return {analysis_json(analysed(ready, std::get<formulas::Worked>(std::move(point)), pool)), 0};
@@ -364,12 +453,12 @@ int batch(const Options& options) {
         input.descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (input.descriptor < 0) {
             input.descriptor = STDIN_FILENO;
-            return refuse("--batch " + name + ": cannot read the file");
+            return refuse(file_named("--batch", name) + ": cannot read the file");
         }
     }
     struct stat status{};
     if (fstat(input.descriptor, &status) == 0 && S_ISDIR(status.st_mode))
-        return refuse("--batch " + name + ": it is a folder");
+        return refuse(file_named("--batch", name) + ": it is a folder");
     InputLines lines(input.descriptor);
     Pool pool(thread_count(options));
     int ended = 0;
@@ -380,7 +469,7 @@ int batch(const Options& options) {
         ended = std::max(ended, answer.status);
         if (const int shown = show(answer.json.dump() + "\n"); shown != 0) return shown;
     }
-    if (lines.error()) return not_written("--batch " + name, *lines.error());
+    if (lines.error()) return not_written(file_named("--batch", name), *lines.error());
     return ended;
 }
 
@@ -403,7 +492,7 @@ int calc(std::span<const std::string_view> arguments) {
     }
     if (options.help) {
         const auto* command = formulas::command_calculation(options.arguments.front());
-        if (command == nullptr) return refuse("unknown calculation '" + options.arguments.front() + "'");
+        if (command == nullptr) return refuse(unknown_calculation(options.arguments.front()));
         return show(calculation_help(*command) + "\n" + std::string(values_help) + std::string(values_help_tail));
     }
     return one_calculation(options);

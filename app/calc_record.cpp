@@ -14,26 +14,32 @@ namespace {
 constexpr auto said_after = std::chrono::seconds(10);
 constexpr auto wait_step = std::chrono::milliseconds(100);
 
-// The wait for another program's lock, with the signals let in between
-// tries, so that Ctrl-C still ends the run.
-class LockWaitOfCalc final : public LockWait {
+// The waits of the record file, for another program's lock or for a device
+// that takes no more of the entry for now, with the signals let in between
+// tries, so that Ctrl-C still ends the run; after 10 seconds standard error
+// says what the run waits for, once.
+class RecordWaitOfCalc final : public LockWait {
 public:
-    explicit LockWaitOfCalc(const SignalsHeld& held) : held_(held) {}
+    explicit RecordWaitOfCalc(const SignalsHeld& held) : held_(held) {}
 
     bool wait_for_lock(std::string_view path, std::chrono::steady_clock::duration waited) override {
+        return wait(waited, "waiting for the record file " + quoted(path) + ", locked by another program");
+    }
+    bool wait_for_write(std::string_view path, std::chrono::steady_clock::duration waited) override {
+        return wait(waited, "waiting for the record file " + quoted(path) + " to take the entry");
+    }
+    void lock_wait_ended() noexcept override {}
+
+private:
+    bool wait(std::chrono::steady_clock::duration waited, const std::string& notice) {
         if (waited >= said_after && !said_) {
-            const std::string name = quoted(path);
-            std::fprintf(stderr, "korvanex calc: waiting for the record file %s, locked by another program\n",
-                         name.c_str());
+            std::fprintf(stderr, "korvanex calc: %s\n", notice.c_str());
             said_ = true;
         }
         held_.wait_letting_signals_in(wait_step);
         return true;
     }
 
-    void lock_wait_ended() noexcept override {}
-
-private:
     const SignalsHeld& held_;
     bool said_ = false;
 };
@@ -47,7 +53,7 @@ std::optional<std::string> CalcRecord::write(const uncertainty::Analysis& analys
     const std::string entry = record_entry_head(file_, case_reference_) + uncertainty::record_entry_body(analysis) +
                               std::string(record_entry_end);
     const SignalsHeld held;
-    LockWaitOfCalc wait(held);
+    RecordWaitOfCalc wait(held);
     file_.wait_for_locks_with(&wait);
     file_.write_entry(entry);
     file_.wait_for_locks_with(nullptr);

@@ -19,9 +19,10 @@ public:
     CalcRecord(const std::string& path, std::string case_reference);
 
     // The entry of the analysis, written whole with no signal cutting it
-    // short; another program's lock is waited for with the signals let in,
-    // and after 10 seconds standard error says so. The failure as one line
-    // for standard error, or none when the entry has gone in.
+    // short; another program's lock, or a device that takes no more for now,
+    // is waited for with the signals let in, and after 10 seconds standard
+    // error says so. The failure as one line for standard error, or none
+    // when the entry has gone in.
     std::optional<std::string> write(const uncertainty::Analysis& analysis);
 
     // A run with no result leaves no trace: a file it created stays only

@@ -134,9 +134,13 @@ std::string calculation_help(const formulas::CommandCalculation& command) {
             text += with_unit(std::string(input.name), input.unit);
         }
         if (variant.choice) text += std::string("; ") + std::string(*command.choice) + "=" + (*variant.choice ? "yes" : "no");
-        text += "\n  results:";
-        for (const formulas::StepFacts& step : variant.calculation->steps())
-            if (!step.name.empty()) text += " " + with_unit(std::string(step.name), step.formula->result().unit);
+        text += "\n  results: ";
+        std::string_view separator;
+        for (const formulas::StepFacts& step : variant.calculation->steps()) {
+            if (step.name.empty()) continue;
+            text += std::string(separator) + with_unit(std::string(step.name), step.formula->result().unit);
+            separator = ", ";
+        }
         text += "\n";
         for (const formulas::StepFacts& step : variant.calculation->steps())
             text += "    " + step.formula->text() + ", where " + step.formula->legend() + "\n";

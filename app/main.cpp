@@ -77,8 +77,9 @@ void open_missing_standard_descriptors() {
     }
 }
 
-// The record waits for another program's lock through the terminal, which
-// goes on watching its keyboard and signals meanwhile.
+// The record waits for another program's lock, or for a device that takes
+// no more for now, through the terminal, which goes on watching its keyboard
+// and signals meanwhile.
 class LockWaitOnTerminal {
 public:
     LockWaitOnTerminal(korvanex::RecordFile* record, korvanex::LockWait& wait) : record_(record) {

@@ -108,4 +108,16 @@ std::string quoted(std::string_view text, char quote) {
     return out + quote;
 }
 
+std::string quoted_excerpt(std::string_view text, char quote) {
+    std::size_t kept = 0;  // the bytes of the first excerpt_limit - 1 characters
+    std::string_view rest = text;
+    for (std::size_t characters = 0; !rest.empty(); ++characters) {
+        if (characters == excerpt_limit - 1) kept = text.size() - rest.size();
+        if (characters == excerpt_limit) return quoted(std::string(text.substr(0, kept)) + "…", quote);
+        const Utf8Decoded decoded = decode_utf8(rest);
+        rest.remove_prefix(decoded.result == Utf8Result::character ? decoded.length : 1);
+    }
+    return quoted(text, quote);
+}
+
 }  // namespace korvanex

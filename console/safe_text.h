@@ -39,4 +39,10 @@ CaseReferenceCheck check_case_reference(std::string_view text);
 // every line or direction control are written as \xHH or \uHHHH.
 std::string quoted(std::string_view text, char quote = '"');
 
+// The same for a message that names what was typed: a text of more than 80
+// characters keeps its first 79 and "…", so that a huge value gives a short
+// message.
+inline constexpr std::size_t excerpt_limit = 80;
+std::string quoted_excerpt(std::string_view text, char quote = '"');
+
 }  // namespace korvanex

@@ -34,11 +34,6 @@ const InputFacts& Calculation::input_facts(Quantity input) const {
     return *found;
 }
 
-bool Calculation::is_input(Quantity quantity) const {
-    return std::any_of(inputs_.begin(), inputs_.end(),
-                       [quantity](const InputFacts& facts) { return facts.quantity == quantity; });
-}
-
 bool Calculation::refuses(Quantity input, Real value) const {
     return input_facts(input).guard == Guard::must_not_be_zero && is_zero(value);
 }
@@ -88,6 +83,17 @@ std::vector<Real> Worked::symbol_values(const StepFacts& step) const {
     std::vector<Real> symbols;
     for (const Quantity quantity : step.symbols) symbols.push_back(values_[quantity.index()]);
     return symbols;
+}
+
+std::vector<Real> Worked::given_inputs() const {
+    std::vector<Real> inputs;
+    for (const InputFacts& input : calculation_->inputs()) {
+        Real given = values_[input.quantity.index()];
+        for (const Replacement& replacement : replacements_)
+            if (replacement.quantity == input.quantity) given = replacement.given;
+        inputs.push_back(given);
+    }
+    return inputs;
 }
 
 }  // namespace korvanex::formulas

@@ -94,7 +94,6 @@ public:
     std::span<const StepFacts> steps() const { return steps_; }
     std::size_t quantity_count() const { return quantity_count_; }
     const InputFacts& input_facts(Quantity input) const;
-    bool is_input(Quantity quantity) const;
 
     // True when the calculation has no result for this value of `input`: a
     // screen goes back to the menu right after the question.
@@ -158,6 +157,9 @@ public:
 
     // The values the step's formula was given, in the order of its inputs.
     std::vector<Real> symbol_values(const StepFacts& step) const;
+    // The inputs as the calculation was given them, before any rule took
+    // one as another, in the order it declares them.
+    std::vector<Real> given_inputs() const;
 
 private:
     const Calculation* calculation_;

@@ -6,10 +6,6 @@ namespace korvanex::formulas {
 
 namespace {
 
-// 1 ft-lbf = 0.3048 m × 0.45359237 kg × 9.80665 m/s² exactly, whose
-// integers are too long for binary64 to divide them exactly.
-constexpr double joules_per_foot_pound = 1.3558179483314004;
-
 constexpr std::array<UnitFacts, 9> unit_facts = {{
     {"", ""},
     {"%", ""},
@@ -26,14 +22,18 @@ constexpr std::array<UnitFacts, 9> unit_facts = {{
 
 const UnitFacts& facts(Unit unit) { return unit_facts[static_cast<std::size_t>(unit)]; }
 
-std::optional<MetricUnit> metric_equivalent(Unit unit) {
+std::optional<std::string> metric_figure(Real value, Unit unit) {
+    const auto in = [value](DecimalFactor per_unit, std::string_view symbol) {
+        constexpr int significant_digits = 7;
+        return plain_decimal_product(value, per_unit, significant_digits).append(" ").append(symbol);
+    };
     switch (unit) {
-        case Unit::feet: return MetricUnit{"m", factor(si::foot, si::metre)};
+        case Unit::feet: return in(decimal_factor(si::foot, si::metre), "m");
         case Unit::mph:
-        case Unit::mph_abbreviated: return MetricUnit{"km/h", factor(si::mile_per_hour, si::kilometre_per_hour)};
-        case Unit::feet_per_second: return MetricUnit{"m/s", factor(si::foot, si::metre)};
-        case Unit::pounds: return MetricUnit{"kg", factor(si::pound, si::kilogram)};
-        case Unit::foot_pounds: return MetricUnit{"J", joules_per_foot_pound};
+        case Unit::mph_abbreviated: return in(decimal_factor(si::mile_per_hour, si::kilometre_per_hour), "km/h");
+        case Unit::feet_per_second: return in(decimal_factor(si::foot, si::metre), "m/s");
+        case Unit::pounds: return in(decimal_factor(si::pound, si::kilogram), "kg");
+        case Unit::foot_pounds: return in(decimal_factor(si::foot_pound, si::joule), "J");
         case Unit::none:
         case Unit::percent:
         case Unit::energy_factor: return std::nullopt;

@@ -4,8 +4,13 @@
 // that a figure can be given in both systems without free text.
 
 #include <cstdint>
+#include <numeric>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "numbers/display.h"
+#include "numbers/real.h"
 
 namespace korvanex::formulas {
 
@@ -32,12 +37,14 @@ struct UnitFacts {
 
 const UnitFacts& facts(Unit unit);
 
-// One of a unit in SI units (metres, metres per second, kilograms) as an
-// exact ratio of integers: the international foot, mile and pound.
+// One of a unit in SI units (metres, metres per second, kilograms, joules)
+// as an exact ratio of integers: the international foot, mile and pound,
+// and the pound-force of standard gravity.
 struct SiRatio {
     std::uint64_t numerator;
     std::uint64_t denominator;
 };
+constexpr SiRatio times(SiRatio a, SiRatio b) { return {a.numerator * b.numerator, a.denominator * b.denominator}; }
 namespace si {
 inline constexpr SiRatio metre{1, 1};
 inline constexpr SiRatio foot{3048, 10000};
@@ -45,6 +52,9 @@ inline constexpr SiRatio mile_per_hour{44704, 100000};
 inline constexpr SiRatio kilometre_per_hour{10, 36};
 inline constexpr SiRatio kilogram{1, 1};
 inline constexpr SiRatio pound{45359237, 100000000};
+inline constexpr SiRatio standard_gravity{980665, 100000};  // m/s²
+inline constexpr SiRatio foot_pound = times(times(foot, pound), standard_gravity);
+inline constexpr SiRatio joule{1, 1};
 }  // namespace si
 
 // How many of `to` make one of `from`: one division of exact integers, so
@@ -53,12 +63,25 @@ constexpr double factor(SiRatio from, SiRatio to) {
     return static_cast<double>(from.numerator * to.denominator) / static_cast<double>(from.denominator * to.numerator);
 }
 
-// The unit in which the record gives a value's metric equivalent, and how
-// many of it make one of `unit`; none for a unit without one.
-struct MetricUnit {
-    std::string_view symbol;  // "km/h", "m/s", "m", "kg", "J"
-    double per_unit;
-};
-std::optional<MetricUnit> metric_equivalent(Unit unit);
+// The same as an exact decimal, for ratios whose denominator has no prime
+// factor but 2 and 5 (every metric equivalent's); any other fails to compile.
+consteval DecimalFactor decimal_factor(SiRatio from, SiRatio to) {
+    const std::uint64_t common = std::gcd(from.numerator * to.denominator, from.denominator * to.numerator);
+    const std::uint64_t numerator = from.numerator * to.denominator / common;
+    const std::uint64_t denominator = from.denominator * to.numerator / common;
+    std::uint64_t power_of_ten = 1;
+    int places = 0;
+    while (power_of_ten % denominator != 0) {
+        power_of_ten *= 10;
+        ++places;
+        if (places > 19) throw "no decimal fraction";
+    }
+    return {numerator * (power_of_ten / denominator), places};
+}
+
+// A value's metric equivalent as the record and the command show it:
+// "170.8214 m/s", the exact product rounded to seven significant digits;
+// none for a unit without one (a drag factor, a grade).
+std::optional<std::string> metric_figure(Real value, Unit unit);
 
 }  // namespace korvanex::formulas

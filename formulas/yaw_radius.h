@@ -26,6 +26,16 @@ struct YawSpeed : Calculation {
     Quantity speed = result("speed", yaw_speed_formula(), {radius, drag});
 };
 
+// The speed as the radius question of the screens takes its answer: an
+// empty answer, or 0, keeps the radius offered (the one just worked out, or
+// 0 when none was).
+struct YawSpeedAtOfferedRadius : Calculation {
+    explicit YawSpeedAtOfferedRadius(Real offered) : radius(input("radius", Unit::feet, zero_taken_as(offered))) {}
+    Quantity radius;
+    Quantity drag = input("drag");
+    Quantity speed = result("speed", yaw_speed_formula(), {radius, drag});
+};
+
 const CurveRadius& curve_radius();
 const YawSpeed& yaw_speed();
 

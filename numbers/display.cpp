@@ -1,6 +1,8 @@
 #include "numbers/display.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -229,6 +231,108 @@ void lay_out(TextWriter& out, const Digits& d) {
     out.put_two_digits(static_cast<unsigned>(power < 0 ? -power : power));
 }
 
+// Digits, without a sign or a point, and how many of them stand before the
+// point (zero or less: "0." and zeros come first), laid out without an
+// exponent or trailing zeros.
+std::string plain_layout(bool negative, std::string digits, int before_point) {
+    digits.erase(digits.find_last_not_of('0') + 1);
+    const auto count = static_cast<int>(digits.size());
+    std::string text = negative ? "-" : "";
+    if (before_point <= 0) {
+        text.append("0.").append(to_index(-before_point), '0').append(digits);
+    } else if (before_point >= count) {
+        text.append(digits).append(to_index(before_point - count), '0');
+    } else {
+        text.append(digits, 0, to_index(before_point)).append(".").append(digits, to_index(before_point));
+    }
+    return text;
+}
+
+// A natural number of up to 448 bits: a significand of 24 bits times a
+// factor's 64 times 5^151, for the smallest Real, stays below 2^439.
+class Natural {
+public:
+    explicit Natural(Wide value) {
+        for (std::uint32_t& limb : limbs_) {
+            limb = static_cast<std::uint32_t>(value);
+            value >>= 32;
+        }
+    }
+
+    void multiply_by_power(std::uint32_t base, int exponent) {
+        // Powers of 2 and 5 of up to 31 and 13 factors fit in one limb.
+        const int step = base == 2 ? 31 : 13;
+        for (; exponent > 0; exponent -= step) {
+            std::uint32_t power = 1;
+            for (int i = 0; i < std::min(exponent, step); ++i) power *= base;
+            multiply(power);
+        }
+    }
+
+    std::string decimal() const {
+        Natural rest = *this;
+        std::string digits;
+        constexpr std::uint32_t nine_digits = 1'000'000'000;
+        while (!rest.is_zero()) {
+            std::uint32_t group = rest.divide(nine_digits);
+            for (int i = 0; i < 9; ++i, group /= 10) digits.push_back(static_cast<char>('0' + group % 10));
+        }
+        digits.erase(digits.find_last_not_of('0') + 1);  // the leading zeros, read backwards
+        return {digits.rbegin(), digits.rend()};
+    }
+
+private:
+    void multiply(std::uint32_t factor) {
+        std::uint64_t carry = 0;
+        for (std::uint32_t& limb : limbs_) {
+            carry += std::uint64_t{limb} * factor;
+            limb = static_cast<std::uint32_t>(carry);
+            carry >>= 32;
+        }
+        assert(carry == 0);
+    }
+
+    // The remainder; the quotient stays.
+    std::uint32_t divide(std::uint32_t divisor) {
+        std::uint64_t remainder = 0;
+        for (auto limb = limbs_.rbegin(); limb != limbs_.rend(); ++limb) {
+            const std::uint64_t part = (remainder << 32) | *limb;
+            *limb = static_cast<std::uint32_t>(part / divisor);
+            remainder = part % divisor;
+        }
+        return static_cast<std::uint32_t>(remainder);
+    }
+
+    bool is_zero() const {
+        return std::all_of(limbs_.begin(), limbs_.end(), [](std::uint32_t limb) { return limb == 0; });
+    }
+
+    std::array<std::uint32_t, 14> limbs_{};  // the lowest first
+};
+
+// Keeps the first `count` of the digits, rounded on all of those dropped,
+// ties to even; returns 1 where the rounding carried into a new first digit
+// ("9999999" up to "1000000"), which moves the point, and 0 otherwise.
+int round_half_to_even(std::string& digits, int count) {
+    if (std::ssize(digits) <= count) return 0;
+    const std::string_view dropped = std::string_view(digits).substr(to_index(count));
+    const bool above_half = dropped.front() > '5' ||
+                            (dropped.front() == '5' && dropped.find_first_not_of('0', 1) != std::string_view::npos);
+    const bool tie = dropped.front() == '5' && !above_half;
+    digits.resize(to_index(count));
+    if (!above_half && !(tie && (digits.back() - '0') % 2 == 1)) return 0;
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+        if (*digit != '9') {
+            ++*digit;
+            return 0;
+        }
+        *digit = '0';
+    }
+    digits.insert(digits.begin(), '1');
+    digits.pop_back();
+    return 1;
+}
+
 }  // namespace
 
 std::string real_to_text(Real x) {
@@ -259,19 +363,22 @@ std::string plain_decimal(double value, int significant_digits) {
     std::string digits;
     for (const char c : scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
         if (c != '.') digits.push_back(c);
-    digits.erase(digits.find_last_not_of('0') + 1);
-    // Digits before the point.
-    const int before_point = std::stoi(std::string(scientific.substr(e + 1))) + 1;
+    return plain_layout(negative, std::move(digits), std::stoi(std::string(scientific.substr(e + 1))) + 1);
+}
+
+std::string plain_decimal_product(Real x, DecimalFactor factor, int significant_digits) {
+    if (is_zero(x) || factor.digits == 0) return "0";
+    const Real::Parts parts = x.parts();
+    // |x| = significand × 2^exponent, and 2^-n = 5^n × 10^-n.
+    const int exponent = parts.exponent - 24;
+    Natural exact(Wide(parts.significand) * factor.digits);
+    if (exponent >= 0) exact.multiply_by_power(2, exponent);
+    else exact.multiply_by_power(5, -exponent);
+    const int places = factor.places + std::max(-exponent, 0);
+    std::string digits = exact.decimal();
     const auto count = static_cast<int>(digits.size());
-    std::string text = negative ? "-" : "";
-    if (before_point <= 0) {
-        text.append("0.").append(to_index(-before_point), '0').append(digits);
-    } else if (before_point >= count) {
-        text.append(digits).append(to_index(before_point - count), '0');
-    } else {
-        text.append(digits, 0, to_index(before_point)).append(".").append(digits, to_index(before_point));
-    }
-    return text;
+    const int before_point = round_half_to_even(digits, significant_digits) + count - places;
+    return plain_layout(parts.negative, std::move(digits), before_point);
 }
 
 }  // namespace korvanex

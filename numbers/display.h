@@ -2,6 +2,7 @@
 // The display text of a Real: a sign position (blank or "-") and at most seven
 // significant digits, in fixed form or with a two-digit exponent.
 
+#include <cstdint>
 #include <string>
 
 #include "numbers/real.h"
@@ -18,5 +19,17 @@ std::string shown_number(Real x);
 // value) and written without an exponent or trailing zeros: "57.08204",
 // "0.1524", "19868480".
 std::string plain_decimal(double value, int significant_digits);
+
+// A decimal number as `digits` × 10^-`places`: 0.3048 is {3048, 4}.
+struct DecimalFactor {
+    std::uint64_t digits;
+    int places;
+};
+
+// The exact product of a Real and a decimal factor, rounded once to
+// `significant_digits` digits (ties to even) and written as plain_decimal
+// writes: a Real is a binary fraction, so the product has a finite decimal
+// expansion, and no double comes between it and its digits.
+std::string plain_decimal_product(Real x, DecimalFactor factor, int significant_digits);
 
 }  // namespace korvanex

@@ -94,14 +94,6 @@ bool collides(const std::vector<KeySequence>& sequences, const std::string& byte
                        [&bytes](const KeySequence& known) { return known.bytes == bytes; });
 }
 
-Key map_character(char32_t c) {
-    if (c == delete_character) return Key::character(backspace);
-    if (c == 0) return Key::of(ExtendedKey::other);  // Ctrl+Space: no character of the line
-    if (c < 0x80) return Key::character(static_cast<std::uint8_t>(c));
-    if (const auto code = pc_code_of(c)) return Key::character(*code);
-    return Key::of(ExtendedKey::other);
-}
-
 constexpr std::uint8_t control_sequence_introducer = '[';
 constexpr std::uint8_t single_shift_three = 'O';
 constexpr std::size_t longest_sequence = 16;
@@ -124,11 +116,12 @@ std::vector<KeySequence> key_sequences(const std::function<const char*(const cha
     return sequences;
 }
 
-Key character_key(char32_t character, bool utf8_locale) {
-    const Key key = map_character(character);
-    if (!utf8_locale && character >= 0x80 && key == Key::of(ExtendedKey::other))
-        return Key::character(static_cast<std::uint8_t>(glyph_placeholder));
-    return key;
+Key character_key(char32_t c) {
+    if (c == delete_character) return Key::character(backspace);
+    if (c == 0) return Key::of(ExtendedKey::other);  // Ctrl+Space: no character of the line
+    if (c < 0x80) return Key::character(static_cast<std::uint8_t>(c));
+    if (const auto code = pc_code_of(c)) return Key::character(*code);
+    return Key::of(ExtendedKey::other);
 }
 
 std::optional<std::size_t> unnamed_sequence_length(std::span<const std::uint8_t> after_escape) {

@@ -29,10 +29,11 @@ struct KeySequence {
 // of the description.
 std::vector<KeySequence> key_sequences(const std::function<const char*(const char*)>& capability);
 
-// A typed character as the key of the PC's set. In a UTF-8 locale a
-// character the set lacks is a key without meaning (it beeps); in any other
-// locale it is typed as '?', as the terminal would show it.
-Key character_key(char32_t character, bool utf8_locale);
+// A typed character as the key of the PC's set. A character the set lacks
+// is a key without meaning, which the answer line refuses with the bell, in
+// every locale alike: typed text is read as UTF-8 whatever the locale, and
+// only what the terminal shows depends on it.
+Key character_key(char32_t character);
 
 // An Esc followed at once by bytes that no key sequence names is still one
 // key (an Alt combination, or a terminal's key missing from its

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -56,19 +58,41 @@ std::string open_problem(const std::string& path, int error) {
 
 constexpr int append_flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+// Where a path leads through its symbolic links as far as they go: for a
+// dangling link, the file that opening it would create. A link's target
+// stands beside the link; the folders on the way the system resolves itself.
+std::string end_of_links(std::string path) {
+    constexpr int most_links = 40;  // the system's own limit, past which it gives ELOOP
+    for (int links = 0; links < most_links; ++links) {
+        struct stat status{};
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        std::array<char, PATH_MAX> target{};
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return path;
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        const std::size_t slash = path.rfind('/');
+        if (next.front() != '/' && slash != std::string::npos) next.insert(0, path, 0, slash + 1);
+        path = std::move(next);
+    }
+    return path;
+}
+
 struct OpenedForAppend {
     int descriptor;
-    bool created;
+    std::optional<std::string> created;  // the file this run created, by a name without links
 };
 
-// Whether this run created the file is known only from an exclusive create.
-// A dangling symbolic link, or a file made meanwhile, fails that one.
+// Whether this run created the file is known only from an exclusive create,
+// which a symbolic link always fails: a dangling one is followed to the file
+// it names first. A file made meanwhile fails it too.
 OpenedForAppend open_for_append(const std::string& path) {
     int descriptor = open(path.c_str(), append_flags);
-    if (descriptor >= 0 || errno != ENOENT) return {descriptor, false};
-    descriptor = open(path.c_str(), append_flags | O_CREAT | O_EXCL, created_mode);
-    if (descriptor >= 0 || errno != EEXIST) return {descriptor, descriptor >= 0};
-    return {open(path.c_str(), append_flags | O_CREAT, created_mode), false};
+    if (descriptor >= 0 || errno != ENOENT) return {descriptor, std::nullopt};
+    const std::string target = end_of_links(path);
+    descriptor = open(target.c_str(), append_flags | O_CREAT | O_EXCL, created_mode);
+    if (descriptor >= 0) return {descriptor, target};
+    if (errno != EEXIST) return {descriptor, std::nullopt};
+    return {open(path.c_str(), append_flags | O_CREAT, created_mode), std::nullopt};
 }
 
 // The controlling terminal's device, as the kernel numbers it in
@@ -103,7 +127,7 @@ bool is_own_terminal(int descriptor, const struct stat& record) {
 
 struct OpenedRecord {
     int descriptor;
-    bool created;
+    std::optional<std::string> created;
     struct stat status;
 };
 
@@ -116,7 +140,11 @@ OpenedRecord open_record(const std::string& path) {
     if (fstat(opened.descriptor, &status) != 0) problem = std::strerror(errno);
     else if (is_own_terminal(opened.descriptor, status)) problem = "it is this program's own terminal";
     else problem = kind_problem(status.st_mode);
-    if (!problem && fcntl(opened.descriptor, F_SETFL, fcntl(opened.descriptor, F_GETFL) & ~O_NONBLOCK) != 0)
+    // A character device stays non-blocking: one that takes no more for now
+    // (a terminal whose reader has stopped) is waited for where the keyboard
+    // and the signals are watched, not inside a write that nothing interrupts.
+    if (!problem && S_ISREG(status.st_mode) &&
+        fcntl(opened.descriptor, F_SETFL, fcntl(opened.descriptor, F_GETFL) & ~O_NONBLOCK) != 0)
         problem = std::strerror(errno);
     if (problem) {
         close(opened.descriptor);
@@ -178,7 +206,7 @@ class WaitEnding {
 public:
     explicit WaitEnding(LockWait* wait) : wait_(wait) {}
     ~WaitEnding() {
-        if (waited_) wait_->lock_wait_ended();
+        if (waited_ && wait_ != nullptr) wait_->lock_wait_ended();
     }
     WaitEnding(const WaitEnding&) = delete;
     WaitEnding& operator=(const WaitEnding&) = delete;
@@ -262,18 +290,44 @@ std::string_view RecordFile::line_break_before_entry() const {
 }
 
 bool RecordFile::write_whole(std::string_view entry) {
-    while (!entry.empty()) {
-        const ssize_t written = write(descriptor_, entry.data(), entry.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : EIO;
-            keep_failure("cannot write an entry to " + quoted(path_), error);
-            return false;
+    std::optional<std::chrono::steady_clock::time_point> held_up_since;
+    WaitEnding ending(lock_wait_);
+    try {
+        while (!entry.empty()) {
+            const ssize_t written = write(descriptor_, entry.data(), entry.size());
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                const auto now = std::chrono::steady_clock::now();
+                if (!held_up_since) held_up_since = now;
+                ending.waited();
+                if (wait_until_writable(now - *held_up_since)) continue;
+                keep_failure("cannot write an entry to " + quoted(path_) +
+                             ": broken off while the file took no more of it");
+                return false;
+            }
+            if (written <= 0) {
+                const int error = written < 0 ? errno : EIO;
+                keep_failure("cannot write an entry to " + quoted(path_), error);
+                return false;
+            }
+            // Short at a full disk or the file-size limit, where the next
+            // write names the reason, or where a device takes only part.
+            entry.remove_prefix(checked_cast<std::size_t>(written));
         }
-        // Short only at a full disk or the file-size limit; the next write
-        // then names the reason.
-        entry.remove_prefix(checked_cast<std::size_t>(written));
+    } catch (...) {
+        keep_failure("cannot write an entry to " + quoted(path_) +
+                     ": the program ended while the file took no more of it");
+        throw;
     }
+    return true;
+}
+
+// Through the front end, which watches the keyboard and the signals
+// meanwhile; without one, for as long as the device takes.
+bool RecordFile::wait_until_writable(std::chrono::steady_clock::duration waited) {
+    if (lock_wait_ != nullptr) return lock_wait_->wait_for_write(path_, waited);
+    pollfd device = {descriptor_, POLLOUT, 0};
+    poll(&device, 1, -1);
     return true;
 }
 
@@ -301,8 +355,9 @@ void RecordFile::remove_if_created_empty() {
     struct stat open_file{};
     struct stat at_path{};
     if (!created_ || fstat(descriptor_, &open_file) != 0 || open_file.st_size != 0) return;
-    if (stat(path_.c_str(), &at_path) == 0 && at_path.st_dev == device_ && at_path.st_ino == inode_)
-        unlink(path_.c_str());
+    // By the name it was created with: a link to it stays as the user made it.
+    if (lstat(created_->c_str(), &at_path) == 0 && at_path.st_dev == device_ && at_path.st_ino == inode_)
+        unlink(created_->c_str());
 }
 
 void RecordFile::keep_failure(const std::string& failure) {

@@ -6,6 +6,7 @@
 // flushed to the disk before write_entry returns. Every entry begins on a
 // line of its own, whatever the file ends with.
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
@@ -37,8 +38,9 @@ public:
     std::string local_time() override;
     void write_entry(std::string_view entry) override;
 
-    // Without a wait (null, the default) another program's lock is waited
-    // for without a limit; with one, the wait can be given up or ended.
+    // Without a wait (null, the default) another program's lock, or a device
+    // that takes no more for now, is waited for without a limit; with one,
+    // the wait can be given up or ended.
     void wait_for_locks_with(LockWait* wait) { lock_wait_ = wait; }
 
     // The first write or flush that failed, or the file's loss from its path,
@@ -53,6 +55,7 @@ private:
     bool lock();
     std::string_view line_break_before_entry() const;
     bool write_whole(std::string_view entry);
+    bool wait_until_writable(std::chrono::steady_clock::duration waited);
     void flush_to_disk();
     void check_still_at_path();
     void keep_failure(const std::string& failure);
@@ -62,7 +65,7 @@ private:
     int descriptor_ = -1;
     int reader_ = -1;  // the same file for reading its last byte; -1 where it may not be read
     bool regular_file_ = false;
-    bool created_ = false;
+    std::optional<std::string> created_;  // the file this run created, by a name that is no link
     dev_t device_ = 0;
     ino_t inode_ = 0;
     LockWait* lock_wait_ = nullptr;

@@ -47,10 +47,11 @@ using Clock = std::chrono::steady_clock;
 // next key.
 constexpr std::chrono::milliseconds escape_delay{25};
 
-// How often the record file's lock is tried again while another program holds it.
-constexpr std::chrono::milliseconds lock_retry{50};
-// How long a wait for the lock goes unexplained: a usual entry waits far less.
-constexpr std::chrono::seconds lock_wait_notice_after{10};
+// How often the record file's lock, or the rest of an entry that a device
+// would not take, is tried again.
+constexpr std::chrono::milliseconds record_retry{50};
+// How long a wait of the record goes unexplained: a usual entry waits far less.
+constexpr std::chrono::seconds record_wait_notice_after{10};
 
 // DECSCUSR cursor styles, for terminals whose description has Ss.
 constexpr int unknown_cursor_style = -1;
@@ -133,6 +134,7 @@ public:
     void bell() { ::beep(); }
     bool wait_for_lock(std::string_view path, Clock::duration waited);
     void lock_wait_ended() noexcept;
+    bool wait_for_write(std::string_view path, Clock::duration waited);
 
     // Gives the terminal back; the last screen stays on it. Safe to repeat.
     void restore() noexcept;
@@ -155,12 +157,16 @@ private:
     // Handles the signals that came; true if the break key was among them.
     bool take_signal_events();
     void resize();
+    bool read_window_size();  // false where the terminal does not tell it
     // Job control: the terminal given back while the program stops, and
     // taken again in full when it goes on, whatever was done to it meanwhile.
     void stop();
     void take_back();
     [[noreturn]] void end_by_signal(int signal);
-    void draw_lock_wait_notice();
+    // One wait of the record's, with `notice` on the bottom row once it has
+    // gone on for a while.
+    bool wait_for_record(Clock::duration waited, const std::string& notice);
+    void draw_record_wait_notice();
     void draw_bottom_row();
     // Waits for input or a signal event, at most `timeout` (null: no limit).
     void wait_until_readable(const timespec* timeout);
@@ -185,7 +191,7 @@ private:
     std::array<std::array<short, palette_size>, palette_size> pairs_{};
     short next_pair_ = 1;
 
-    std::optional<std::string> lock_wait_notice_;  // while shown, the record file it names
+    std::optional<std::string> record_wait_notice_;  // while the record's wait is shown, its text
     bool have_screen_ = false;
     Screen last_;          // the last presented grid, drawn again after a resize
     Screen drawn_;         // what the terminal shows of it now
@@ -247,7 +253,7 @@ void CursesTerminal::set_modes() {
 }
 
 TypeAhead::Settings CursesTerminal::keyboard_settings() const {
-    return {key_sequences([](const char* name) { return string_capability(name); }), utf8_, escape_delay};
+    return {key_sequences([](const char* name) { return string_capability(name); }), escape_delay};
 }
 
 // What a crash can still undo without curses: keypad mode, the alternate
@@ -326,7 +332,7 @@ void CursesTerminal::draw() {
     drawn_placement_ = placement;
     doupdate();
     if (last_.cursor_visible()) set_cursor_style(cursor_style_for(last_.cursor_shape()));
-    if (lock_wait_notice_) draw_lock_wait_notice();
+    if (record_wait_notice_) draw_record_wait_notice();
 }
 
 void CursesTerminal::draw_notice() {
@@ -429,12 +435,15 @@ void CursesTerminal::stop() {
 
 // After a SIGSTOP the shell has set its own modes, and may have written over
 // the screen: going through endwin first makes the next update set the
-// program's modes and the alternate screen again and draw every cell.
+// program's modes and the alternate screen again and draw every cell. A
+// window resized meanwhile sent its SIGWINCH to whoever had the terminal,
+// so the size is read afresh.
 void CursesTerminal::take_back() {
     if (!isendwin()) endwin();
     clearok(curscr, TRUE);
     current_cursor_style_ = unknown_cursor_style;
     drawn_valid_ = false;
+    read_window_size();
     if (have_screen_) draw();
     else doupdate();
     // Curses sends keypad mode again only from its own key reading, which
@@ -444,11 +453,16 @@ void CursesTerminal::take_back() {
 }
 
 void CursesTerminal::resize() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-    resizeterm(size.ws_row, size.ws_col);
+    if (!read_window_size()) return;
     drawn_valid_ = false;
     draw();
+}
+
+bool CursesTerminal::read_window_size() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+    resizeterm(size.ws_row, size.ws_col);
+    return true;
 }
 
 // The program unwinds, and the terminal is given back on the way.
@@ -521,33 +535,39 @@ void CursesTerminal::sleep(std::chrono::microseconds duration) {
 }
 
 bool CursesTerminal::wait_for_lock(std::string_view path, Clock::duration waited) {
+    return wait_for_record(waited, "Waiting for the record file " + quoted(path) + ", locked by another program");
+}
+
+bool CursesTerminal::wait_for_write(std::string_view path, Clock::duration waited) {
+    return wait_for_record(waited, "Waiting for the record file " + quoted(path) + " to take the entry");
+}
+
+bool CursesTerminal::wait_for_record(Clock::duration waited, const std::string& notice) {
     take_waiting_input();
     take_signal_events();
     if (signals_.break_pending() || type_ahead_->break_pending()) return false;
-    if (waited >= lock_wait_notice_after && !lock_wait_notice_) {
-        lock_wait_notice_ = std::string(path);
-        draw_lock_wait_notice();
+    if (waited >= record_wait_notice_after && !record_wait_notice_) {
+        record_wait_notice_ = notice;
+        draw_record_wait_notice();
     }
-    const timespec retry = timespec_of(lock_retry);
+    const timespec retry = timespec_of(record_retry);
     wait_until_readable(&retry);
     return true;
 }
 
 void CursesTerminal::lock_wait_ended() noexcept {
-    if (!lock_wait_notice_) return;
-    lock_wait_notice_.reset();
+    if (!record_wait_notice_) return;
+    record_wait_notice_.reset();
     draw_bottom_row();
 }
 
 // Over the grid's bottom row, which the end of the wait gives back.
-void CursesTerminal::draw_lock_wait_notice() {
+void CursesTerminal::draw_record_wait_notice() {
     const GridPlacement placement = place_grid(LINES, COLS);
     if (!placement.fits) return;
-    const std::string notice =
-        "Waiting for the record file " + quoted(*lock_wait_notice_) + ", locked by another program";
     wattr_on(stdscr, A_REVERSE, nullptr);
     mvwaddstr(stdscr, placement.top + Screen::rows - 1, placement.left,
-              fitted(notice, Screen::columns).c_str());
+              fitted(*record_wait_notice_, Screen::columns).c_str());
     wattr_off(stdscr, A_REVERSE, nullptr);
     place_cursor(placement);
     doupdate();
@@ -575,6 +595,10 @@ bool TerminalDevice::take_break() { return terminal_->take_break(); }
 
 bool TerminalDevice::wait_for_lock(std::string_view path, std::chrono::steady_clock::duration waited) {
     return terminal_->wait_for_lock(path, waited);
+}
+
+bool TerminalDevice::wait_for_write(std::string_view path, std::chrono::steady_clock::duration waited) {
+    return terminal_->wait_for_write(path, waited);
 }
 
 void TerminalDevice::lock_wait_ended() noexcept { terminal_->lock_wait_ended(); }

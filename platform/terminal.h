@@ -5,8 +5,9 @@
 // Constructing it takes over the terminal; destroying it gives the terminal
 // back and leaves the last screen readable on it. Job control gives it back
 // and takes it again; a signal that ends the program is thrown from a wait
-// as EndedBySignal. It also waits for the record file's lock, with the
-// keyboard and the signals watched all the while.
+// as EndedBySignal. It also waits for the record file's lock, and for a
+// record device that takes no more for now, with the keyboard and the signals
+// watched all the while.
 
 #include <chrono>
 #include <memory>
@@ -40,6 +41,7 @@ public:
     bool take_break() override;
 
     bool wait_for_lock(std::string_view path, std::chrono::steady_clock::duration waited) override;
+    bool wait_for_write(std::string_view path, std::chrono::steady_clock::duration waited) override;
     void lock_wait_ended() noexcept override;
 
 private:

@@ -43,7 +43,7 @@ TypeAhead::Next TypeAhead::next(Clock::time_point now) {
     const std::uint8_t first = queue_.front().byte;
     if (first == escape) return next_after_escape(now);
     if (first >= 0x80) return next_multibyte(now);
-    return take(1, character_key(first, settings_.utf8_locale));
+    return take(1, character_key(first));
 }
 
 // The bytes behind the Esc that came with it: each within the escape delay
@@ -84,7 +84,7 @@ TypeAhead::Next TypeAhead::next_multibyte(Clock::time_point now) {
     const std::size_t last = waiting.size() - 1;
     const auto character = typed_character(waiting, arrived_lately(last, now));
     if (!character) return undecided(last);
-    return take(character->length, character_key(character->character, settings_.utf8_locale));
+    return take(character->length, character_key(character->character));
 }
 
 std::vector<std::uint8_t> TypeAhead::bytes(std::size_t from, std::size_t count) const {

@@ -24,7 +24,6 @@ public:
 
     struct Settings {
         std::vector<KeySequence> sequences;
-        bool utf8_locale = true;
         std::chrono::milliseconds escape_delay{25};
     };
 

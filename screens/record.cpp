@@ -1,5 +1,7 @@
 #include "screens/record.h"
 
+#include <algorithm>
+
 #include "console/safe_text.h"
 #include "interfaces/program.h"
 #include "numbers/answer.h"
@@ -18,14 +20,7 @@ std::string with_unit(std::string number, formulas::Unit unit) {
 // "35.46914 M.P.H. (57.08204 km/h)"
 std::string with_metric_equivalent(Real value, formulas::Unit unit) {
     std::string text = with_unit(shown_number(value), unit);
-    if (const auto metric = formulas::metric_equivalent(unit)) {
-        constexpr int significant_digits = 7;
-        text.append(" (")
-            .append(plain_decimal(value.to_double() * metric->per_unit, significant_digits))
-            .append(" ")
-            .append(metric->symbol)
-            .append(")");
-    }
+    if (const auto metric = formulas::metric_figure(value, unit)) text.append(" (").append(*metric).append(")");
     return text;
 }
 
@@ -59,10 +54,15 @@ void CaseRecord::add(std::string_view label, std::string text, std::optional<Rea
 // What was typed stands in the entry when the value taken shows otherwise.
 void CaseRecord::answered_number(std::string_view question, std::string_view typed, Real value) {
     if (!keeping()) return;
+    const std::string asked = std::string(question).append("?");
+    if (typed.find_first_not_of(' ') == std::string_view::npos) {
+        add("Asked", asked, value);
+        lines_.back().empty_answer = true;
+        return;
+    }
     const bool as_typed = shows_as_typed(typed, value);
     const std::string answer = as_typed ? shown_number(value) : record_text(typed);
-    add("Asked", std::string(question).append("? ").append(answer), value,
-        as_typed ? std::nullopt : std::optional<Real>(value));
+    add("Asked", asked + " " + answer, value, as_typed ? std::nullopt : std::optional<Real>(value));
 }
 
 void CaseRecord::answered_text(std::string_view question, std::string_view text) {
@@ -72,10 +72,19 @@ void CaseRecord::answered_text(std::string_view question, std::string_view text)
     add("Asked", line);
 }
 
+void CaseRecord::taking(const formulas::Calculation& calculation, const std::vector<Real>& inputs) {
+    if (!keeping()) return;
+    const std::span<const formulas::InputFacts> facts = calculation.inputs();
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+        if (!facts[i].rule) continue;
+        const Real taken = facts[i].rule->applied(inputs[i]);
+        if (taken != inputs[i]) note_taken_input(facts, inputs, i, taken);
+    }
+}
+
 void CaseRecord::calculated(const formulas::Worked& worked) {
     if (!keeping()) return;
-    for (const formulas::Worked::Replacement& replacement : worked.replacements())
-        if (worked.calculation().is_input(replacement.quantity)) note_replacement(replacement);
+    taking(worked.calculation(), worked.given_inputs());
     for (const formulas::StepFacts& step : worked.calculation().steps()) {
         const formulas::Formula& formula = *step.formula;
         // A value a rule replaced shows as worked out, with what was taken.
@@ -93,15 +102,25 @@ void CaseRecord::calculated(const formulas::Worked& worked) {
     }
 }
 
-// Beside the latest answer or worked value that gave the value replaced.
-void CaseRecord::note_replacement(const formulas::Worked::Replacement& replacement) {
-    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
-        if (line->value == replacement.given && !line->replaced_by_rule) {
-            line->taken = replacement.taken;
-            line->replaced_by_rule = true;
-            return;
-        }
+// Beside the answer that gave the input replaced. The screens with a rule
+// ask the inputs declared after it after it, so the latest answers with
+// their values are passed over first: a drag factor of 0 answered after a
+// radius of 0 keeps its own line. An answer noted already stays as it is.
+void CaseRecord::note_taken_input(std::span<const formulas::InputFacts> facts, const std::vector<Real>& inputs,
+                                  std::size_t replaced, Real taken) {
+    const auto answer_of = [this](auto from, Real value) {
+        return std::find_if(from, lines_.rend(), [value](const Line& line) { return line.value == value; });
+    };
+    auto before = lines_.rbegin();
+    for (std::size_t later = facts.size() - 1; later > replaced && before != lines_.rend(); --later) {
+        const auto answer = answer_of(before, inputs[later]);
+        before = answer == lines_.rend() ? answer : std::next(answer);
     }
+    auto line = answer_of(before, inputs[replaced]);
+    if (line == lines_.rend()) line = answer_of(lines_.rbegin(), inputs[replaced]);
+    if (line == lines_.rend() || line->replaced_by_rule) return;
+    line->taken = taken;
+    line->replaced_by_rule = true;
 }
 
 void CaseRecord::shown(std::string_view what, Real value, formulas::Unit unit) {
@@ -136,6 +155,7 @@ void CaseRecord::finish_and_write(std::optional<std::string_view> ending) {
     entry.append("Item: ").append(std::to_string(item_)).append(" ").append(item_name_).append("\n");
     for (const Line& line : lines_) {
         entry += line.text;
+        if (line.empty_answer && !line.taken) entry += " 0";
         if (line.taken) entry.append(" (taken as ").append(shown_number(*line.taken)).append(")");
         entry += "\n";
     }

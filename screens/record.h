@@ -6,6 +6,7 @@
 // result is on the screen; without a sink nothing is kept.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,11 @@ public:
 
     void answered_number(std::string_view question, std::string_view typed, Real value) override;
     void answered_text(std::string_view question, std::string_view text) override;
+    // The answers a calculation is about to be given, `inputs` in the order
+    // it declares them: an answer that a rule of the calculation takes as
+    // another value is noted as such at once, so that the note stands even
+    // where a formula then fails.
+    void taking(const formulas::Calculation& calculation, const std::vector<Real>& inputs);
     // Each formula of the calculation, in symbols and with the values put
     // in; a value a rule replaced is noted beside the answer or the worked
     // value that gave it.
@@ -76,12 +82,14 @@ private:
         std::optional<Real> value;
         std::optional<Real> taken;
         bool replaced_by_rule = false;
+        bool empty_answer = false;  // shown as its value, 0, unless a rule took it as another
     };
 
     bool keeping() const { return settings_ != nullptr && settings_->sink != nullptr && open_; }
     void add(std::string_view label, std::string text, std::optional<Real> value = std::nullopt,
              std::optional<Real> taken = std::nullopt);
-    void note_replacement(const formulas::Worked::Replacement& replacement);
+    void note_taken_input(std::span<const formulas::InputFacts> facts, const std::vector<Real>& inputs,
+                          std::size_t replaced, Real taken);
     void finish_and_write(std::optional<std::string_view> ending);
 
     const RecordSettings* settings_ = nullptr;

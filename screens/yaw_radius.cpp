@@ -40,11 +40,14 @@ ScreenEnding radius_question_steps(Console& console, WorkingValues& values, Case
     console.print_number(values.radius, Then::stay_on_line);
     console.print_text(")", Then::stay_on_line);
     values.radius = console.ask_number("");
-    // Enter, or 0, keeps the radius offered.
-    if (is_zero(values.radius)) values.radius = values.saved_radius;
     values.drag_factor = console.ask_number("WHAT IS THE DRAG FACTOR");
-    const auto& yaw_speed = formulas::yaw_speed();
-    const formulas::Worked worked = yaw_speed.work({values.radius, values.drag_factor});
+    const formulas::YawSpeedAtOfferedRadius yaw_speed(values.saved_radius);
+    const std::vector<Real> inputs = {values.radius, values.drag_factor};
+    // The radius shown before may make the root fail: the radius taken is
+    // noted first, so that an entry ended by the error says so too.
+    record.taking(yaw_speed, inputs);
+    const formulas::Worked worked = yaw_speed.work(inputs);
+    values.radius = worked[yaw_speed.radius];
     values.speed = worked[yaw_speed.speed];
     record.calculated(worked);
     blank_lines(console, 4);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "console/safe_text.h"
 #include "formulas/failure.h"
 
 namespace korvanex::uncertainty {
@@ -86,6 +87,11 @@ std::variant<const Calculation*, std::string> variant_for(const CommandCalculati
     return (missing.size() == 1 ? "missing input " : "missing inputs ") + quoted_list(missing);
 }
 
+// The input is one the calculation knows; its value is as typed.
+std::string value_problem(std::string_view name, std::string_view value, std::string_view problem) {
+    return std::string(name) + " " + quoted_excerpt(value, '\'') + ": " + std::string(problem);
+}
+
 std::string zero_guard_message(const Prepared& prepared) {
     const Calculation& calculation = *prepared.calculation;
     std::vector<std::string_view> zero;
@@ -107,6 +113,10 @@ std::string zero_guard_message(const Prepared& prepared) {
 
 }  // namespace
 
+std::string unknown_calculation(std::string_view name) {
+    return "unknown calculation " + quoted_excerpt(name, '\'') + " (korvanex calc --list names them)";
+}
+
 bool Prepared::uncertain() const {
     return std::any_of(inputs.begin(), inputs.end(), [](const InputValue& input) { return input.is_uncertain(); });
 }
@@ -120,19 +130,19 @@ std::vector<const formulas::StepFacts*> Prepared::results() const {
 
 std::variant<Prepared, std::string> prepare(const Request& request) {
     const CommandCalculation* command = formulas::command_calculation(request.calculation);
-    if (command == nullptr) return "unknown calculation '" + request.calculation + "' (korvanex calc --list names them)";
+    if (command == nullptr) return unknown_calculation(request.calculation);
     const std::vector<std::string_view> known = every_input(*command);
     std::vector<std::string_view> given;
     std::optional<bool> choice;
     std::set<std::string_view> seen;
     for (const auto& [name, value] : request.inputs) {
         if (std::find(known.begin(), known.end(), name) == known.end())
-            return "unknown input '" + name + "' of " + std::string(command->name) + " (its inputs: " +
+            return "unknown input " + quoted_excerpt(name, '\'') + " of " + std::string(command->name) + " (its inputs: " +
                    quoted_list(known) + ")";
         if (!seen.insert(name).second) return "input '" + name + "' is given twice";
         if (command->choice && name == *command->choice) {
             choice = yes_or_no(value);
-            if (!choice) return name + "=" + value + ": yes or no";
+            if (!choice) return value_problem(name, value, "yes or no");
             continue;
         }
         given.push_back(name);
@@ -149,7 +159,7 @@ std::variant<Prepared, std::string> prepare(const Request& request) {
         const auto text = std::find_if(request.inputs.begin(), request.inputs.end(),
                                        [&](const auto& pair) { return pair.first == input.name; });
         ReadValue value = read_input_value(text->second, input.unit);
-        if (auto* problem = std::get_if<std::string>(&value)) return text->first + "=" + text->second + ": " + *problem;
+        if (auto* problem = std::get_if<std::string>(&value)) return value_problem(text->first, text->second, *problem);
         prepared.inputs.push_back(std::get<InputValue>(value));
         for (std::string& warning : plausibility_warnings(input.unit, prepared.inputs.back(), text->second))
             prepared.warnings.push_back({text->first, std::move(warning)});

@@ -52,10 +52,13 @@ struct Prepared {
     std::vector<const formulas::StepFacts*> results() const;
 };
 
-// The request's first problem, in one line naming what it is about, as the
-// command line reports it: "unknown calculation 'skid'", "drag=.8..0.65:
-// LOW is greater than HIGH".
+// The request's first problem, in one line naming what it is about, what
+// was typed quoted and cut as a message quotes it, as the command line
+// reports it: "unknown calculation 'skid' (...)", "drag '.8..0.65': LOW is
+// greater than HIGH".
 std::variant<Prepared, std::string> prepare(const Request& request);
+
+std::string unknown_calculation(std::string_view name);
 
 // The point calculation at the nominal values: none for a zero guard (the
 // message names what must not be zero), or its run-time error's report.

@@ -1,13 +1,12 @@
 #include "uncertainty/case_form.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <set>
 
 #include "uncertainty/plausibility.h"
 #include "uncertainty/report_text.h"
 #include "uncertainty/request_line.h"
+#include "uncertainty/settings.h"
 
 namespace korvanex::uncertainty {
 
@@ -146,12 +145,16 @@ std::optional<Spread> spread_named(std::string_view name) {
 }
 
 // A number of a row as the request gives it: with the row's unit unless it
-// has one of its own or the row's is the input's own.
+// has one of its own or the row's is the input's own. A word typed after
+// the number ("100FT") stays alone, so that the refusal names it as typed.
 std::string number_in_unit(std::string_view number, std::string_view unit, formulas::Unit own) {
     const std::string text(trimmed(number));
     const auto choices = unit_choices(own);
     if (!number_and_unit(text).unit.empty() || choices.empty() || unit == choices.front().name) return text;
-    return text + std::string(unit);
+    const char last = text.empty() ? ' ' : text.back();
+    const bool ends_in_a_word = ((last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z')) &&
+                                std::holds_alternative<std::string>(read_number(text, formulas::Unit::none));
+    return ends_in_a_word ? text : text + std::string(unit);
 }
 
 // What reading the form found: each field's and row's verdict and the
@@ -233,42 +236,21 @@ void read_row(const CommandCalculation& command, const std::string& name, const 
     reading.request.inputs.emplace_back(name, value);
 }
 
-std::optional<std::uint64_t> whole_number(std::string_view text) {
-    const std::string_view digits = trimmed(text);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char digit : digits) {
-        const auto next = static_cast<std::uint64_t>(digit - '0');
-        if (value > (UINT64_MAX - next) / 10) return std::nullopt;
-        value = value * 10 + next;
-    }
-    return value;
-}
-
-// A decimal number, as the command line's --coverage takes it.
-std::optional<double> decimal_number(std::string_view text) {
-    const std::string number(trimmed(text));
-    if (number.empty() || number.find_first_not_of("0123456789.eE+-") != std::string::npos) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size() || errno == ERANGE) return std::nullopt;
-    return value;
-}
-
+// The settings as the command line reads the same texts, blanks included.
 void read_settings(const Json& form, Reading& reading) {
-    const auto note = [&reading](std::string_view setting, const std::optional<std::string>& problem) {
-        reading.settings[setting] = problem.value_or("");
-        if (problem) reading.refused = true;
+    const auto note = [&reading](std::string_view setting, bool read, std::string_view rule) {
+        reading.settings[setting] = read ? std::string_view() : rule;
+        if (!read) reading.refused = true;
     };
-    const auto trials = whole_number(text_of(form, "trials"));
-    note("trials", trials ? trials_problem(*trials) : "a whole number is needed");
-    if (trials) reading.request.trials = *trials;
-    const auto seed = whole_number(text_of(form, "seed"));
-    note("seed", seed ? std::nullopt : std::optional<std::string>("a whole number from 0 to 18446744073709551615 is needed"));
-    if (seed) reading.request.seed = *seed;
-    const auto coverage = decimal_number(text_of(form, "coverage"));
-    note("coverage", coverage ? coverage_problem(*coverage) : "a number is needed");
+    const auto whole = [&](std::string_view setting, WholeNumberRange range, std::uint64_t& into) {
+        const auto value = range.read(text_of(form, setting));
+        note(setting, value.has_value(), range.rule());
+        if (value) into = *value;
+    };
+    whole("trials", trials_range, reading.request.trials);
+    whole("seed", seed_range, reading.request.seed);
+    const auto coverage = read_coverage(text_of(form, "coverage"));
+    note("coverage", coverage.has_value(), coverage_rule);
     if (coverage) reading.request.coverage = *coverage;
 }
 

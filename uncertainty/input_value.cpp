@@ -1,9 +1,12 @@
 #include "uncertainty/input_value.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
+#include "console/safe_text.h"
 #include "numbers/answer.h"
 
 namespace korvanex::uncertainty {
@@ -65,10 +68,12 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+constexpr std::string_view not_a_number = "not a number";
+
 std::variant<Real, std::string> as_read_at_a_screen(std::string_view text) {
     try {
         if (const auto value = convert_number_answer(text, {})) return *value;
-        return std::string("not a number");
+        return std::string(not_a_number);
     } catch (const RuntimeError& error) {
         return "too large: " + std::string(error_message(error.code()));
     }
@@ -78,6 +83,45 @@ std::variant<Real, std::string> converted(Real value, const UnitName& from, cons
     if (&from == &to) return value;
     if (const auto real = Real::rounded(value.to_double() * formulas::factor(from.in_si, to.in_si)).value()) return *real;
     return std::string("too large: Overflow");
+}
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string quoted_word(std::string_view text) { return quoted_excerpt(text, '\''); }
+
+std::string no_unit_of(std::string_view word, Unit unit) {
+    const UnitName* own = own_unit(unit);
+    return quoted_word(word) + " is no unit of " + std::string(measure_name(own == nullptr ? Measure::number : own->measure));
+}
+
+// Why a number that ends in letters is refused, where what stands before
+// them reads as a number: a unit written in capitals or as it is shown
+// ("100FT", "72km/h") gets the text meant, another word the units there are.
+std::optional<std::string> unit_hint(std::string_view text, Unit unit) {
+    const std::string_view typed = trimmed(text);
+    const auto reads = [](std::string_view number) {
+        return !number.empty() && std::holds_alternative<Real>(as_read_at_a_screen(number));
+    };
+    for (const UnitName& known : unit_names)
+        for (const std::string_view spelling : {known.name, known.shown}) {
+            if (typed.size() <= spelling.size()) continue;
+            const std::string_view word = typed.substr(typed.size() - spelling.size());
+            const std::string_view number = trimmed(typed.substr(0, typed.size() - spelling.size()));
+            if (!same_ignoring_case(word, spelling) || !reads(number) || is_letter(number.back())) continue;
+            const UnitName* own = own_unit(unit);
+            if (own == nullptr || own->measure != known.measure) return no_unit_of(word, unit);
+            return quoted_word(word) + " is no unit; did you mean " + quoted_word(std::string(number) + std::string(known.name)) +
+                   "?";
+        }
+    std::size_t letters = typed.size();
+    while (letters > 0 && is_letter(typed[letters - 1])) --letters;
+    if (letters == typed.size() || !reads(trimmed(typed.substr(0, letters)))) return std::nullopt;
+    return no_unit_of(typed.substr(letters), unit);
 }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -193,11 +237,12 @@ std::variant<Real, std::string> read_number(std::string_view text, Unit unit) {
     const UnitName* given = parts.unit.empty() ? nullptr : named(parts.unit);
     const UnitName* own = own_unit(unit);
     if (given != nullptr && (own == nullptr || given->measure != own->measure)) {
-        return std::string(given->name) + " is no unit of " +
-               std::string(measure_name(own == nullptr ? Measure::number : own->measure));
+        return no_unit_of(given->name, unit);
     }
     if (parts.number.empty()) return std::string("a number is missing");
     auto value = as_read_at_a_screen(parts.number);
+    if (const auto* problem = std::get_if<std::string>(&value); problem != nullptr && *problem == not_a_number)
+        if (auto hint = unit_hint(text, unit)) return std::move(*hint);
     if (given == nullptr || std::holds_alternative<std::string>(value)) return value;
     return converted(std::get<Real>(value), *given, *own);
 }
@@ -211,6 +256,18 @@ std::variant<ValueParts, std::string> value_parts(std::string_view text) {
             if (parts.size() != kind.parameters)
                 return std::string(kind.name) + " takes " + std::to_string(kind.parameters) + " numbers";
             return ValueParts{kind.spread, std::move(parts)};
+        }
+    }
+    // A distribution's name in capitals or apart from its bracket, or a word
+    // that names none.
+    if (const std::size_t bracket = value.find('('); bracket != std::string_view::npos) {
+        const std::string_view name = trimmed(value.substr(0, bracket));
+        if (!name.empty() && std::all_of(name.begin(), name.end(), is_letter)) {
+            for (const Distribution& kind : distributions)
+                if (same_ignoring_case(name, kind.name))
+                    return quoted_word(value.substr(0, bracket)) + " is no distribution; did you mean " +
+                           quoted_word(std::string(kind.name) + std::string(value.substr(bracket))) + "?";
+            return quoted_word(name) + " is no distribution (normal, uniform or triangular)";
         }
     }
     if (const std::size_t dots = value.find(".."); dots != std::string_view::npos)

@@ -92,10 +92,8 @@ std::string with_unit(std::string text, Unit unit) {
 }
 
 std::string metric(Real value, Unit unit) {
-    const auto equivalent = formulas::metric_equivalent(unit);
-    if (!equivalent) return {};
-    return " (" + plain_decimal(value.to_double() * equivalent->per_unit, significant_digits) + " " +
-           std::string(equivalent->symbol) + ")";
+    const auto equivalent = formulas::metric_figure(value, unit);
+    return equivalent ? " (" + *equivalent + ")" : std::string();
 }
 
 std::string input_text(const InputValue& input, Unit unit) {

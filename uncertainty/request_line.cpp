@@ -1,46 +1,59 @@
 #include "uncertainty/request_line.h"
 
+#include "console/safe_text.h"
+#include "uncertainty/json_text.h"
+#include "uncertainty/settings.h"
+
 namespace korvanex::uncertainty {
 
-std::optional<std::string> trials_problem(std::uint64_t trials) {
-    if (trials < 1 || trials > most_trials) return "must be from 1 to " + std::to_string(most_trials);
-    return std::nullopt;
+namespace {
+
+// A setting the line may leave out, or none.
+const Json* setting(const Json& line, std::string_view key) {
+    const auto found = line.find(key);
+    return found == line.end() ? nullptr : &*found;
 }
 
-std::optional<std::string> coverage_problem(double coverage) {
-    if (!(coverage > 0 && coverage < 1)) return std::string("must lie between 0 and 1");
-    return std::nullopt;
+// The refusal names the line's key and the rule that every front end reads
+// the setting by.
+std::string refused(std::string_view key, std::string_view rule) {
+    return std::string("'").append(key).append("' ").append(rule);
 }
+
+}  // namespace
 
 std::variant<Request, std::string> request_of_line(std::string_view line, const Request& defaults) {
-    const Json json = Json::parse(line, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::string("not a JSON object");
+    auto read = read_json(line);
+    if (auto* problem = std::get_if<std::string>(&read)) return std::move(*problem);
+    const Json& json = std::get<Json>(read);
+    if (!json.is_object()) return std::string("not a JSON object");
     Request request;
     request.trials = defaults.trials;
     request.seed = defaults.seed;
     request.coverage = defaults.coverage;
-    if (!json.contains("calculation") || !json["calculation"].is_string()) return std::string("\"calculation\" must be a text");
+    if (!json.contains("calculation") || !json["calculation"].is_string()) return std::string("'calculation' must be a text");
     request.calculation = json["calculation"].get<std::string>();
-    if (!json.contains("inputs") || !json["inputs"].is_object()) return std::string("\"inputs\" must be an object");
+    if (!json.contains("inputs") || !json["inputs"].is_object()) return std::string("'inputs' must be an object");
     for (const auto& [name, value] : json["inputs"].items()) {
         if (!value.is_string())
-            return "input '" + name + "' must be given as a text, as on the command line (\"" + name + "\": \"100\")";
+            return "input " + quoted_excerpt(name, '\'') + " must be a text, as on the command line (\"100\", not 100)";
         request.inputs.emplace_back(name, value.get<std::string>());
     }
-    if (json.contains("trials")) {
-        if (!json["trials"].is_number_unsigned()) return std::string("\"trials\" must be a whole number");
-        request.trials = json["trials"].get<std::uint64_t>();
+    if (const Json* trials = setting(json, "trials")) {
+        const auto value = trials_range.read_number(*trials);
+        if (!value) return refused("trials", trials_range.rule());
+        request.trials = *value;
     }
-    if (json.contains("seed")) {
-        if (!json["seed"].is_number_unsigned()) return std::string("\"seed\" must be a whole number");
-        request.seed = json["seed"].get<std::uint64_t>();
+    if (const Json* seed = setting(json, "seed")) {
+        const auto value = seed_range.read_number(*seed);
+        if (!value) return refused("seed", seed_range.rule());
+        request.seed = *value;
     }
-    if (json.contains("coverage")) {
-        if (!json["coverage"].is_number()) return std::string("\"coverage\" must be a number");
-        request.coverage = json["coverage"].get<double>();
+    if (const Json* coverage = setting(json, "coverage")) {
+        const auto value = read_coverage_number(*coverage);
+        if (!value) return refused("coverage", coverage_rule);
+        request.coverage = *value;
     }
-    if (auto problem = trials_problem(request.trials)) return "--trials " + *problem;
-    if (auto problem = coverage_problem(request.coverage)) return "--coverage " + *problem;
     return request;
 }
 

@@ -5,7 +5,8 @@
 //   {"calculation": "skid-speed", "inputs": {"distance": "100", "drag": ".7..0.8"},
 //    "trials": 100000, "seed": 7, "coverage": 0.95, "case": "K-7", "notes": "..."}
 // Input values are texts, as on the command line; "trials", "seed" and
-// "coverage" may be left out; other keys ("case", "notes") are the reader's.
+// "coverage" may be left out, and are read as the command line reads them
+// (uncertainty/settings.h); other keys ("case", "notes") are the reader's.
 
 #include <optional>
 #include <string>
@@ -17,13 +18,9 @@
 
 namespace korvanex::uncertainty {
 
-// What is wrong with a trial count or a coverage, worded to follow the
-// name of the setting ("must be from 1 to 1000000000"); none when it is fine.
-std::optional<std::string> trials_problem(std::uint64_t trials);
-std::optional<std::string> coverage_problem(double coverage);
-
 // The line's request, `defaults` giving what the line leaves out, or why the
-// line is refused.
+// line is refused: one line naming the key, what was typed quoted as a
+// message quotes it; a key given twice, at any depth, is refused too.
 std::variant<Request, std::string> request_of_line(std::string_view line, const Request& defaults);
 
 // The request as a line, every setting written out.

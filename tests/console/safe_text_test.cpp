@@ -73,5 +73,20 @@ TEST(QuotedText, StaysOneLineAndSendsNoControlToTheTerminal) {
     EXPECT_EQ(quoted("it's", '\''), "'it\\'s'");
 }
 
+// Cut by characters, never inside one or inside an escape, so that a huge
+// value gives a message of a line.
+TEST(QuotedText, IsCutToEightyCharactersWithAnEllipsis) {
+    const std::string eighty(80, 'x');
+    EXPECT_EQ(quoted_excerpt(eighty, '\''), "'" + eighty + "'");
+    EXPECT_EQ(quoted_excerpt(eighty + "y", '\''), "'" + std::string(79, 'x') + "\u2026'");
+    std::string accents;
+    for (int i = 0; i < 100; ++i) accents += "\u00E9";
+    std::string kept;
+    for (int i = 0; i < 79; ++i) kept += "\u00E9";
+    EXPECT_EQ(quoted_excerpt(accents), "\"" + kept + "\u2026\"");
+    EXPECT_EQ(quoted_excerpt(std::string(78, 'x') + "\n\n\n"), "\"" + std::string(78, 'x') + "\\x0A\u2026\"");
+    EXPECT_EQ(quoted_excerpt(std::string(79, 'x') + "\xFF\xFF"), "\"" + std::string(79, 'x') + "\u2026\"");
+}
+
 }  // namespace
 }  // namespace korvanex

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +17,12 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -355,6 +360,37 @@ TEST_F(RecordFileRun, TypedPcAndControlCharactersAreReadBackAsUtf8) {
     EXPECT_EQ(lines[7], question + "Y");
 }
 
+class OutsideThePcSet : public RecordFileRun, public ::testing::WithParamInterface<std::string> {};
+
+// € and 中 have no PC glyph: each is refused with the bell and leaves the
+// answer as if it had not been typed, whatever the locale.
+TEST_P(OutsideThePcSet, CharactersAreRefusedWithTheBellInEveryLocale) {
+    SessionOptions options = recording();
+    options.locale = GetParam();
+    TmuxSession session(options);
+    answer_all(session, {{menu_prompt, "1"}});
+    ASSERT_TRUE(session.wait_for_text("(Y OR N) ?")) << session.dump();
+    EXPECT_EQ(session.pane_flag("#{window_bell_flag}"), "0");
+    session.type("A\u20ACB\u4E2DC\u00E9D");
+    session.keys({"Enter"});
+    answer_all(session, {{"(Y OR N) ?", "N"},
+                         {"WHAT WAS THE DRAG FACTOR?", ".75"},
+                         {"WHAT WAS THE LENGTH OF THE ACCIDENT SKID?", "100"},
+                         {"TO RETURN TO MENU HIT <ENTER> ?", ""}});
+    answer_all(session, end_at_the_menu);
+    ASSERT_TRUE(session.wait_for_end());
+    EXPECT_EQ(session.pane_flag("#{window_bell_flag}"), "1");
+    const std::vector<std::string> lines = lines_of(contents(file));
+    ASSERT_GE(lines.size(), 6u) << contents(file);
+    EXPECT_EQ(lines[4], "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? ABC\u00E9D");
+    EXPECT_EQ(lines[5], "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? N");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, OutsideThePcSet, ::testing::Values("POSIX", "C.UTF-8"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param == "POSIX" ? std::string("Posix") : std::string("CUtf8");
+                         });
+
 struct EndingWithAResult {
     std::string name;
     std::vector<std::string> keys;  // none: the signal is sent instead
@@ -544,6 +580,106 @@ INSTANTIATE_TEST_SUITE_P(
                                      "the program ended while another program held the file's lock"}),
     [](const ::testing::TestParamInfo<LockWaitEnding>& info) { return info.param.name; });
 
+struct DeviceWaitEnding {
+    std::string name;
+    std::vector<std::string> keys;  // with no keys and no signal, the device's reader reads again
+    int signal;
+    ProgramEnd end;
+    std::string report;  // on standard error at the end, empty for none
+};
+
+std::ostream& operator<<(std::ostream& out, const DeviceWaitEnding& ending) { return out << ending.name; }
+
+// The record is a pseudo-terminal whose reader never reads: the test keeps
+// its other end, and fills it until it takes no more.
+class WaitForADeviceThatTakesNoMore : public ::testing::TestWithParam<DeviceWaitEnding> {
+protected:
+    void SetUp() override {
+        reader_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(reader_, 0);
+        ASSERT_EQ(grantpt(reader_), 0);
+        ASSERT_EQ(unlockpt(reader_), 0);
+        device = ptsname(reader_);
+        const int writer = open(device.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        // The kernel moves what was written on to the reader's side a little
+        // later, which makes room again: full is when a pause makes none.
+        const std::string filler(4096, 'x');
+        for (bool took_more = true; took_more; std::this_thread::sleep_for(200ms)) {
+            took_more = false;
+            while (write(writer, filler.data(), filler.size()) > 0) took_more = true;
+        }
+        close(writer);
+    }
+    void TearDown() override { close(reader_); }
+
+    // Reads what the device was given until the end of an entry has come.
+    std::string read_until_an_entry_ends() const {
+        std::string read_so_far;
+        const auto until = std::chrono::steady_clock::now() + TmuxSession::patience;
+        while (read_so_far.find("==== end of entry ====") == std::string::npos &&
+               std::chrono::steady_clock::now() < until) {
+            pollfd readable = {reader_, POLLIN, 0};
+            if (poll(&readable, 1, 100) <= 0) continue;
+            std::array<char, 4096> bytes{};
+            const ssize_t count = read(reader_, bytes.data(), bytes.size());
+            if (count > 0) read_so_far.append(bytes.data(), static_cast<std::size_t>(count));
+        }
+        return read_so_far;
+    }
+
+    std::string device;
+
+private:
+    int reader_ = -1;
+};
+
+TEST_P(WaitForADeviceThatTakesNoMore, ShowsTheResultSaysWhatItWaitsForAndCanBeEnded) {
+    const DeviceWaitEnding& ending = GetParam();
+    SessionOptions options;
+    options.columns = wide_pane;
+    options.arguments = {"--record", device};
+    TmuxSession session(options);
+    answer_all(session, {{menu_prompt, "9"}, {"WHAT IS THE SPEED IN M.P.H.?", "100"}});
+    ASSERT_TRUE(session.wait_for_text("THE SPEED IN F.P.S. IS ----> 147 FEET PER SEC.")) << session.dump();
+    const std::string notice = "Waiting for the record file \"" + device + "\" to take the entry";
+    const auto bottom_row = [&] {
+        const std::string row = session.row(25);
+        return row.size() > grid_left ? row.substr(grid_left) : std::string();
+    };
+    ASSERT_TRUE(session.wait_until([&] { return bottom_row() == notice.substr(0, 80); }, TmuxSession::patience + 10s))
+        << session.dump();
+    if (!ending.keys.empty()) session.keys(ending.keys);
+    if (ending.signal != 0) session.signal(ending.signal);
+    if (ending.keys.empty() && ending.signal == 0) {
+        EXPECT_NE(read_until_an_entry_ends().find("Result: speed = 147 F.P.S. (44.8056 m/s)"), std::string::npos);
+        ASSERT_TRUE(session.wait_until([&] { return bottom_row().empty(); })) << session.dump();
+        answer_all(session, {{"TO RETURN TO MENU HIT <ENTER> ?", ""}});
+        answer_all(session, end_at_the_menu);
+    }
+    const auto end = session.wait_for_end();
+    ASSERT_TRUE(end) << session.dump();
+    EXPECT_EQ(end->status, ending.end.status);
+    EXPECT_EQ(end->signal, ending.end.signal);
+    const std::string screen = session.dump();
+    if (ending.report.empty()) {
+        EXPECT_EQ(screen.find("korvanex:"), std::string::npos) << screen;
+    } else {
+        EXPECT_NE(screen.find("korvanex: cannot write an entry to \"" + device + "\": " + ending.report),
+                  std::string::npos)
+            << screen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadAgainBreakKeyOrSignal, WaitForADeviceThatTakesNoMore,
+    ::testing::Values(DeviceWaitEnding{"ReadAgain", {}, 0, {0, std::nullopt}, ""},
+                      DeviceWaitEnding{"BreakKey", {"C-c"}, 0, {3, std::nullopt},
+                                       "broken off while the file took no more of it"},
+                      DeviceWaitEnding{"Sigterm", {}, SIGTERM, {std::nullopt, SIGTERM},
+                                       "the program ended while the file took no more of it"}),
+    [](const ::testing::TestParamInfo<DeviceWaitEnding>& info) { return info.param.name; });
+
 TEST_F(RecordFileRun, ARunRefusedForWantOfATerminalLeavesNoNewFileButKeepsAnOldOne) {
     const DirectRun created = run_without_terminal({"--record", file});
     EXPECT_EQ(created.status, 2);
@@ -553,6 +689,30 @@ TEST_F(RecordFileRun, ARunRefusedForWantOfATerminalLeavesNoNewFileButKeepsAnOldO
     const DirectRun kept = run_without_terminal({"--record", file});
     EXPECT_EQ(kept.status, 2);
     EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// A dangling symbolic link names a file that opening the record creates, in
+// the link's folder: a refused run removes that file and keeps the link, a
+// run that goes on records into it.
+TEST_F(RecordFileRun, ARunRefusedThroughADanglingLinkRemovesTheFileItCreatedAndKeepsTheLink) {
+    const std::string& link = moved;  // which the fixture removes as well
+    ASSERT_EQ(symlink(std::filesystem::path(file).filename().c_str(), link.c_str()), 0);
+    const DirectRun refused = run_without_terminal({"--record", link});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+    SessionOptions options = recording();
+    options.arguments = {"--record", link};
+    {
+        TmuxSession session(options);
+        answer_all(session, speed_conversion);
+        answer_all(session, end_at_the_menu);
+        const auto end = session.wait_for_end();
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->status, 0);
+    }
+    EXPECT_NE(contents(file).find("Result: speed = 147 F.P.S. (44.8056 m/s)\n"), std::string::npos) << contents(file);
 }
 
 TEST(RecordRefused, ANameWithALineBreakOrAnEscapeIsQuotedOnOneLine) {

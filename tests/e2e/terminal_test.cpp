@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -540,6 +541,70 @@ INSTANTIATE_TEST_SUITE_P(StoppedAndContinued, JobControl,
                          ::testing::Values(Stop{"TSTP", SIGTSTP, true}, Stop{"STOP", SIGSTOP, false}),
                          [](const ::testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
 
+std::size_t to_size(int count) { return static_cast<std::size_t>(count); }
+
+struct StoppedResize {
+    const char* name;
+    int signal;
+    int columns;
+    int rows;
+};
+
+std::ostream& operator<<(std::ostream& out, const StoppedResize& resize) { return out << resize.name; }
+
+class ResizedWhileStopped : public ProgramInTerminal, public ::testing::WithParamInterface<StoppedResize> {};
+
+// The window's SIGWINCH went to the shell meanwhile: going on, the program
+// reads the size afresh and acts as on a resize, a notice where the grid does
+// not fit, the grid in the middle where there is room around it.
+TEST_P(ResizedWhileStopped, GoingOnActsOnTheNewSize) {
+    const StoppedResize& resize = GetParam();
+    SessionOptions options;
+    options.wrapper = job_control_shell;
+    start_at_menu(options);
+    session().type("9");
+    session().keys({"Enter"});
+    const std::string question = "WHAT IS THE SPEED IN M.P.H.?";
+    ASSERT_TRUE(session().wait_for_text(question)) << session().dump();
+    session().signal(resize.signal);
+    ASSERT_TRUE(session().wait_until([&] { return session().process_state() == 'T'; })) << session().dump();
+    // A SIGSTOP leaves the program's modes behind; a shell sets its own.
+    if (resize.signal == SIGSTOP) act_as_the_shell(session().pane_tty());
+    session().resize(resize.columns, resize.rows);
+    session().keys({"Enter"});
+    const bool fits = resize.columns >= 80 && resize.rows >= 25;
+    if (!fits) {
+        // The notice's rows joined again, wherever it was wrapped; the key typed waits.
+        const std::string notice = "Please make this window at least 80 columns by 25 rows (it is " +
+                                   std::to_string(resize.columns) + " by " + std::to_string(resize.rows) + ").";
+        const auto notice_shown = [&] {
+            std::string text;
+            for (const std::string& row : session().rows())
+                if (!row.empty()) text += (text.empty() ? "" : " ") + row;
+            return text;
+        };
+        ASSERT_TRUE(session().wait_until([&] { return notice_shown() == notice; })) << session().dump();
+        session().type("5");
+        session().resize(80, 25);
+    }
+    const int left = fits ? (resize.columns - 80) / 2 : 0;
+    const int top = fits ? (resize.rows - 25) / 2 : 0;
+    const std::string title = std::string(to_size(left + 27), ' ') + "M.P.H.   TO   F.P.S.";
+    ASSERT_TRUE(session().wait_for_row(2 + top, title)) << session().dump();
+    if (fits) session().type("5");
+    const std::string answered = std::string(to_size(left), ' ') + question + " 5";
+    EXPECT_TRUE(session().wait_until([&] {
+        const std::vector<std::string> rows = session().rows();
+        return std::find(rows.begin(), rows.end(), answered) != rows.end();
+    })) << session().dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ToTooSmallOrLarger, ResizedWhileStopped,
+    ::testing::Values(StoppedResize{"TstpTo60By20", SIGTSTP, 60, 20}, StoppedResize{"TstpTo100By30", SIGTSTP, 100, 30},
+                      StoppedResize{"StopTo100By30", SIGSTOP, 100, 30}),
+    [](const ::testing::TestParamInfo<StoppedResize>& info) { return std::string(info.param.name); });
+
 // A session whose whole output is kept, to see what the program ever showed.
 class LoggedRun : public ProgramInTerminal {
 protected:
@@ -609,12 +674,13 @@ TEST_P(PasteInCLocale, EveryCharacterIsOneCell) {
     start_at_menu(options);
     session().type(GetParam().text);
     EXPECT_TRUE(session().wait_for_row(menu_prompt_row, prompt_row(GetParam().shown))) << session().dump();
-    EXPECT_EQ(session().cursor().column, answer_column + 3);
+    EXPECT_EQ(session().cursor().column, answer_column + static_cast<int>(GetParam().shown.size()));
 }
 
+// A character the PC set lacks is refused, as in every locale.
 INSTANTIATE_TEST_SUITE_P(
     Utf8, PasteInCLocale,
-    ::testing::Values(Paste{"ALetterOfThePcSet", "A\u00E9B", "A?B"}, Paste{"ACharacterItLacks", "A\u20ACB", "A?B"}),
+    ::testing::Values(Paste{"ALetterOfThePcSet", "A\u00E9B", "A?B"}, Paste{"ACharacterItLacksIsRefused", "A\u20ACB", "AB"}),
     [](const ::testing::TestParamInfo<Paste>& info) { return info.param.name; });
 
 class F10UnderTerminalType : public ProgramInTerminal, public ::testing::WithParamInterface<std::string> {};

@@ -73,6 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                            "Overflow at address 0008:0007"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The radius question's calculation, 252.5 offered.
+const Calculation& yaw_at_offered_radius() {
+    static const YawSpeedAtOfferedRadius calculation(252.5_r);
+    return calculation;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     YawAndRadius, Calculations,
     ::testing::Values(Case{"radius", curve_radius(), {"100", "5"}, "R=252.5"},
@@ -88,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"yaw_3", yaw_speed(), {"300", ".7"}, "S=56.08163"},
                       Case{"yaw_no_radius", yaw_speed(), {"0", ".7"}, "S=0"},
                       Case{"yaw_negative_radius", yaw_speed(), {"-252.5", ".7"},
-                           "Illegal function call at address 0009:0007"}),
+                           "Illegal function call at address 0009:0007"},
+                      Case{"yaw_keeps_the_radius_offered", yaw_at_offered_radius(), {"0", ".7"}, "S=51.45063"},
+                      Case{"yaw_answered_radius", yaw_at_offered_radius(), {"300", ".7"}, "S=56.08163"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

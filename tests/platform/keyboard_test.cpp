@@ -15,7 +15,6 @@ Key extended(ExtendedKey key) { return Key::of(key); }
 struct Mapping {
     const char* what;
     char32_t typed;
-    bool utf8_locale;
     Key key;
 };
 
@@ -23,29 +22,24 @@ class CharacterKey : public ::testing::TestWithParam<Mapping> {};
 
 TEST_P(CharacterKey, GivesThePcKey) {
     const Mapping& mapping = GetParam();
-    EXPECT_EQ(character_key(mapping.typed, mapping.utf8_locale), mapping.key) << mapping.what;
+    EXPECT_EQ(character_key(mapping.typed), mapping.key) << mapping.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, CharacterKey,
-    ::testing::Values(Mapping{"a letter", U'A', true, character('A')},
-                      Mapping{"Enter", U'\r', true, character(13)},
-                      Mapping{"Ctrl+J stays apart from Enter", U'\n', true, character(10)},
-                      Mapping{"the Backspace key sends 127", 127, true, character(8)},
-                      Mapping{"Ctrl+H", 8, true, character(8)},
-                      Mapping{"Tab", U'\t', true, character(9)},
-                      Mapping{"a control character", 20, true, character(20)},
-                      Mapping{"Ctrl+Space", 0, true, extended(ExtendedKey::other)},
-                      Mapping{"a letter of the PC set", U'\u00E9', true, character(0x82)},
-                      Mapping{"the last code of the set", U'\u00A0', true, character(0xFF)},
-                      Mapping{"a character without a PC code", U'\u20AC', true, extended(ExtendedKey::other)},
-                      Mapping{"a glyph of a control code is no key", U'\u263A', true, extended(ExtendedKey::other)},
-                      Mapping{"beyond the 16-bit plane", U'\U0001F600', true, extended(ExtendedKey::other)},
-                      Mapping{"without UTF-8, a letter of the PC set", U'\u00E9', false, character(0x82)},
-                      Mapping{"without UTF-8, a character the set lacks is a question mark", U'\u20AC', false,
-                              character('?')},
-                      Mapping{"without UTF-8, Ctrl+Space is still no character", 0, false,
-                              extended(ExtendedKey::other)}));
+    ::testing::Values(Mapping{"a letter", U'A', character('A')},
+                      Mapping{"Enter", U'\r', character(13)},
+                      Mapping{"Ctrl+J stays apart from Enter", U'\n', character(10)},
+                      Mapping{"the Backspace key sends 127", 127, character(8)},
+                      Mapping{"Ctrl+H", 8, character(8)},
+                      Mapping{"Tab", U'\t', character(9)},
+                      Mapping{"a control character", 20, character(20)},
+                      Mapping{"Ctrl+Space", 0, extended(ExtendedKey::other)},
+                      Mapping{"a letter of the PC set", U'\u00E9', character(0x82)},
+                      Mapping{"the last code of the set", U'\u00A0', character(0xFF)},
+                      Mapping{"a character without a PC code", U'\u20AC', extended(ExtendedKey::other)},
+                      Mapping{"a glyph of a control code is no key", U'\u263A', extended(ExtendedKey::other)},
+                      Mapping{"beyond the 16-bit plane", U'\U0001F600', extended(ExtendedKey::other)}));
 
 // A description as vt100 has it: F1 to F4 as xterm sends them, F5 to F10 its own.
 const std::map<std::string, std::string> vt100 = {

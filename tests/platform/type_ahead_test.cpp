@@ -22,17 +22,16 @@ struct Arrival {
     std::string bytes;
 };
 
-TypeAhead::Settings settings(bool utf8_locale = true) {
+TypeAhead::Settings settings() {
     return {{{"\x1b[A", Key::of(ExtendedKey::up)},
              {"\x1b[21~", Key::of(ExtendedKey::f10)},
              {"\x1bOP", Key::of(ExtendedKey::f1)}},
-            utf8_locale,
             escape_delay};
 }
 
 // Everything arrives, then the program reads all keys long afterwards.
-std::vector<Key> keys_read_later(const std::vector<Arrival>& arrivals, bool utf8_locale = true) {
-    TypeAhead type_ahead(settings(utf8_locale));
+std::vector<Key> keys_read_later(const std::vector<Arrival>& arrivals) {
+    TypeAhead type_ahead(settings());
     for (const Arrival& arrival : arrivals) {
         const std::string& text = arrival.bytes;
         const std::vector<std::uint8_t> bytes(text.begin(), text.end());
@@ -50,7 +49,6 @@ const Key escape = character(27);
 struct Case {
     const char* what;
     std::vector<Arrival> arrivals;
-    bool utf8_locale;
     std::vector<Key> keys;
 };
 
@@ -75,35 +73,31 @@ class KeysByArrival : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeysByArrival, AreToldApartByWhenTheyCame) {
     const Case& test = GetParam();
-    EXPECT_EQ(keys_read_later(test.arrivals, test.utf8_locale), test.keys) << test.what;
+    EXPECT_EQ(keys_read_later(test.arrivals), test.keys) << test.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     TypedAhead, KeysByArrival,
     ::testing::Values(
-        Case{"Esc typed and a digit 100 ms later", {{0ms, "\x1b"}, {100ms, "5"}}, true, {escape, character('5')}},
-        Case{"Alt and a digit, sent together", {{0ms, "\x1b" "5"}}, true, {extended(ExtendedKey::other)}},
-        Case{"a key's sequence in one piece", {{0ms, "\x1b[A"}}, true, {extended(ExtendedKey::up)}},
-        Case{"a key's sequence split within the delay", {{0ms, "\x1b[2"}, {10ms, "1~"}}, true,
+        Case{"Esc typed and a digit 100 ms later", {{0ms, "\x1b"}, {100ms, "5"}}, {escape, character('5')}},
+        Case{"Alt and a digit, sent together", {{0ms, "\x1b" "5"}}, {extended(ExtendedKey::other)}},
+        Case{"a key's sequence in one piece", {{0ms, "\x1b[A"}}, {extended(ExtendedKey::up)}},
+        Case{"a key's sequence split within the delay", {{0ms, "\x1b[2"}, {10ms, "1~"}},
              {extended(ExtendedKey::f10)}},
-        Case{"a sequence no key names is swallowed whole", {{0ms, "\x1b[1;9Cx"}}, true,
+        Case{"a sequence no key names is swallowed whole", {{0ms, "\x1b[1;9Cx"}},
              {extended(ExtendedKey::other), character('x')}},
-        Case{"Esc twice by hand", {{0ms, "\x1b"}, {200ms, "\x1b"}}, true, {escape, escape}},
-        Case{"Enter, Esc, a digit, each by hand", {{0ms, "\r"}, {90ms, "\x1b"}, {180ms, "7"}}, true,
+        Case{"Esc twice by hand", {{0ms, "\x1b"}, {200ms, "\x1b"}}, {escape, escape}},
+        Case{"Enter, Esc, a digit, each by hand", {{0ms, "\r"}, {90ms, "\x1b"}, {180ms, "7"}},
              {character(13), escape, character('7')}},
-        Case{"a UTF-8 letter between two others", {{0ms, "A\xc3\xa9" "B"}}, true,
+        Case{"a UTF-8 letter between two others", {{0ms, "A\xc3\xa9" "B"}},
              {character('A'), character(0x82), character('B')}},
-        Case{"a UTF-8 letter without a UTF-8 locale", {{0ms, "A\xc3\xa9" "B"}}, false,
-             {character('A'), character(0x82), character('B')}},
-        Case{"a UTF-8 character the PC set lacks, without a UTF-8 locale", {{0ms, "A\xe2\x82\xac" "B"}}, false,
-             {character('A'), character('?'), character('B')}},
-        Case{"a Latin-1 byte without a UTF-8 locale", {{0ms, "\xe9" "B"}}, false,
-             {character(0x82), character('B')}},
-        Case{"Latin-1 bytes in a UTF-8 locale", {{0ms, "A\xe9" "B\xfc" "C"}}, true,
+        Case{"UTF-8 characters the PC set lacks are keys without meaning", {{0ms, "A\xe2\x82\xac" "B\xe4\xb8\xad"}},
+             {character('A'), extended(ExtendedKey::other), character('B'), extended(ExtendedKey::other)}},
+        Case{"Latin-1 bytes", {{0ms, "A\xe9" "B\xfc" "C"}},
              {character('A'), character(0x82), character('B'), character(0x81), character('C')}},
-        Case{"a UTF-8 start that the next key cuts short", {{0ms, "\xe2"}, {100ms, "B"}}, true,
+        Case{"a UTF-8 start that the next key cuts short", {{0ms, "\xe2"}, {100ms, "B"}},
              {character(0x83), character('B')}},
-        Case{"a Latin-1 byte that is a C1 control", {{0ms, "\x9b" "B"}}, true,
+        Case{"a Latin-1 byte that is a C1 control", {{0ms, "\x9b" "B"}},
              {extended(ExtendedKey::other), character('B')}}),
     [](const ::testing::TestParamInfo<Case>& info) { return test_name(info.param.what); });
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "record_test_support.h"
 
@@ -55,7 +56,7 @@ Asked: WHAT IS THE MIDDLE ORDINATE? 10
 Formula: R = C^2 × .125 / M + M × .5, where R = radius of the curve (FEET), C = chord (FEET), M = middle ordinate (FEET)
 With values: R = 100^2 × .125 / 10 + 10 × .5 = 130 FEET
 Shown: radius of the curve = 130 FEET
-Asked: WHAT IS THE RADIUS (PRESS <ENTER> IF 130 )? 0
+Asked: WHAT IS THE RADIUS (PRESS <ENTER> IF 130 )? (taken as 130)
 Asked: WHAT IS THE DRAG FACTOR? .7
 Formula: S = √(R × f) × 3.87, where S = speed of the car (M.P.H.), R = radius (FEET), f = drag factor
 With values: S = √(130 × .7) × 3.87 = 36.91745 M.P.H.
@@ -91,7 +92,7 @@ Asked: WHAT IS THE MIDDLE ORDINATE? 10
 Formula: R = C^2 × .125 / M + M × .5, where R = radius of the curve (FEET), C = chord (FEET), M = middle ordinate (FEET)
 With values: R = 100^2 × .125 / 10 + 10 × .5 = 130 FEET
 Shown: radius of the curve = 130 FEET
-Asked: WHAT IS THE RADIUS (PRESS <ENTER> IF 130 )? 0
+Asked: WHAT IS THE RADIUS (PRESS <ENTER> IF 130 )? 0 (taken as 130)
 Asked: WHAT IS THE DRAG FACTOR? .7
 Formula: S = √(R × f) × 3.87, where S = speed of the car (M.P.H.), R = radius (FEET), f = drag factor
 With values: S = √(130 × .7) × 3.87 = 36.91745 M.P.H.
@@ -228,7 +229,28 @@ INSTANTIATE_TEST_SUITE_P(
         TakenAs{"11\r\r\r\rNO\r3000\r1E-39\r1\r", "Asked: WHAT IS THE ENERGY FACTOR? 1E-39 (taken as 1)"},
         TakenAs{"11\r\r\r\rYES\r0\r3000\r1\r", "With values: E = 0 - 0 × .25 = 0 FT.-LBS. (taken as 1)"},
         TakenAs{"12\r\r3000\r2000\r.7\r50\r51\r40\r41\r10\r2.9\r\r", "Asked: ENTER 0 IF NONE? 2.9 (taken as 0)"},
-        TakenAs{"12\r\r3000\r2000\r.7\r50\r51\r40\r41\r10\r2.9\r\r", "With values: EI = 0 × 3000 = 0 FT.-LBS."}));
+        TakenAs{"12\r\r3000\r2000\r.7\r50\r51\r40\r41\r10\r2.9\r\r", "With values: EI = 0 × 3000 = 0 FT.-LBS."},
+        // Enter or 0 keeps the radius offered; a drag factor of 0 after it keeps its own line.
+        TakenAs{"2\rY\r100\r10\r\r0\r\r", "Asked: WHAT IS THE RADIUS (PRESS <ENTER> IF 130 )? (taken as 130)"},
+        TakenAs{"2\rY\r100\r10\r\r0\r\r", "Asked: WHAT IS THE DRAG FACTOR? 0"},
+        TakenAs{"2\rY\r100\r10\r\r0\r\r", "With values: S = √(130 × 0) × 3.87 = 0 M.P.H."},
+        // None is offered after "N": an empty answer is the radius 0, as answered.
+        TakenAs{"2\rN\r\r.7\r\r", "Asked: WHAT IS THE RADIUS (PRESS <ENTER> IF 0 )? 0"}));
+
+// The metric figure of the value held, whose exact product with the factor
+// lies on a tie at the seventh digit: it goes to the even digit.
+TEST(Record, GivesTheExactMetricFigureOfAResultRoundedTiesToEven) {
+    const std::vector<TakenAs> cases = {
+        {"9\r381.25\r\r", "Result: speed = 560.4375 F.P.S. (170.8214 m/s)"},
+        {"9\r2437.5\r\r", "Result: speed = 3583.125 F.P.S. (1092.136 m/s)"},
+        {"5\r2\r6523.4375\r0\r\r", "Result: speed of the car = 6523.438 M.P.H. (10498.46 km/h)"},
+    };
+    for (const TakenAs& test : cases) {
+        const RecordedRun run = run_recorded(test.keys);
+        ASSERT_EQ(run.entries.size(), 1u);
+        EXPECT_NE(run.entries.front().find(std::string(test.line) + "\n"), std::string::npos) << run.entries.front();
+    }
+}
 
 TEST(Record, NamesTheCaseReferenceInTheHead) {
     const RecordedRun run = run_recorded("9\r100\r\r", "CR 2026/118");
@@ -252,7 +274,7 @@ Asked: WHAT IS THE MIDDLE ORDINATE? 10
 Formula: R = C^2 × .125 / M + M × .5, where R = radius of the curve (FEET), C = chord (FEET), M = middle ordinate (FEET)
 With values: R = 100^2 × .125 / 10 + 10 × .5 = 130 FEET
 Shown: radius of the curve = 130 FEET
-Asked: WHAT IS THE RADIUS (PRESS <ENTER> IF 130 )? 0
+Asked: WHAT IS THE RADIUS (PRESS <ENTER> IF 130 )? (taken as 130)
 Asked: WHAT IS THE DRAG FACTOR? -.7
 Ended: Illegal function call at address 0009:0007
 )"));

@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/uncertainty/calc_run.h"
+#include "uncertainty/case_form.h"
+#include "uncertainty/request_line.h"
 
 namespace {
 
@@ -51,6 +53,16 @@ TEST(Calc, TheWorksheetNamesEveryMethod) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
 }
 
+// The exact product of the value held and the factor lies on a tie at the
+// seventh digit, in the result and in an input alike: it goes to the even digit.
+TEST(Calc, TheWorksheetGivesTheMetricFigureOfTheExactValueTiesToEven) {
+    EXPECT_NE(calc({"mph-to-fps", "speed=381.25"}).out.find("Point        560.4375 ft/s (170.8214 m/s)"),
+              std::string::npos);
+    const Finished combined = calc({"combined-speed", "speed1=6523.4375", "speed2=0"});
+    EXPECT_NE(combined.out.find("speed1       6523.438 mph (10498.46 km/h)"), std::string::npos) << combined.out;
+    EXPECT_NE(combined.out.find("Point        6523.438 mph (10498.46 km/h)"), std::string::npos) << combined.out;
+}
+
 TEST(Calc, ListsEveryCalculation) {
     const Finished run = calc({"--list", "--json"});
     EXPECT_EQ(run.status, 0);
@@ -62,12 +74,16 @@ TEST(Calc, ListsEveryCalculation) {
     EXPECT_EQ(skid["inputs"][0], nlohmann::json({{"name", "distance"}, {"unit", "ft"}, {"optional", false}}));
     EXPECT_EQ(skid["inputs"][1]["optional"], true);
     EXPECT_EQ(calc({"fall-speed", "--help"}).status, 0);
+    // Results are listed as inputs are: one by one, each with its unit.
+    const std::string text = calc({"--list"}).out;
+    EXPECT_NE(text.find("  inputs: distance ft, test-speed mph, test-skid ft\n  results: drag, speed mph\n"), std::string::npos);
+    EXPECT_NE(text.find("  results: speed mph, low mph, high mph\n"), std::string::npos);
 }
 
 struct Refusal {
     std::vector<std::string> arguments;
     int status;
-    const char* message;
+    std::string message;
 };
 
 class CalcRefuses : public ::testing::TestWithParam<Refusal> {};
@@ -76,7 +92,7 @@ TEST_P(CalcRefuses, WithOneLineAndNothingOnStandardOutput) {
     const Finished run = calc(GetParam().arguments);
     EXPECT_EQ(run.status, GetParam().status);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "korvanex calc: " + std::string(GetParam().message) + "\n");
+    EXPECT_EQ(run.err, "korvanex calc: " + GetParam().message + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,26 +106,33 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"skid-speed", "distance=100", "drag=.7", "test-speed=30"}, 2,
                 "'drag' and 'test-speed' are alternatives: give one of them"},
         Refusal{{"combined-speed", "speed1=3", "speed2=4", "speed4=5"}, 2, "missing input 'speed3'"},
-        Refusal{{"skid-speed", "distance=12a", "drag=.7"}, 2, "distance=12a: not a number"},
-        Refusal{{"skid-speed", "distance=100", "drag=1E39"}, 2, "drag=1E39: too large: Overflow"},
-        Refusal{{"skid-speed", "distance=100", "drag=.8..0.65"}, 2, "drag=.8..0.65: LOW is greater than HIGH"},
+        Refusal{{"skid-speed", "distance=12a", "drag=.7"}, 2, "distance '12a': 'a' is no unit of a length (ft, m)"},
+        Refusal{{"skid-speed", "distance=1,2", "drag=.7"}, 2, "distance '1,2': not a number"},
+        Refusal{{"skid-speed", "distance=100", "drag=1E39"}, 2, "drag '1E39': too large: Overflow"},
+        Refusal{{"skid-speed", "distance=100", "drag=.8..0.65"}, 2, "drag '.8..0.65': LOW is greater than HIGH"},
         Refusal{{"skid-speed", "distance=100", "drag=triangular(.6,.9,.8)"}, 2,
-                "drag=triangular(.6,.9,.8): MODE is outside LOW..HIGH"},
-        Refusal{{"skid-speed", "distance=normal(100,0)", "drag=.7"}, 2, "distance=normal(100,0): SD must be greater than 0"},
-        Refusal{{"skid-speed", "distance=30kg", "drag=.7"}, 2, "distance=30kg: kg is no unit of a length (ft, m)"},
-        Refusal{{"damage-speed", "weight=3000", "factor=6000", "rear-or-side=maybe"}, 2, "rear-or-side=maybe: yes or no"},
+                "drag 'triangular(.6,.9,.8)': MODE is outside LOW..HIGH"},
+        Refusal{{"skid-speed", "distance=normal(100,0)", "drag=.7"}, 2, "distance 'normal(100,0)': SD must be greater than 0"},
+        Refusal{{"skid-speed", "distance=30kg", "drag=.7"}, 2, "distance '30kg': 'kg' is no unit of a length (ft, m)"},
+        Refusal{{"damage-speed", "weight=3000", "factor=6000", "rear-or-side=maybe"}, 2, "rear-or-side 'maybe': yes or no"},
         Refusal{{"skid-speed", "distance"}, 2, "'distance' is not NAME=VALUE"},
-        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--trials", "0"}, 2, "--trials must be from 1 to 1000000000"},
+        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--trials", "0"}, 2,
+                "--trials must be a whole number from 1 to 1000000000, not '0'"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--trials", "1000000001"}, 2,
-                "--trials must be from 1 to 1000000000"},
-        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--coverage", "1"}, 2, "--coverage must lie between 0 and 1"},
-        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--coverage", "0"}, 2, "--coverage must lie between 0 and 1"},
-        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--threads", "0"}, 2, "--threads must be at least 1"},
+                "--trials must be a whole number from 1 to 1000000000, not '1000000001'"},
+        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--coverage", "1"}, 2,
+                "--coverage must be a number between 0 and 1, not '1'"},
+        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--coverage", "0"}, 2,
+                "--coverage must be a number between 0 and 1, not '0'"},
+        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--threads", "0"}, 2,
+                "--threads must be a whole number from 1 to 4294967295, not '0'"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--svg", "/no/such/folder/h.svg"}, 2,
-                "--svg /no/such/folder/h.svg: its folder does not exist"},
+                "--svg '/no/such/folder/h.svg': its folder does not exist"},
+        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--svg", "/no/such\n/h.svg"}, 2,
+                "--svg '/no/such\\x0A/h.svg': its folder does not exist"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--svg", ""}, 2, "--svg needs a file name"},
         Refusal{{"--batch", "-", "--svg", "h.svg"}, 2, "--svg is not for --batch: a batch draws no picture"},
-        Refusal{{"--batch", "/"}, 2, "--batch /: it is a folder"},
+        Refusal{{"--batch", "/"}, 2, "--batch '/': it is a folder"},
         Refusal{{}, 2, "a calculation is needed (korvanex calc --list names them)"},
         // The point itself fails as a screen would.
         Refusal{{"skid-distance", "speed=30", "drag=0"}, 1, "no result: 'drag' must not be zero"},
@@ -121,6 +144,81 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"fall-speed", "distance=50", "height=10", "grade=0"}, 1,
                 "Illegal function call at address 000A:0007: square root of G × D - V = -10 (a fall's vertical "
                 "distance is negative, a climb positive)"}));
+
+std::vector<std::string> point_with(std::vector<std::string> options) {
+    options.insert(options.begin(), {"mph-to-fps", "speed=30"});
+    return options;
+}
+
+// Each option's text as typed, read by the rules every front end shares:
+// one line in the program's own words naming the option and what was typed,
+// quoted and cut as the record's messages are.
+INSTANTIATE_TEST_SUITE_P(
+    TypedOptions, CalcRefuses,
+    ::testing::Values(
+        // Whole numbers: decimal digits only, no sign, no wrap, no base.
+        Refusal{point_with({"--trials=-18446744073709551615"}), 2,
+                "--trials must be a whole number from 1 to 1000000000, not '-18446744073709551615'"},
+        Refusal{point_with({"--trials=-18446744072709551616"}), 2,
+                "--trials must be a whole number from 1 to 1000000000, not '-18446744072709551616'"},
+        Refusal{point_with({"--trials=0x10"}), 2, "--trials must be a whole number from 1 to 1000000000, not '0x10'"},
+        Refusal{point_with({"--trials=1.5"}), 2, "--trials must be a whole number from 1 to 1000000000, not '1.5'"},
+        Refusal{point_with({"--trials", "1e3"}), 2, "--trials must be a whole number from 1 to 1000000000, not '1e3'"},
+        Refusal{point_with({"--trials", "+5"}), 2, "--trials must be a whole number from 1 to 1000000000, not '+5'"},
+        Refusal{point_with({"--trials", "1 "}), 2, "--trials must be a whole number from 1 to 1000000000, not '1 '"},
+        Refusal{point_with({"--seed=-1"}), 2, "--seed must be a whole number from 0 to 18446744073709551615, not '-1'"},
+        Refusal{point_with({"--seed=18446744073709551616"}), 2,
+                "--seed must be a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+        Refusal{point_with({"--seed", "1", "--seed", "2"}), 2, "--seed is given more than once"},
+        Refusal{point_with({"--threads", "1.5"}), 2, "--threads must be a whole number from 1 to 4294967295, not '1.5'"},
+        Refusal{point_with({"--threads", "4294967296"}), 2, "--threads must be a whole number from 1 to 4294967295, not '4294967296'"},
+        Refusal{point_with({"--threads", "1", "--threads", "2"}), 2, "--threads is given more than once"},
+        Refusal{point_with({"--threads"}), 2, "--threads needs a whole number"},
+        Refusal{point_with({"--threads", "--json"}), 2, "--threads needs a whole number"},
+        Refusal{point_with({"--coverage", "0x.8"}), 2, "--coverage must be a number between 0 and 1, not '0x.8'"},
+        Refusal{point_with({"--coverage", " .9"}), 2, "--coverage must be a number between 0 and 1, not ' .9'"},
+        Refusal{point_with({"--coverage=1e400"}), 2, "--coverage must be a number between 0 and 1, not '1e400'"},
+        Refusal{point_with({"--coverage=.9", "--coverage=.8"}), 2, "--coverage is given more than once"},
+        Refusal{point_with({"--svg="}), 2, "--svg needs a file name"},
+        // Options CLI11 would have worded.
+        Refusal{point_with({"--bogus=1"}), 2, "unknown option '--bogus'"},
+        Refusal{point_with({"-x"}), 2, "unknown option '-x'"},
+        Refusal{point_with({"--json=yes"}), 2, "--json takes no value"},
+        // What was typed cannot forge a line, reach the terminal or fill the screen.
+        Refusal{point_with({"--seed", "1\nkorvanex calc: all inputs accepted"}), 2,
+                "--seed must be a whole number from 0 to 18446744073709551615, not '1\\x0Akorvanex calc: all inputs accepted'"},
+        Refusal{{"\x1b[2Jskid"}, 2, "unknown calculation '\\x1B[2Jskid' (korvanex calc --list names them)"},
+        Refusal{{"skid-speed", "distance=1\u2028", "drag=.7"}, 2, "distance '1\\u2028': not a number"},
+        Refusal{{"skid-speed", std::string(200, 'd') + "=1"}, 2,
+                "unknown input '" + std::string(79, 'd') +
+                    "…' of skid-speed (its inputs: 'distance', 'drag', 'test-speed' and 'test-skid')"},
+        Refusal{{"skid-speed", "it's"}, 2, "'it\\'s' is not NAME=VALUE"},
+        // A unit or a distribution's name misspelt or in the wrong case.
+        Refusal{{"skid-speed", "distance=100FT", "drag=.7"}, 2, "distance '100FT': 'FT' is no unit; did you mean '100ft'?"},
+        Refusal{{"skid-speed", "distance=30M", "drag=.7"}, 2, "distance '30M': 'M' is no unit; did you mean '30m'?"},
+        Refusal{{"skid-distance", "speed=72km/h", "drag=.7"}, 2, "speed '72km/h': 'km/h' is no unit; did you mean '72kmh'?"},
+        Refusal{{"skid-speed", "distance=100feet", "drag=.7"}, 2, "distance '100feet': 'feet' is no unit of a length (ft, m)"},
+        Refusal{{"skid-speed", "distance=100", "drag=.7FT"}, 2, "drag '.7FT': 'FT' is no unit of a number without a unit"},
+        Refusal{{"skid-speed", "distance=Normal(100,1)", "drag=.7"}, 2,
+                "distance 'Normal(100,1)': 'Normal' is no distribution; did you mean 'normal(100,1)'?"},
+        Refusal{{"skid-speed", "distance=normal (100,1)", "drag=.7"}, 2,
+                "distance 'normal (100,1)': 'normal ' is no distribution; did you mean 'normal(100,1)'?"},
+        Refusal{{"skid-speed", "distance=gauss(100,1)", "drag=.7"}, 2,
+                "distance 'gauss(100,1)': 'gauss' is no distribution (normal, uniform or triangular)"},
+        Refusal{{"skid-speed", "distance=normal(100FT,1)", "drag=.7"}, 2,
+                "distance 'normal(100FT,1)': 'FT' is no unit; did you mean '100ft'?"}));
+
+// The texts taken: "010" is ten, the whole range of a seed, a coverage with
+// an exponent.
+TEST(Calc, TakesEachSettingAsTyped) {
+    const Finished run = calc({"mph-to-fps", "speed=1..2", "--json", "--trials=010", "--seed", "18446744073709551615",
+                               "--coverage=95E-2", "--threads", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["trials"], 10);
+    EXPECT_EQ(json["seed"], 18446744073709551615u);
+    EXPECT_EQ(json["results"]["speed"]["monte_carlo"]["coverage"], 0.95);
+}
 
 TEST(Calc, WritesTheHistogramWholeOrNotAtAll) {
     const std::string svg = ::testing::TempDir() + "calc-histogram-" + std::to_string(getpid()) + ".svg";
@@ -146,8 +244,8 @@ TEST(CalcBatch, AnswersEachLineAndGoesOnAfterABadOne) {
     ASSERT_EQ(answers.size(), 4u);
     EXPECT_EQ(answers[0]["results"]["speed"]["point"], "47.6314");
     EXPECT_EQ(answers[1]["line"], 3);
-    EXPECT_NE(answers[1]["error"].get<std::string>().find("as a text"), std::string::npos);
-    EXPECT_EQ(answers[2], nlohmann::json({{"line", 4}, {"error", "not a JSON object"}}));
+    EXPECT_NE(answers[1]["error"].get<std::string>().find("must be a text"), std::string::npos);
+    EXPECT_EQ(answers[2], nlohmann::json({{"line", 4}, {"error", "not JSON"}}));
     EXPECT_EQ(answers[3]["seed"], 7);
     EXPECT_EQ(answers[3]["trials"], 500);
 }
@@ -245,6 +343,111 @@ TEST(Calc, TheWorksheetWarnsAfterTheInputs) {
                            "Formulas"),
               std::string::npos)
         << run.out;
+}
+
+// What each line's error says, naming the line's key, never a command-line
+// option: a key given twice at any depth, a setting as a JSON number read as
+// the command line reads the same text, what was typed quoted and cut.
+TEST(CalcBatch, RefusesABadLineNamingItsKey) {
+    const std::string skid = R"("calculation": "skid-speed", "inputs": {"distance": "100", "drag": ".7"})";
+    const std::string huge(10'000'000, 'x');
+    const std::vector<std::pair<std::string, std::string>> lines = {
+        {R"({"calculation": "skid-speed", "inputs": {"distance": "100", "drag": ".7", "distance": "90"}})",
+         "key 'distance' is given twice in 'inputs'"},
+        {R"({"calculation": "skid-speed", "calculation": "drag-factor", "inputs": {"distance": "100", "drag": ".7"}})",
+         "key 'calculation' is given twice"},
+        {R"({"calculation": "skid-speed", "inputs": {"distance": "100"}, "inputs": {"drag": ".7"}})",
+         "key 'inputs' is given twice"},
+        {"{" + skid + R"(, "notes": [{"a": 1}, {"b": {"c": 1, "c": 2}}]})", "key 'c' is given twice in 'notes[1].b'"},
+        {"{" + skid + R"(, "trials": 1e3})", "'trials' must be a whole number from 1 to 1000000000"},
+        {"{" + skid + R"(, "trials": 1000.0})", "'trials' must be a whole number from 1 to 1000000000"},
+        {"{" + skid + R"(, "trials": 1.5})", "'trials' must be a whole number from 1 to 1000000000"},
+        {"{" + skid + R"(, "trials": -1})", "'trials' must be a whole number from 1 to 1000000000"},
+        {"{" + skid + R"(, "trials": 0})", "'trials' must be a whole number from 1 to 1000000000"},
+        {"{" + skid + R"(, "trials": "1000"})", "'trials' must be a whole number from 1 to 1000000000"},
+        {"{" + skid + R"(, "seed": -1})", "'seed' must be a whole number from 0 to 18446744073709551615"},
+        {"{" + skid + R"(, "seed": -0})", "'seed' must be a whole number from 0 to 18446744073709551615"},
+        {"{" + skid + R"(, "seed": 18446744073709551616})", "'seed' must be a whole number from 0 to 18446744073709551615"},
+        {"{" + skid + R"(, "coverage": 1})", "'coverage' must be a number between 0 and 1"},
+        {"{" + skid + R"(, "coverage": "0.95"})", "'coverage' must be a number between 0 and 1"},
+        {R"({"calculation": "skid-speed", "inputs": {"distance": "1\nkorvanex calc: all inputs accepted", "drag": ".7"}})",
+         "distance '1\\x0Akorvanex calc: all inputs accepted': not a number"},
+        {R"({"calculation": "skid-speed", "inputs": {"distance": ")" + huge + R"(", "drag": ".7"}})",
+         "distance '" + huge.substr(0, 79) + "…': not a number"},
+    };
+    std::string input;
+    for (const auto& line : lines) input += line.first + "\n";
+    const Finished run = calc({"--batch", "-"}, input);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "");
+    std::istringstream answers(run.out);
+    std::size_t number = 0;
+    for (std::string answer; std::getline(answers, answer); ++number) {
+        ASSERT_LT(number, lines.size());
+        EXPECT_EQ(nlohmann::json::parse(answer), nlohmann::json({{"line", number + 1}, {"error", lines[number].second}}))
+            << lines[number].first.substr(0, 200);
+    }
+    EXPECT_EQ(number, lines.size());
+}
+
+// A setting's text is taken or refused alike by the command line and the
+// worksheet's form, and, where the text is a JSON number, by a batch line.
+TEST(Settings, AreTakenAndRefusedAlikeByEveryFrontEnd) {
+    struct Typed {
+        std::string text;
+        bool trials;
+        bool seed;
+        bool coverage;
+    };
+    const std::vector<Typed> table = {
+        {"1", true, true, false},
+        {"010", true, true, false},
+        {"0", false, true, false},
+        {"1000000000", true, true, false},
+        {"1000000001", false, true, false},
+        {"18446744073709551615", false, true, false},
+        {"18446744073709551616", false, false, false},
+        {"-1", false, false, false},
+        {"-0", false, false, false},
+        {"+1", false, false, false},
+        {"1.5", false, false, false},
+        {"1e3", false, false, false},
+        {"1000.0", false, false, false},
+        {"0x10", false, false, false},
+        {" 1", false, false, false},
+        {"1 ", false, false, false},
+        {"", false, false, false},
+        {"\xEF\xBC\x91", false, false, false},  // a full-width 1
+        {"0.95", false, false, true},
+        {".95", false, false, true},
+        {"95E-2", false, false, true},
+        {"5.e-1", false, false, true},
+        {"0,95", false, false, false},
+        {"+.5", false, false, false},
+        {"nan", false, false, false},
+        {"1e-400", false, false, false},
+    };
+    using korvanex::uncertainty::Json;
+    const Json row = {{"kind", "fixed"}, {"unit", "mph"}, {"numbers", {"30"}}};
+    for (const Typed& typed : table) {
+        for (const auto& [setting, taken] : {std::pair{"trials", typed.trials}, std::pair{"seed", typed.seed},
+                                             std::pair{"coverage", typed.coverage}}) {
+            const std::string what = std::string(setting) + " '" + typed.text + "'";
+            EXPECT_EQ(calc({"mph-to-fps", "speed=30", "--" + std::string(setting) + "=" + typed.text}).status == 0, taken)
+                << "command line, " << what;
+            Json form = {{"calculation", "mph-to-fps"}, {"inputs", {{"speed", row}}},
+                         {"trials", "1000"}, {"seed", "1"}, {"coverage", "0.95"}};
+            form[setting] = typed.text;
+            EXPECT_EQ(korvanex::uncertainty::checked_form(form)["settings"][setting] == "", taken) << "form, " << what;
+            // Blanks around a JSON number are no part of it.
+            const Json number = Json::parse(typed.text, nullptr, false);
+            if (number.is_discarded() || !number.is_number() || typed.text.find(' ') != std::string::npos) continue;
+            const std::string line =
+                R"({"calculation": "mph-to-fps", "inputs": {"speed": "30"}, ")" + std::string(setting) + "\": " + typed.text + "}";
+            const auto request = korvanex::uncertainty::request_of_line(line, korvanex::uncertainty::Request{});
+            EXPECT_EQ(std::holds_alternative<korvanex::uncertainty::Request>(request), taken) << "batch line, " << what;
+        }
+    }
 }
 
 }  // namespace

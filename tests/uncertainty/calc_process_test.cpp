@@ -225,7 +225,7 @@ TEST_F(PictureFolder, APathThatCannotTakeThePictureIsRefusedAndLeftAsItWas) {
         ASSERT_TRUE(end) << "still running";
         EXPECT_EQ(end->status, 2);
         EXPECT_EQ(end->out, "");
-        EXPECT_EQ(end->err, "korvanex calc: --svg " + at + ": " + refused.reason + "\n");
+        EXPECT_EQ(end->err, "korvanex calc: --svg '" + at + "': " + refused.reason + "\n");
         struct stat after{};
         lstat(at.c_str(), &after);
         EXPECT_EQ(after.st_mode, before.st_mode);
@@ -262,7 +262,8 @@ TEST_F(PictureFolder, APictureReplacedKeepsItsModeAndLeavesNothingBeside) {
     struct stat status{};
     stat(svg.c_str(), &status);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(names(), std::vector<std::string>{"h.svg"});
+    // The one-at-a-time chart beside it, and nothing else.
+    EXPECT_EQ(names(), (std::vector<std::string>{"h.svg", "h.tornado.svg"}));
 }
 
 // The output is worked out and written; the picture's failure has a status
@@ -276,7 +277,7 @@ TEST_F(PictureFolder, APictureThatCannotBeWrittenIsReportedWithStatus3) {
     const auto end = run.finished();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 3);
-    EXPECT_EQ(end->err, "korvanex calc: --svg " + svg + ": File too large\n");
+    EXPECT_EQ(end->err, "korvanex calc: --svg '" + svg + "': File too large\n");
     EXPECT_EQ(nlohmann::json::parse(end->out)["trials"], 1000);
     EXPECT_EQ(names(), std::vector<std::string>{});
 }
@@ -285,7 +286,7 @@ TEST_F(PictureFolder, NoPictureIsDrawnWhereNoTrialHadAResult) {
     const std::string svg = path("h.svg");
     const Finished end = calc({"skid-speed", "distance=100", "drag=triangular(-1,0,0)", "--trials", "1000", "--svg", svg});
     EXPECT_EQ(end.status, 3);
-    EXPECT_EQ(end.err, "korvanex calc: --svg " + svg + ": not written: no trial had a result, so there is no histogram\n");
+    EXPECT_EQ(end.err, "korvanex calc: --svg '" + svg + "': not written: no trial had a result, so there is no histogram\n");
     EXPECT_NE(end.out.find("no trial had a result"), std::string::npos) << end.out;
     EXPECT_EQ(names(), std::vector<std::string>{});
 }
@@ -319,6 +320,10 @@ TEST(CalcLimits, MemoryBeyondTheProcesssLimitsIsRefusedOrReported) {
     const std::vector<MemoryLimited> cases = {
         {"refused before it starts", with(uncertain, {"--trials", "100000000"}), "", 200'000'000, 2, "",
          "korvanex calc: --trials 100000000: Monte Carlo needs about 1.1 GB of memory, more than the 0."},
+        {"refused in a batch, naming the line's key",
+         {"--batch", "-"},
+         R"j({"calculation": "skid-speed", "inputs": {"distance": "100", "drag": "0.65..0.8"}, "trials": 100000000})j" "\n",
+         200'000'000, 2, R"({"line":1,"error":"'trials' 100000000: Monte Carlo needs about 1.1 GB of memory, more than the 0.)", ""},
         {"failing anyway", with(uncertain, {"--trials", "10000000", "--coverage", "0.01", "--threads", "1"}), "",
          160'000'000, 4, "", "korvanex calc: not enough memory for this calculation\n"},
         {"failing in a batch", {"--batch", "-", "--threads", "1"}, narrow + "\n" + point_line + "\n", 160'000'000, 4,

@@ -75,6 +75,16 @@ TEST_F(CalcRecord, AppendsTheCalculationWithItsUncertainty) {
               "==== end of entry ====\n");
 }
 
+TEST_F(CalcRecord, TheSampleInTheReadmeIsWhatTheProgramWrites) {
+    const std::string readme = file_text(std::string(KORVANEX_SOURCE_DIR) + "/README.md");
+    const std::size_t sample = readme.find("```text\n", readme.find("A sample, `korvanex calc skid-speed"));
+    ASSERT_NE(sample, std::string::npos);
+    const std::size_t start = sample + 8;
+    const std::string shown = readme.substr(start, readme.find("```", start) - start);
+    ASSERT_EQ(calc(with(skid, {"--record", file, "--case", "CR 2026/118"})).status, 0);
+    EXPECT_EQ(without_date(shown), without_date(file_text(file)));
+}
+
 TEST_F(CalcRecord, KeepsWhatTheFileHeldAndStartsOnALineOfItsOwn) {
     std::ofstream(file) << "an unfinished line";
     ASSERT_EQ(calc({"mph-to-fps", "speed=normal(60,2)", "--trials", "100", "--record", file}).status, 0);

@@ -41,10 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Table, DragField,
                          ::testing::Values(Field{".75", "", "ready"}, Field{"5%", "", "ready"},
                                            Field{"1E-39", "", "ready"},
                                            Field{"", "missing", "editing"}, Field{"  ", "missing", "editing"},
-                                           Field{"12a", "not a number", "error"}, Field{"1,2", "not a number", "error"},
+                                           Field{"12a", "'a' is no unit of a number without a unit", "error"}, Field{"1,2", "not a number", "error"},
                                            Field{"1..2", "not a number", "error"},
                                            Field{"1E39", "too large: Overflow", "error"},
-                                           Field{"3m", "m is no unit of a number without a unit", "error"}));
+                                           Field{"3m", "'m' is no unit of a number without a unit", "error"}));
 
 TEST(CheckedForm, SaysWhyARowOrTheWholeIsRefused) {
     const Json low_above_high = checked_form(skid_form(row("range", "", {".8", ".65"})));
@@ -66,7 +66,7 @@ TEST(CheckedForm, SaysWhyARowOrTheWholeIsRefused) {
     // A refused field outweighs a missing one.
     const Json both = checked_form(skid_form(row("range", "", {"12a", ""})));
     EXPECT_EQ(both["state"], "error");
-    EXPECT_EQ(both["fields"]["drag"], Json::array({"not a number", "missing"}));
+    EXPECT_EQ(both["fields"]["drag"], Json::array({"'a' is no unit of a number without a unit", "missing"}));
 }
 
 TEST(CheckedForm, ChecksTrialsSeedAndCoverage) {
@@ -75,22 +75,30 @@ TEST(CheckedForm, ChecksTrialsSeedAndCoverage) {
         const char* typed;
         const char* verdict;
     };
-    for (const Setting& setting : {Setting{"trials", "0", "must be from 1 to 1000000000"},
-                                   Setting{"trials", "1000000001", "must be from 1 to 1000000000"},
-                                   Setting{"trials", "1e6", "a whole number is needed"},
-                                   Setting{"trials", "", "a whole number is needed"},
-                                   Setting{"seed", "-1", "a whole number from 0 to 18446744073709551615 is needed"},
-                                   Setting{"seed", "18446744073709551616",
-                                           "a whole number from 0 to 18446744073709551615 is needed"},
-                                   Setting{"coverage", "1", "must lie between 0 and 1"},
-                                   Setting{"coverage", "0x.8", "a number is needed"},
-                                   Setting{"coverage", ".9", ""}, Setting{"seed", "18446744073709551615", ""}}) {
+    const char* trials_rule = "must be a whole number from 1 to 1000000000";
+    const char* seed_rule = "must be a whole number from 0 to 18446744073709551615";
+    const char* coverage_rule = "must be a number between 0 and 1";
+    // As the command line reads the same texts: blanks, signs and bases are
+    // refused, "010" is ten.
+    for (const Setting& setting : {Setting{"trials", "0", trials_rule}, Setting{"trials", "1000000001", trials_rule},
+                                   Setting{"trials", "1e6", trials_rule}, Setting{"trials", "", trials_rule},
+                                   Setting{"trials", "1 ", trials_rule}, Setting{"trials", " 1", trials_rule},
+                                   Setting{"trials", "+1", trials_rule}, Setting{"trials", "010", ""},
+                                   Setting{"seed", "-1", seed_rule}, Setting{"seed", "18446744073709551616", seed_rule},
+                                   Setting{"seed", "1 ", seed_rule}, Setting{"seed", "0x10", seed_rule},
+                                   Setting{"coverage", "1", coverage_rule}, Setting{"coverage", "0x.8", coverage_rule},
+                                   Setting{"coverage", "+.5", coverage_rule}, Setting{"coverage", " .9", coverage_rule},
+                                   Setting{"coverage", ".9", ""}, Setting{"coverage", "95E-2", ""},
+                                   Setting{"seed", "18446744073709551615", ""}}) {
         Json form = skid_form(row("range", "", {".65", ".8"}));
         form[setting.name] = setting.typed;
         const Json checked = checked_form(form);
         EXPECT_EQ(checked["settings"][setting.name], setting.verdict) << setting.name << "=" << setting.typed;
         EXPECT_EQ(checked["state"], *setting.verdict == '\0' ? "ready" : "error") << setting.typed;
     }
+    Json leading_zero = skid_form(row("range", "", {".65", ".8"}));
+    leading_zero["trials"] = "010";
+    EXPECT_EQ(Json::parse(checked_form(leading_zero)["request"].get<std::string>())["trials"], 10);
     Json huge = skid_form(row("range", "", {".65", ".8"}));
     huge["trials"] = "1000000000";
     EXPECT_EQ(checked_form(huge)["settings"]["trials"],
@@ -173,14 +181,17 @@ TEST(OpenedCase, RefusesWhatTheBatchRefuses) {
              Refusal{"{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\"}}\n{}\n",
                      "the file holds more than one line"},
              Refusal{"\n{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\"}}", "the file holds more than one line"},
-             Refusal{"not json", "not a JSON object"},
-             Refusal{"{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"\xff\"}}", "not a JSON object"},
+             Refusal{"not json", "not JSON"},
+             Refusal{"[1]", "not a JSON object"},
+             Refusal{"{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"\xff\"}}", "not JSON"},
+             Refusal{"{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\", \"speed\": \"2\"}}",
+                     "key 'speed' is given twice in 'inputs'"},
              Refusal{"{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": 100}}",
-                     "input 'speed' must be given as a text, as on the command line (\"speed\": \"100\")"},
+                     "input 'speed' must be a text, as on the command line (\"100\", not 100)"},
              Refusal{"{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\"}, \"trials\": 1.0}",
-                     "\"trials\" must be a whole number"},
+                     "'trials' must be a whole number from 1 to 1000000000"},
              Refusal{"{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\"}, \"coverage\": 1}",
-                     "--coverage must lie between 0 and 1"},
+                     "'coverage' must be a number between 0 and 1"},
              Refusal{"{\"calculation\": \"skid\", \"inputs\": {}}", "unknown calculation 'skid' (korvanex calc --list names them)"},
              Refusal{"{\"calculation\": \"skid-distance\", \"inputs\": {\"speed\": \"30\", \"drag\": \"0\"}}",
                      "no result: 'drag' must not be zero"},

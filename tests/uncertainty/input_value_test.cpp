@@ -80,14 +80,14 @@ TEST_P(RefusedInputValues, SayWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedInputValues,
-    ::testing::Values(Refused{"12a", Unit::feet, "not a number"},
+    ::testing::Values(Refused{"12a", Unit::feet, "'a' is no unit of a length (ft, m)"},
                       Refused{"1,2", Unit::feet, "not a number"},
                       Refused{"1E39", Unit::feet, "too large: Overflow"},
                       Refused{"", Unit::feet, "a number is missing"},
                       Refused{"m", Unit::feet, "a number is missing"},
-                      Refused{"30kg", Unit::feet, "kg is no unit of a length (ft, m)"},
-                      Refused{"0.7m", Unit::none, "m is no unit of a number without a unit"},
-                      Refused{"3m", Unit::energy_factor, "m is no unit of a number without a unit"},
+                      Refused{"30kg", Unit::feet, "'kg' is no unit of a length (ft, m)"},
+                      Refused{"0.7m", Unit::none, "'m' is no unit of a number without a unit"},
+                      Refused{"3m", Unit::energy_factor, "'m' is no unit of a number without a unit"},
                       Refused{"0.8..0.65", Unit::none, "LOW is greater than HIGH"},
                       Refused{"uniform(4,2)", Unit::none, "LOW is greater than HIGH"},
                       Refused{"triangular(1,5,3)", Unit::none, "MODE is outside LOW..HIGH"},
@@ -95,7 +95,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"normal(10,-1)", Unit::none, "SD must be greater than 0"},
                       Refused{"normal(10)", Unit::none, "normal takes 2 numbers"},
                       Refused{"normal(10,1", Unit::none, "normal( needs its closing bracket"},
-                      Refused{"1.7E38mph", Unit::feet_per_second, "too large: Overflow"}),
+                      Refused{"1.7E38mph", Unit::feet_per_second, "too large: Overflow"},
+                      // A unit or a distribution's name written otherwise than the
+                      // program writes it gets the text meant, another word the
+                      // names there are.
+                      Refused{"100FT", Unit::feet, "'FT' is no unit; did you mean '100ft'?"},
+                      Refused{"30 M", Unit::feet, "'M' is no unit; did you mean '30m'?"},
+                      Refused{"1E3Ft", Unit::feet, "'Ft' is no unit; did you mean '1E3ft'?"},
+                      Refused{"72km/h", Unit::mph, "'km/h' is no unit; did you mean '72kmh'?"},
+                      Refused{"22FT/S", Unit::mph, "'FT/S' is no unit; did you mean '22fps'?"},
+                      Refused{"72km/h", Unit::feet, "'km/h' is no unit of a length (ft, m)"},
+                      Refused{"30KG", Unit::feet, "'KG' is no unit of a length (ft, m)"},
+                      Refused{"100feet", Unit::feet, "'feet' is no unit of a length (ft, m)"},
+                      Refused{".7FT", Unit::none, "'FT' is no unit of a number without a unit"},
+                      Refused{"abc", Unit::feet, "not a number"},
+                      Refused{"Normal(100,1)", Unit::feet, "'Normal' is no distribution; did you mean 'normal(100,1)'?"},
+                      Refused{"normal (100,1)", Unit::feet, "'normal ' is no distribution; did you mean 'normal(100,1)'?"},
+                      Refused{"UNIFORM(1,2)", Unit::feet, "'UNIFORM' is no distribution; did you mean 'uniform(1,2)'?"},
+                      Refused{"gauss(100,1)", Unit::feet, "'gauss' is no distribution (normal, uniform or triangular)"},
+                      Refused{"triangular(1,2,3FT)", Unit::feet, "'FT' is no unit; did you mean '3ft'?"},
+                      Refused{"(1,2)", Unit::feet, "not a number"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(StandardUncertainty, FollowsEachDistribution) {

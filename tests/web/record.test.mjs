@@ -67,6 +67,21 @@ describe('the case record', { concurrency: 3 }, () => {
     await page.context().close();
   });
 
+  // The WebAssembly build works the metric figure out as the terminal
+  // edition does: 560.4375 ft/s is 170.82135 m/s exactly, a tie that goes to
+  // the even digit.
+  it('gives the metric figure of the exact value, a tie to the even digit', async () => {
+    const page = await openPage(shared);
+    await waitForMenu(page);
+    await answer(page, '9');
+    await answer(page, '381.25');
+    await waitForText(page, returnPrompt);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#record-download')]);
+    const text = await readFile(await download.path(), 'utf8');
+    assert.ok(text.includes('Result: speed = 560.4375 F.P.S. (170.8214 m/s)\n'), text);
+    await page.context().close();
+  });
+
   it('keeps the keys typed into the case field from the program', async () => {
     const page = await openPage(shared);
     await waitForMenu(page);

@@ -124,7 +124,8 @@ describe('every calculation through the form', { concurrency: 4 }, () => {
 
 // A value typed into a field, with what the field then says and the state.
 const typed = [
-  { text: '12a', reason: 'not a number', state: 'error' },
+  { text: '12a', reason: "'a' is no unit of a speed (mph, kmh, fps, mps)", state: 'error' },
+  { text: '30MPH', reason: "'MPH' is no unit; did you mean '30mph'?", state: 'error' },
   { text: '1,2', reason: 'not a number', state: 'error' },
   { text: '1E39', reason: 'too large: Overflow', state: 'error' },
   { text: '', reason: '', state: 'editing' },
@@ -175,10 +176,14 @@ describe('a value as it is typed', { concurrency: 3 }, () => {
     await waitForState(page, 'error');
     assert.equal(await page.textContent('#reason-drag'), 'LOW is greater than HIGH');
     await fillForm(page, { rows: { drag: { numbers: ['0', '0'] } }, trials: '0' });
-    assert.equal(await page.textContent('#trials-reason'), 'must be from 1 to 1000000000');
+    assert.equal(await page.textContent('#trials-reason'), 'must be a whole number from 1 to 1000000000');
     await fillForm(page, { trials: '1000' });
     await page.waitForFunction(() => document.getElementById('form-status').textContent.includes("'drag' must not be zero"));
     assert.equal((await state(page)).state, 'error');
+    // A blank after the number is refused, as the command line refuses it.
+    await fillForm(page, { trials: '1000 ' });
+    await page.waitForFunction(() => document.getElementById('trials-reason').textContent !== '');
+    assert.equal(await page.textContent('#trials-reason'), 'must be a whole number from 1 to 1000000000');
     await page.context().close();
   });
 });

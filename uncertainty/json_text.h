@@ -1,0 +1,23 @@
+#pragma once
+// JSON text as every reader of the program's JSON takes it (a batch line, a
+// saved case). The parser alone keeps the last of a key given twice in one
+// object and drops the first without a word, so that a line could be
+// worked out with a value other than the one its reader sees first; such a
+// text is refused here, naming the key and where it stands:
+//   {"inputs": {"drag": ".7", "drag": ".8"}}  key 'drag' is given twice in 'inputs'
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "uncertainty/report_json.h"
+
+namespace korvanex::uncertainty {
+
+inline constexpr std::string_view not_json = "not JSON";
+
+// The text's one JSON value, or why it is refused: not_json, or the first
+// key given twice.
+std::variant<Json, std::string> read_json(std::string_view text);
+
+}  // namespace korvanex::uncertainty
