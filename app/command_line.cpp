@@ -22,6 +22,7 @@ constexpr std::string_view help =
     "Usage: korvanex [--record FILE [--case TEXT]]\n"
     "       korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N] [--seed N]\n"
     "                     [--coverage P] [--threads N] [--svg FILE]\n"
+    "                     [--record FILE [--case TEXT]]\n"
     "       korvanex calc --list [--json] | --batch FILE | CALCULATION --help\n"
     "       korvanex --help | --version\n"
     "A text-mode calculator for traffic-accident reconstruction, on a terminal of\n"
