@@ -381,9 +381,9 @@ TEST_P(OutsideThePcSet, CharactersAreRefusedWithTheBellInEveryLocale) {
     ASSERT_TRUE(session.wait_for_end());
     EXPECT_EQ(session.pane_flag("#{window_bell_flag}"), "1");
     const std::vector<std::string> lines = lines_of(contents(file));
-    ASSERT_GE(lines.size(), 6u) << contents(file);
-    EXPECT_EQ(lines[4], "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? ABC\u00E9D");
-    EXPECT_EQ(lines[5], "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? N");
+    ASSERT_GE(lines.size(), 7u) << contents(file);
+    EXPECT_EQ(lines[5], "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? ABC\u00E9D");
+    EXPECT_EQ(lines[6], "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? N");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, OutsideThePcSet, ::testing::Values("POSIX", "C.UTF-8"),
