@@ -15,28 +15,49 @@ Scale::Scale(double low, double high, double from, double to)
 Ticks round_ticks(double low, double high, int most) {
     if (!(high > low) || !std::isfinite(low) || !std::isfinite(high)) return {{low}, 1};
     const double rough = (high - low) / std::max(most - 1, 1);
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    Ticks ticks;
-    for (const double multiple : {1.0, 2.0, 5.0, 10.0}) {
-        ticks.step = multiple * power;
-        if ((high - low) / ticks.step <= most - 1 + 1e-9) break;
+    const int power = static_cast<int>(std::floor(std::log10(rough)));
+    // A step of `multiple` times ten to `power`, the power kept apart so that
+    // a tick below 1 is a whole number divided by a power of ten, the decimal
+    // itself: -3/10, not -3 × 0.1.
+    const auto times_power = [power](double whole) {
+        return power >= 0 ? whole * std::pow(10.0, power) : whole / std::pow(10.0, -power);
+    };
+    double multiple = 1;
+    for (const double candidate : {1.0, 2.0, 5.0, 10.0}) {
+        multiple = candidate;
+        if ((high - low) / times_power(multiple) <= most - 1 + 1e-9) break;
     }
-    // Counted in whole steps, so that a tick's value is the round number
-    // itself and not a sum of rounded steps.
+    Ticks ticks;
+    ticks.step = times_power(multiple);
     const auto first = static_cast<long long>(std::ceil(low / ticks.step - 1e-9));
     const auto last = static_cast<long long>(std::floor(high / ticks.step + 1e-9));
-    for (long long k = first; k <= last; ++k) ticks.values.push_back(static_cast<double>(k) * ticks.step);
+    for (long long k = first; k <= last; ++k) {
+        const double value = times_power(static_cast<double>(k) * multiple);
+        if (value >= low && value <= high) ticks.values.push_back(value);
+    }
     return ticks;
 }
 
 std::string tick_label(double value, double step) {
-    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+    const int step_power = static_cast<int>(std::floor(std::log10(step) + 1e-9));
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value == 0 ? 0.0 : value);
+    // Very small or very large values with an exponent, as a Real shows
+    // them: "5.5E-15", not sixteen decimals.
+    if (value != 0 && (step_power < -4 || std::abs(value) >= 1e7)) {
+        const int value_power = static_cast<int>(std::floor(std::log10(std::abs(value)) + 1e-9));
+        std::snprintf(buffer, sizeof buffer, "%.*E", std::max(0, value_power - step_power), value);
+        return buffer;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.*f", std::max(0, -step_power), value == 0 ? 0.0 : value);
     std::string label = buffer;
-    // Written as the program writes numbers: ".5", "-.5".
+    // Written as the program writes numbers: "47", ".5", "-.5", "0".
+    if (label.find('.') != std::string::npos) {
+        label.erase(label.find_last_not_of('0') + 1);
+        if (label.ends_with('.')) label.pop_back();
+    }
     if (label.starts_with("0.")) label.erase(0, 1);
     if (label.starts_with("-0.")) label.erase(1, 1);
+    if (label.empty() || label == "-" || label == "-0") label = "0";
     return label;
 }
 
