@@ -4,10 +4,13 @@
 
 #ifdef __EMSCRIPTEN__
 
-#include <cstdio>
 #include <exception>
+#include <string>
+
+#include <emscripten/console.h>
 
 #include "app/startup.h"
+#include "interfaces/task.h"
 #include "web/page_device.h"
 #include "web/page_record.h"
 
@@ -16,26 +19,26 @@ namespace {
 constexpr int exit_internal_fault = 70;
 
 // The record is the page's, for the whole session, over every run.
-int run_in_page(korvanex::PageRecord& record) {
+korvanex::PageRecord record;
+
+korvanex::Task<int> program_in_page(korvanex::PageDevice& page) {
     try {
-        korvanex::PageDevice page;
-        return korvanex::run_program(page, {&record, ""});
+        co_return co_await korvanex::run_program(page, {&record, ""});
     } catch (const std::exception& fault) {
-        std::fprintf(stderr, "korvanex: internal error: %s\n", fault.what());
-        return exit_internal_fault;
+        // The browser's console, without the C library's streams in the module.
+        emscripten_console_error((std::string("korvanex: internal error: ") + fault.what()).c_str());
     }
+    co_return exit_internal_fault;
 }
 
 }  // namespace
 
 // Each run ends with its status on the page, which may start another one, with
-// all of the program's state made afresh.
+// all of the program's state made afresh. The runs go on in the page's
+// events after main has returned.
 int main() {
-    korvanex::PageRecord record;
-    for (;;) {
-        korvanex::show_exit_status(run_in_page(record));
-        korvanex::wait_for_start_again();
-    }
+    korvanex::run_in_page(program_in_page);
+    return 0;
 }
 
 #else
@@ -98,7 +101,7 @@ private:
 int run_on_terminal(korvanex::RecordFile* record, const std::string& case_reference) {
     korvanex::TerminalDevice terminal;
     const LockWaitOnTerminal waiting(record, terminal);
-    return korvanex::run_program(terminal, {record, case_reference});
+    return terminal.run(korvanex::run_program(terminal, {record, case_reference}));
 }
 
 void report_record_failure(const std::optional<korvanex::RecordFile>& record) {

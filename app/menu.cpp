@@ -54,35 +54,39 @@ void clear_to_screen_start(Console& console) {
     blank_lines(console, lines_above_screen);
 }
 
-PassOutcome menu_pass(Console& console, WorkingValues& values, CaseRecord& record) {
+Task<PassOutcome> menu_pass(Console& console, WorkingValues& values, CaseRecord& record) {
     draw_menu(console);
     console.locate(19, 10);
-    values.menu_text = console.ask_text("       ENTER NUMBER CORRESPONDING FORMULA DESIRED", AnswerKind::menu_choice);
+    values.menu_text = co_await console.ask_text("       ENTER NUMBER CORRESPONDING FORMULA DESIRED", AnswerKind::menu_choice);
     if (is_end_answer(values.menu_text)) {
         console.clear_screen();
-        return PassOutcome::end_of_program;
+        co_return PassOutcome::end_of_program;
     }
     values.menu_choice = to_real(values.menu_text, NumberSource::menu, at(0x0001)).value;
     clear_to_screen_start(console);
     // The range is tested before rounding: 12.4 would round to 12.
     if (values.menu_choice < 1_r || values.menu_choice > 12_r) {
         console.print_text("ILLEGAL ENTRY, TRY AGAIN (1 - 12)", Then::end_line);
-        delay_count(console, values, illegal_entry_pause_count);
-        return PassOutcome::next_pass;
+        co_await delay_count(console, values, illegal_entry_pause_count);
+        co_return PassOutcome::next_pass;
     }
     const int item = round_to_integer(values.menu_choice, at(0x0002));
     const Item& chosen = menu_items()[to_index(item - 1)];
     record.begin(item, chosen.name());
     // However the screen ended, the next pass starts from zero.
-    record.end_run(chosen.run(console, values, record));
-    return PassOutcome::next_pass;
+    record.end_run(co_await chosen.run(console, values, record));
+    co_return PassOutcome::next_pass;
 }
 
 }  // namespace
 
-void main_menu(Console& console, WorkingValues& values, CaseRecord& record) {
+Task<> main_menu(Console& console, WorkingValues& values, CaseRecord& record) {
     console.define_soft_key(end_soft_key, end_soft_key_text);
-    while (menu_pass(console, values, record) == PassOutcome::next_pass) reset_values(values);
+    for (;;) {
+        const PassOutcome outcome = co_await menu_pass(console, values, record);
+        if (outcome == PassOutcome::end_of_program) co_return;
+        reset_values(values);
+    }
 }
 
 }  // namespace korvanex

@@ -1,8 +1,8 @@
 #pragma once
 // The main menu: F10 types "END", then pass after pass the menu of the twelve
-// formulas, the selection and the dispatch. Returns when the answer is "END"
-// or "end", with the screen cleared. Each screen run is a calculation of the
-// case record.
+// formulas, the selection and the dispatch, each screen awaited in turn.
+// Returns when the answer is "END" or "end", with the screen cleared. Each
+// screen run is a calculation of the case record.
 
 #include "console/console.h"
 #include "screens/record.h"
@@ -10,6 +10,6 @@
 
 namespace korvanex {
 
-void main_menu(Console& console, WorkingValues& values, CaseRecord& record);
+Task<> main_menu(Console& console, WorkingValues& values, CaseRecord& record);
 
 }  // namespace korvanex

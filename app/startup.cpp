@@ -50,48 +50,48 @@ void break_program(Console& console) {
     end_program(console);
 }
 
-void start_up(Console& console, WorkingValues& values, CaseRecord& record) {
+Task<> start_up(Console& console, WorkingValues& values, CaseRecord& record) {
     console.soft_key_line_off();
     console.set_color(colors::screen);
-    title_screen(console, values);
-    main_menu(console, values, record);
+    co_await title_screen(console, values);
+    co_await main_menu(console, values, record);
 }
 
 }  // namespace
 
-int run_program(Device& device, const RecordSettings& settings) {
+Task<int> run_program(Device& device, RecordSettings settings) {
     Console console(device);
     WorkingValues values;
     CaseRecord record(settings);
     // Without a record the answers need not be told to anyone.
     if (settings.sink != nullptr) console.observe_answers(&record);
     try {
-        start_up(console, values, record);
+        co_await start_up(console, values, record);
     } catch (const RuntimeError& error) {
         record.end_program(error.report());
         report_fatal_error(console, error);
         // A run that ends on a failed operation must not look like a success.
-        return exit_fatal_error;
+        co_return exit_fatal_error;
     } catch (const BreakKeyPressed&) {
         record.end_program("broken off by the break key");
         break_program(console);
-        return exit_normal;
+        co_return exit_normal;
     } catch (const EndedBySignal& ended) {
         // The front end gives the terminal back and ends by the same signal.
         record.end_program("ended by signal " + ended.name);
         throw;
     }
     end_program(console);
-    return exit_normal;
+    co_return exit_normal;
 }
 
-void title_screen(Console& console, WorkingValues& values) {
+Task<> title_screen(Console& console, WorkingValues& values) {
     for (const TitleText& title : placed_title_texts) {
         console.locate(title.row, title.column);
         console.print_text(title.text, Then::end_line);
     }
     console.print_text(notice_second_line, Then::end_line);
-    delay_count(console, values, title_pause_count);
+    co_await delay_count(console, values, title_pause_count);
     console.clear_screen();
 }
 

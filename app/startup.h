@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "interfaces/device.h"
+#include "interfaces/task.h"
 #include "screens/record.h"
 #include "screens/working_values.h"
 
@@ -13,11 +14,11 @@ namespace korvanex {
 inline constexpr int exit_normal = 0;
 inline constexpr int exit_fatal_error = 1;
 
-// Runs the whole program on a device and returns the exit status. A signal
-// that ends the program (EndedBySignal, from the device) passes through once
-// the record has its entry.
-int run_program(Device& device, const RecordSettings& record = {});
+// The whole program on a device, to be started and resumed by it: its
+// result is the exit status. A signal that ends the program (EndedBySignal,
+// from the device) passes through once the record has its entry.
+Task<int> run_program(Device& device, RecordSettings record = {});
 
-void title_screen(Console& console, WorkingValues& values);
+Task<> title_screen(Console& console, WorkingValues& values);
 
 }  // namespace korvanex

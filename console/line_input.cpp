@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "numbers/answer.h"
 
@@ -236,16 +237,21 @@ std::optional<Real> number_answer(std::string_view line) { return convert_number
 
 }  // namespace
 
-template <typename Convert>
-auto LineInput::ask_until_accepted(std::string_view prompt, Convert convert, std::string& typed) {
+template <typename Answer>
+Task<Answer> LineInput::ask_until_accepted(std::string_view prompt, std::optional<Answer> (*convert)(std::string_view),
+                                           std::string& typed) {
     for (;;) {
         screen_.write_text(prompt);
         screen_.write_text("? ");
-        typed = read_line();
+        typed = co_await read_line();
         screen_.new_line();
+        bool overflowed = false;
         try {
-            if (auto answer = convert(typed)) return *answer;
+            if (std::optional<Answer> answer = convert(typed)) co_return std::move(*answer);
         } catch (const RuntimeError&) {
+            overflowed = true;
+        }
+        if (overflowed) {
             // Whatever failed, the user is told the number was too large.
             screen_.write_text(error_message(ErrorCode::overflow));
             screen_.new_line();
@@ -255,34 +261,34 @@ auto LineInput::ask_until_accepted(std::string_view prompt, Convert convert, std
     }
 }
 
-Real LineInput::ask_number(std::string_view prompt) {
+Task<Real> LineInput::ask_number(std::string_view prompt) {
     const std::string question = question_of(prompt);
     device_.asking(AnswerKind::number);
     std::string typed;
-    const Real value = ask_until_accepted(prompt, number_answer, typed);
+    const Real value = co_await ask_until_accepted(prompt, number_answer, typed);
     if (observer_ != nullptr) observer_->answered_number(question, without_surrounding_blanks(typed), value);
-    return value;
+    co_return value;
 }
 
-std::string LineInput::ask_text(std::string_view prompt, AnswerKind kind) {
+Task<std::string> LineInput::ask_text(std::string_view prompt, AnswerKind kind) {
     const std::string question = question_of(prompt);
     device_.asking(kind);
     std::string typed;
-    std::string answer = ask_until_accepted(prompt, convert_text_answer, typed);
+    std::string answer = co_await ask_until_accepted(prompt, convert_text_answer, typed);
     if (observer_ != nullptr) observer_->answered_text(question, answer);
-    return answer;
+    co_return answer;
 }
 
-Real LineInput::pause_for_number(std::string_view prompt) {
+Task<Real> LineInput::pause_for_number(std::string_view prompt) {
     device_.asking(AnswerKind::number);
     std::string typed;
-    return ask_until_accepted(prompt, number_answer, typed);
+    co_return co_await ask_until_accepted(prompt, number_answer, typed);
 }
 
-std::string LineInput::pause_for_text(std::string_view prompt) {
+Task<std::string> LineInput::pause_for_text(std::string_view prompt) {
     device_.asking(AnswerKind::text);
     std::string typed;
-    return ask_until_accepted(prompt, convert_text_answer, typed);
+    co_return co_await ask_until_accepted(prompt, convert_text_answer, typed);
 }
 
 // A question may be printed before its prompt ("... IF 120.5 )" and an
@@ -304,39 +310,39 @@ void LineInput::define_soft_key(int number, std::string_view text) {
     screen_.blank_soft_key_line();
 }
 
-std::string LineInput::read_line() {
+Task<std::string> LineInput::read_line() {
     AnswerLine line(screen_);
     for (;;) {
         screen_.show_cursor(line.insert_mode() ? CursorShape::half_block : CursorShape::underline);
-        const Key key = next_key();
+        const Key key = co_await next_key();
         screen_.hide_cursor();
         const std::optional<std::uint8_t> code = code_of(key);
         switch (code ? line.apply(*code) : Outcome::refused) {
             case Outcome::handled: break;
             case Outcome::refused: beep(); break;
-            case Outcome::entered: return line.text();
+            case Outcome::entered: co_return line.text();
             case Outcome::broken: throw BreakKeyPressed{};
         }
     }
 }
 
-Key LineInput::next_key() {
+Task<Key> LineInput::next_key() {
     for (;;) {
         if (device_.take_break()) {
             pending_soft_key_text_.clear();  // the break cancels a soft key half typed
-            return Key::character(code::break_character);
+            co_return Key::character(code::break_character);
         }
-        if (!pending_soft_key_text_.empty()) return take_pending_character();
+        if (!pending_soft_key_text_.empty()) co_return take_pending_character();
         device_.present(screen_);
-        const std::optional<Key> key = device_.wait_for_key();
+        const std::optional<Key> key = co_await device_.key();
         if (!key) continue;
         const int function_key = key->extended ? function_key_number(key->extended_key) : 0;
         if (function_key != 0 && !soft_key_texts_[static_cast<std::size_t>(function_key - 1)].empty()) {
             // The definition in force now is typed, even if it changes later.
             pending_soft_key_text_ = soft_key_texts_[static_cast<std::size_t>(function_key - 1)];
-            return take_pending_character();
+            co_return take_pending_character();
         }
-        return *key;
+        co_return *key;
     }
 }
 

@@ -6,11 +6,13 @@
 #include <array>
 #include <cstddef>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "interfaces/device.h"
 #include "interfaces/key.h"
+#include "interfaces/task.h"
 #include "console/screen.h"
 #include "numbers/real.h"
 
@@ -39,18 +41,20 @@ public:
 
     LineInput(Screen& screen, Device& device) : screen_(screen), device_(device) {}
 
-    Real ask_number(std::string_view prompt);
+    // Each question is awaited where it is asked, and its prompt must last
+    // until the answer comes (a literal, or a text of the same expression).
+    Task<Real> ask_number(std::string_view prompt);
     // The kind tells the device what the text is for; the conversion is the same.
-    std::string ask_text(std::string_view prompt, AnswerKind kind = AnswerKind::text);
+    Task<std::string> ask_text(std::string_view prompt, AnswerKind kind = AnswerKind::text);
     // A question that only waits for Enter before the screen goes on: asked
     // and read as any other, but no observer is told of it.
-    Real pause_for_number(std::string_view prompt);
-    std::string pause_for_text(std::string_view prompt);
+    Task<Real> pause_for_number(std::string_view prompt);
+    Task<std::string> pause_for_text(std::string_view prompt);
     // A number outside 1..10 raises "Illegal function call".
     void define_soft_key(int number, std::string_view text);
 
-    std::string read_line();
-    Key next_key();
+    Task<std::string> read_line();
+    Task<Key> next_key();
     void beep();
 
     Device& device() const { return device_; }
@@ -61,8 +65,9 @@ private:
     Key take_pending_character();
     std::string question_of(std::string_view prompt) const;
     // The answer line as accepted, with the line that was typed.
-    template <typename Convert>
-    auto ask_until_accepted(std::string_view prompt, Convert convert, std::string& typed);
+    template <typename Answer>
+    Task<Answer> ask_until_accepted(std::string_view prompt, std::optional<Answer> (*convert)(std::string_view),
+                                    std::string& typed);
 
     Screen& screen_;
     Device& device_;

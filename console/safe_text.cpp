@@ -1,10 +1,10 @@
 #include "console/safe_text.h"
 
 #include <array>
-#include <cstdio>
 
 #include "console/pc_glyphs.h"
 #include "console/utf8.h"
+#include "numbers/display.h"
 
 namespace korvanex {
 
@@ -30,17 +30,7 @@ constexpr char32_t delete_picture = 0x2421;
 constexpr std::uint8_t delete_code = 0x7F;
 constexpr std::uint8_t first_printable = 0x20;
 
-std::string code_point_name(char32_t character) {
-    std::array<char, 16> name{};
-    std::snprintf(name.data(), name.size(), "U+%04X", static_cast<unsigned>(character));
-    return name.data();
-}
-
-std::string escape(const char* format, unsigned value) {
-    std::array<char, 16> text{};
-    std::snprintf(text.data(), text.size(), format, value);
-    return text.data();
-}
+std::string code_point_name(char32_t character) { return "U+" + hexadecimal_digits(character, 4); }
 
 }  // namespace
 
@@ -93,14 +83,14 @@ std::string quoted(std::string_view text, char quote) {
     while (!text.empty()) {
         const Utf8Decoded decoded = decode_utf8(text);
         if (decoded.result != Utf8Result::character) {
-            out += escape("\\x%02X", static_cast<unsigned char>(text.front()));
+            out += "\\x" + hexadecimal_digits(static_cast<unsigned char>(text.front()), 2);
             text.remove_prefix(1);
             continue;
         }
         const char32_t character = decoded.character;
         if (character == static_cast<char32_t>(quote) || character == U'\\') out += '\\';
         if (is_line_or_direction_control(character))
-            out += escape(character < 0x80 ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(character));
+            out += (character < 0x80 ? "\\x" : "\\u") + hexadecimal_digits(character, character < 0x80 ? 2 : 4);
         else
             out += text.substr(0, decoded.length);
         text.remove_prefix(decoded.length);

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cstdio>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "numbers/checked.h"
+#include "numbers/limbs.h"
 #include "numbers/wide.h"
 
 namespace korvanex {
@@ -333,6 +336,83 @@ int round_half_to_even(std::string& digits, int count) {
     return 1;
 }
 
+// The exact decimal digits of a finite double, which has finitely many:
+// m·2^e has at most as many digits after the point as e is below zero. The
+// value is the digits with the point after `before_point` of them (which
+// may be zero or less: leading zeros after the point).
+struct ExactDecimal {
+    bool negative = false;
+    std::string digits;
+    int before_point = 0;
+};
+
+using limbs::Limbs;
+using limbs::divide_by_ten;
+using limbs::is_zero;
+using limbs::multiply_add;
+
+// The bits of n from `bit` up, which are few, taken out of it.
+std::uint32_t take_bits_from(Limbs& n, int bit) {
+    const std::size_t limb = to_index(bit / 32);
+    const int shift = bit % 32;
+    std::uint64_t above = 0;
+    for (std::size_t at = n.size(); at > limb; --at) above = above << 32 | n[at - 1];
+    n.resize(std::min(n.size(), limb + 1));
+    if (limb < n.size()) n[limb] &= shift == 0 ? 0 : (std::uint32_t{1} << shift) - 1;
+    return static_cast<std::uint32_t>(above >> shift);
+}
+
+ExactDecimal exact_decimal(double value) {
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    // |value| = significand · 2^exponent, with a whole significand of 53 bits.
+    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    exponent -= 53;
+    ExactDecimal decimal;
+    decimal.negative = std::signbit(value);
+    const int point = std::max(-exponent, 0);  // the bits below the point
+    Limbs bits = {static_cast<std::uint32_t>(significand), static_cast<std::uint32_t>(significand >> 32)};
+    for (int doubling = 0; doubling < exponent; ++doubling) multiply_add(bits, 2, 0);
+    // The whole part, bit by bit above the point, then digit by digit.
+    Limbs whole;
+    for (int bit = static_cast<int>(bits.size()) * 32 - 1; bit >= point; --bit) {
+        multiply_add(whole, 2, (bits[to_index(bit / 32)] >> (bit % 32)) & 1);
+    }
+    take_bits_from(bits, point);
+    while (!is_zero(whole)) decimal.digits.push_back(static_cast<char>('0' + divide_by_ten(whole)));
+    std::reverse(decimal.digits.begin(), decimal.digits.end());
+    decimal.before_point = static_cast<int>(decimal.digits.size());
+    // Each digit after the point: the bits that ten times the rest puts above it.
+    while (!is_zero(bits)) {
+        multiply_add(bits, 10, 0);
+        decimal.digits.push_back(static_cast<char>('0' + take_bits_from(bits, point)));
+    }
+    // Leading zeros of a value below 1 move the point instead.
+    const std::size_t first = std::min(decimal.digits.find_first_not_of('0'), decimal.digits.size());
+    decimal.before_point -= static_cast<int>(first);
+    decimal.digits.erase(0, first);
+    return decimal;
+}
+
+// The exact digits rounded, ties to even, so that `kept` of them remain (none
+// when the value is below half of the last place kept); a carry moves the point.
+void round_to(ExactDecimal& decimal, int kept) {
+    if (kept > 0) {
+        decimal.before_point += round_half_to_even(decimal.digits, kept);
+        return;
+    }
+    const bool above_half = kept == 0 && !decimal.digits.empty() &&
+                            (decimal.digits[0] > '5' ||
+                             (decimal.digits[0] == '5' && decimal.digits.find_first_not_of('0', 1) != std::string::npos));
+    decimal.digits = above_half ? "1" : "";
+    if (above_half) ++decimal.before_point;
+}
+
+std::string laid_out(ExactDecimal decimal) {
+    if (decimal.digits.find_first_not_of('0') == std::string::npos) return "0";
+    return plain_layout(decimal.negative, std::move(decimal.digits), decimal.before_point);
+}
+
 }  // namespace
 
 std::string real_to_text(Real x) {
@@ -354,16 +434,27 @@ std::string shown_number(Real x) {
 
 std::string plain_decimal(double value, int significant_digits) {
     if (value == 0) return "0";
-    // printf's conversion is exact in the C libraries of both editions.
-    std::array<char, 64> buffer{};
-    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*e", significant_digits - 1, value);
-    const std::string_view scientific(buffer.data(), checked_cast<std::size_t>(length));
-    const bool negative = scientific.front() == '-';
-    const std::size_t e = scientific.find('e');
+    ExactDecimal decimal = exact_decimal(value);
+    round_to(decimal, significant_digits);
+    return laid_out(std::move(decimal));
+}
+
+std::string hexadecimal_digits(std::uint32_t value, std::size_t width) {
     std::string digits;
-    for (const char c : scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
-        if (c != '.') digits.push_back(c);
-    return plain_layout(negative, std::move(digits), std::stoi(std::string(scientific.substr(e + 1))) + 1);
+    for (; value != 0 || digits.size() < width; value >>= 4) digits.insert(digits.begin(), "0123456789ABCDEF"[value & 0xF]);
+    return digits;
+}
+
+std::string fixed_decimal(double value, int decimals) {
+    ExactDecimal decimal = exact_decimal(value);
+    round_to(decimal, decimal.before_point + decimals);
+    // The sign stays on whatever rounds to zero, as printf keeps it.
+    decimal.negative = false;
+    std::string text = (std::signbit(value) ? "-" : "") + laid_out(std::move(decimal));
+    const std::size_t point = text.find('.');
+    const int shown = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    if (decimals > 0) text.append(point == std::string::npos ? "." : "").append(to_index(decimals - shown), '0');
+    return text;
 }
 
 std::string plain_decimal_product(Real x, DecimalFactor factor, int significant_digits) {

@@ -2,6 +2,7 @@
 // The display text of a Real: a sign position (blank or "-") and at most seven
 // significant digits, in fixed form or with a two-digit exponent.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,13 @@ std::string shown_number(Real x);
 // value) and written without an exponent or trailing zeros: "57.08204",
 // "0.1524", "19868480".
 std::string plain_decimal(double value, int significant_digits);
+
+// A double rounded to `decimals` digits after the point (ties to even on its
+// exact value) and written with all of them: "12.50", "-0.03", "7".
+std::string fixed_decimal(double value, int decimals);
+
+// Upper-case hexadecimal digits, at least `width` of them: "0008", "1F600".
+std::string hexadecimal_digits(std::uint32_t value, std::size_t width);
 
 // A decimal number as `digits` × 10^-`places`: 0.3048 is {3048, 4}.
 struct DecimalFactor {

@@ -1,7 +1,6 @@
 #include "numbers/errors.h"
 
-#include <array>
-#include <cstdio>
+#include "numbers/display.h"
 
 namespace korvanex {
 
@@ -17,9 +16,8 @@ std::string_view error_message(ErrorCode code) {
 const char* RuntimeError::what() const noexcept { return error_message(code_).data(); }
 
 std::string RuntimeError::report() const {
-    std::array<char, 16> address{};
-    std::snprintf(address.data(), address.size(), "%04X:%04X", unsigned{location_.unit}, unsigned{location_.place});
-    return std::string(error_message(code_)) + " at address " + address.data();
+    return std::string(error_message(code_)) + " at address " + hexadecimal_digits(location_.unit, 4) + ":" +
+           hexadecimal_digits(location_.place, 4);
 }
 
 void raise_error(ErrorCode code, ErrorLocation location) { throw RuntimeError(code, location); }

@@ -1,5 +1,6 @@
 #include "platform/scripted_device.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace korvanex {
@@ -76,7 +77,19 @@ void ScriptedDevice::present(const Screen& screen) {
     snapshots_.push_back(Snapshot::of(screen));
 }
 
-std::optional<Key> ScriptedDevice::wait_for_key() {
+void ScriptedDevice::resume_from_script() {
+    switch (awaited()) {
+        case Awaited::key: resume_with_key(next_key_of_script()); return;
+        case Awaited::pause:
+            sleep(pause_length());
+            resume_after_pause();
+            return;
+        case Awaited::nothing: break;
+    }
+    throw std::logic_error("the program neither waits nor has ended");
+}
+
+std::optional<Key> ScriptedDevice::next_key_of_script() {
     // A break meant for a pause stays armed while the program reads the keys
     // that follow it in the script.
     while (!script_.empty() && script_.front().step == Step::break_in_pause) {

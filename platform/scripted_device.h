@@ -1,7 +1,9 @@
 #pragma once
 // The scripted test double: keys from a script, a virtual clock that records
 // every pause without taking time, a bell that counts, and a snapshot of the
-// grid each time the console presents it.
+// grid each time the console presents it. run() starts a step of the program
+// (a question, a screen, the whole program) and resumes it from the script
+// at each of its waits.
 
 #include <array>
 #include <chrono>
@@ -14,6 +16,7 @@
 
 #include "interfaces/device.h"
 #include "interfaces/key.h"
+#include "interfaces/task.h"
 #include "console/screen.h"
 
 namespace korvanex {
@@ -39,8 +42,10 @@ private:
     static std::size_t index(int from_one) { return static_cast<std::size_t>(from_one - 1); }
 };
 
-// Thrown by wait_for_key when the script has no more keys: a test's run ends
-// there, with the last snapshot showing the screen that waits for the key.
+// Thrown by run() when the program waits for a key the script lacks: the
+// run ends there, with the last snapshot showing the screen that waits for
+// the key, and the program's coroutines are destroyed without being resumed
+// again, as a page closed in the middle of a question leaves them.
 struct ScriptEnded : std::exception {
     const char* what() const noexcept override { return "the key script has ended"; }
 };
@@ -68,13 +73,27 @@ public:
     // Keeps only the last snapshot, for long runs.
     void keep_only_last_snapshot(bool only_last) { only_last_ = only_last; }
 
+    // Runs the step to its end, resuming it at each wait, and gives its
+    // result, or throws what it threw; ScriptEnded when a key is missing.
+    template <typename T>
+    T run(Task<T> step) {
+        step.start();
+        while (!step.done()) resume_from_script();
+        return step.result();
+    }
+
     void present(const Screen& screen) override;
-    std::optional<Key> wait_for_key() override;
-    void sleep(std::chrono::microseconds duration) override;
     void beep() override { ++beeps_; }
     bool take_break() override;
 
+protected:
+    // Each pause of the program, which takes no time here.
+    virtual void sleep(std::chrono::microseconds duration);
+
 private:
+    void resume_from_script();
+    std::optional<Key> next_key_of_script();
+
     enum class Step { key, break_key, break_in_pause };
     struct Entry {
         Step step;

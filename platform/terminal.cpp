@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -128,9 +129,12 @@ public:
     CursesTerminal& operator=(const CursesTerminal&) = delete;
 
     void present(const Screen& screen);
-    std::optional<Key> wait_for_key();
+    // One turn of the loop while the program waits for a key: the key, or
+    // the wait's end without one (a break), or nothing yet.
+    std::optional<std::optional<Key>> key_turn();
+    // One turn while it pauses: true once the pause is over.
+    bool pause_turn(Clock::duration& remaining);
     bool take_break();
-    void sleep(std::chrono::microseconds duration);
     void bell() { ::beep(); }
     bool wait_for_lock(std::string_view path, Clock::duration waited);
     void lock_wait_ended() noexcept;
@@ -494,44 +498,42 @@ bool CursesTerminal::take_break() {
     return by_signal || by_key;
 }
 
-std::optional<Key> CursesTerminal::wait_for_key() {
-    for (;;) {
-        take_waiting_input();
-        if (take_signal_events() || type_ahead_->break_pending()) return std::nullopt;
-        if (!window_fits()) {
-            // Keys wait typed ahead until the grid can be seen again.
-            wait_until_readable(nullptr);
-            continue;
-        }
-        const auto now = Clock::now();
-        const TypeAhead::Next next = type_ahead_->next(now);
-        if (next.key) return next.key;
-        if (!next.decided_by) {
-            wait_until_readable(nullptr);
-            continue;
-        }
-        const timespec until_decided = timespec_of(std::max(*next.decided_by - now, Clock::duration::zero()));
-        wait_until_readable(&until_decided);
+std::optional<std::optional<Key>> CursesTerminal::key_turn() {
+    take_waiting_input();
+    if (take_signal_events() || type_ahead_->break_pending()) return std::optional<Key>();
+    if (!window_fits()) {
+        // Keys wait typed ahead until the grid can be seen again.
+        wait_until_readable(nullptr);
+        return std::nullopt;
     }
+    const auto now = Clock::now();
+    const TypeAhead::Next next = type_ahead_->next(now);
+    if (next.key) return next.key;
+    if (!next.decided_by) {
+        wait_until_readable(nullptr);
+        return std::nullopt;
+    }
+    const timespec until_decided = timespec_of(std::max(*next.decided_by - now, Clock::duration::zero()));
+    wait_until_readable(&until_decided);
+    return std::nullopt;
 }
 
-void CursesTerminal::sleep(std::chrono::microseconds duration) {
+bool CursesTerminal::pause_turn(Clock::duration& remaining) {
     // Keys typed meanwhile are read into the type-ahead as they come, and a
     // break among them is noted at once. The pause stands still while the
     // window is too small to show the grid.
-    auto remaining = std::chrono::duration_cast<Clock::duration>(duration);
-    while (remaining.count() > 0) {
-        take_waiting_input();
-        take_signal_events();
-        if (!window_fits()) {
-            wait_until_readable(nullptr);
-            continue;
-        }
-        const auto started = Clock::now();
-        const timespec timeout = timespec_of(remaining);
-        wait_until_readable(&timeout);
-        remaining -= Clock::now() - started;
+    if (remaining.count() <= 0) return true;
+    take_waiting_input();
+    take_signal_events();
+    if (!window_fits()) {
+        wait_until_readable(nullptr);
+        return false;
     }
+    const auto started = Clock::now();
+    const timespec timeout = timespec_of(remaining);
+    wait_until_readable(&timeout);
+    remaining -= Clock::now() - started;
+    return remaining.count() <= 0;
 }
 
 bool CursesTerminal::wait_for_lock(std::string_view path, Clock::duration waited) {
@@ -587,9 +589,36 @@ TerminalDevice::~TerminalDevice() = default;
 
 void TerminalDevice::present(const Screen& screen) { terminal_->present(screen); }
 
-std::optional<Key> TerminalDevice::wait_for_key() { return terminal_->wait_for_key(); }
+int TerminalDevice::run(Task<int> program) {
+    program.start();
+    while (!program.done()) {
+        try {
+            resume_when_due();
+        } catch (const EndedBySignal&) {
+            // A signal that ends the program comes in a wait: the program
+            // itself unwinds from there, writing the record's entry.
+            resume_with_failure(std::current_exception());
+        }
+    }
+    return program.result();
+}
 
-void TerminalDevice::sleep(std::chrono::microseconds duration) { terminal_->sleep(duration); }
+void TerminalDevice::waiting() {
+    if (awaited() == Awaited::pause) pause_left_ = pause_length();
+}
+
+void TerminalDevice::resume_when_due() {
+    switch (awaited()) {
+        case Awaited::key:
+            if (const std::optional<std::optional<Key>> key = terminal_->key_turn()) resume_with_key(*key);
+            return;
+        case Awaited::pause:
+            if (terminal_->pause_turn(pause_left_)) resume_after_pause();
+            return;
+        case Awaited::nothing: break;
+    }
+    throw std::logic_error("the program neither waits nor has ended");
+}
 
 bool TerminalDevice::take_break() { return terminal_->take_break(); }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The Device on a real terminal, through ncursesw: the grid shown in the
 // terminal's cells and colours, the keyboard read with its keys mapped to the
-// PC's, the break key from Ctrl-C, pauses that really wait, the bell.
+// PC's, the break key from Ctrl-C, pauses that really wait, the bell. Its
+// loop runs the program, resuming it as each key, or each pause's end, comes.
 // Constructing it takes over the terminal; destroying it gives the terminal
 // back and leaves the last screen readable on it. Job control gives it back
 // and takes it again; a signal that ends the program is thrown from a wait
-// as EndedBySignal. It also waits for the record file's lock, and for a
-// record device that takes no more for now, with the keyboard and the signals
-// watched all the while.
+// into the program as EndedBySignal. It also waits for the record file's
+// lock, and for a record device that takes no more for now, with the
+// keyboard and the signals watched all the while.
 
 #include <chrono>
 #include <memory>
@@ -34,9 +35,10 @@ public:
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
+    // Runs the program until it ends, and gives its exit status.
+    int run(Task<int> program);
+
     void present(const Screen& screen) override;
-    std::optional<Key> wait_for_key() override;
-    void sleep(std::chrono::microseconds duration) override;
     void beep() override;
     bool take_break() override;
 
@@ -45,7 +47,11 @@ public:
     void lock_wait_ended() noexcept override;
 
 private:
+    void waiting() override;
+    void resume_when_due();
+
     std::unique_ptr<CursesTerminal> terminal_;
+    std::chrono::steady_clock::duration pause_left_{};
 };
 
 }  // namespace korvanex

@@ -6,6 +6,6 @@
 
 namespace korvanex {
 
-ScreenEnding collision_energy_screen(Console& console, WorkingValues& values, CaseRecord& record);
+Task<ScreenEnding> collision_energy_screen(Console& console, WorkingValues& values, CaseRecord& record);
 
 }  // namespace korvanex

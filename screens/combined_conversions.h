@@ -6,8 +6,8 @@
 
 namespace korvanex {
 
-ScreenEnding combined_speed_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
-ScreenEnding mph_to_fps_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
-ScreenEnding fps_to_mph_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
+Task<ScreenEnding> combined_speed_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
+Task<ScreenEnding> mph_to_fps_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
+Task<ScreenEnding> fps_to_mph_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
 
 }  // namespace korvanex

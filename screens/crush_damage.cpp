@@ -55,16 +55,16 @@ void print_weight_class(Console& console, std::string_view emphasised, std::stri
     console.print_text(rest, Then::end_line);
 }
 
-void show_introduction(Console& console, WorkingValues& values) {
+Task<> show_introduction(Console& console, WorkingValues& values) {
     console.clear_screen();
     console.print_text("SPEED BY ENERGY - DETERMINED BY AMOUNT OF DAMAGE", Then::end_line);
     blank_lines(console, 2);
     console.print_text("AFTER DETERMINING THE AMOUNT OF 'CRUSH' BY MEASUREMENT", Then::end_line);
     console.print_text("HIT <ENTER> TO CALL 'VEHICLE ENERGY FACTORS'", Then::end_line);
-    values.pause_answer = console.pause_for_number("");
+    values.pause_answer = co_await console.pause_for_number("");
 }
 
-void show_heavy_auto_factors(Console& console, WorkingValues& values) {
+Task<> show_heavy_auto_factors(Console& console, WorkingValues& values) {
     console.clear_screen();
     console.locate(2, 28);
     console.print_text("VEHICLE ENERGY FACTORS", Then::end_line);
@@ -77,24 +77,24 @@ void show_heavy_auto_factors(Console& console, WorkingValues& values) {
     blank_lines(console, 2);
     console.print_text(indented(6, "(ENERGY FACTORS FOR AUTOS *LESS* THAN 3000 LBS ON NEXT FUNCTION"), Then::end_line);
     console.blank_line();
-    values.pause_answer = console.pause_for_number(indented(23, "HIT <ENTER> TO CONTINUE "));
+    values.pause_answer = co_await console.pause_for_number(indented(23, "HIT <ENTER> TO CONTINUE "));
 }
 
-void show_light_auto_factors(Console& console, WorkingValues& values) {
+Task<> show_light_auto_factors(Console& console, WorkingValues& values) {
     console.clear_screen();
     console.locate(2, 20);
     print_weight_class(console, "*LESS* ", "THAN 3000 LBS.");
     blank_lines(console, 2);
     print_table(console, light_auto_factors);
     blank_lines(console, 2);
-    values.pause_answer = console.pause_for_number(indented(26, "HIT <ENTER> TO CONTINUE "));
+    values.pause_answer = co_await console.pause_for_number(indented(26, "HIT <ENTER> TO CONTINUE "));
 }
 
 // A rear or side collision takes the factor reduced by a quarter; it stands
 // in for the factor the weight page would otherwise ask for.
-void rear_or_side_step(Console& console, WorkingValues& values, CaseRecord& record) {
+Task<> rear_or_side_step(Console& console, WorkingValues& values, CaseRecord& record) {
     console.blank_line();
-    const Real table_factor = console.ask_number("ENTER 'ENERGY FACTOR' ");
+    const Real table_factor = co_await console.ask_number("ENTER 'ENERGY FACTOR' ");
     const auto& reduced_energy_factor = formulas::reduced_energy_factor();
     const formulas::Worked worked = reduced_energy_factor.work({table_factor});
     values.energy_factor = worked[reduced_energy_factor.reduced];
@@ -102,15 +102,15 @@ void rear_or_side_step(Console& console, WorkingValues& values, CaseRecord& reco
 }
 
 // True when the rear-or-side step has given the energy factor.
-bool ask_kind_of_collision(Console& console, WorkingValues& values, CaseRecord& record) {
+Task<bool> ask_kind_of_collision(Console& console, WorkingValues& values, CaseRecord& record) {
     console.clear_screen();
     console.locate(5, 10);
     console.print_text("WAS COLLISION REAR OR SIDE COLLISION? ", Then::stay_on_line);
     // The prompt is not moved to a new row: it wraps, "(YES) OR (NO)" on row 6.
-    values.rear_side_answer = console.ask_text(indented(52, "(YES) OR (NO)  "));
-    if (values.rear_side_answer != "YES") return false;
-    rear_or_side_step(console, values, record);
-    return true;
+    values.rear_side_answer = co_await console.ask_text(indented(52, "(YES) OR (NO)  "));
+    if (values.rear_side_answer != "YES") co_return false;
+    co_await rear_or_side_step(console, values, record);
+    co_return true;
 }
 
 void show_speed_range(Console& console, const WorkingValues& values) {
@@ -124,26 +124,26 @@ void show_speed_range(Console& console, const WorkingValues& values) {
 
 }  // namespace
 
-ScreenEnding crush_damage_screen(Console& console, WorkingValues& values, CaseRecord& record) {
+Task<ScreenEnding> crush_damage_screen(Console& console, WorkingValues& values, CaseRecord& record) {
     const auto& damage_speed = formulas::damage_speed();
     // Runs again, without a reset, until the answer is exactly 1; each pass
     // is a calculation of its own in the record.
     for (;;) {
         record.begin_again();
-        show_introduction(console, values);
-        show_heavy_auto_factors(console, values);
-        show_light_auto_factors(console, values);
-        const bool factor_given = ask_kind_of_collision(console, values, record);
+        co_await show_introduction(console, values);
+        co_await show_heavy_auto_factors(console, values);
+        co_await show_light_auto_factors(console, values);
+        const bool factor_given = co_await ask_kind_of_collision(console, values, record);
         console.clear_screen();
         console.locate(5, 10);
-        values.vehicle_weight = console.ask_number("WHAT IS THE WEIGHT OF THE VEHICLE ");
-        if (damage_speed.refuses(damage_speed.weight, values.vehicle_weight)) return abort_to_menu();
+        values.vehicle_weight = co_await console.ask_number("WHAT IS THE WEIGHT OF THE VEHICLE ");
+        if (damage_speed.refuses(damage_speed.weight, values.vehicle_weight)) co_return abort_to_menu();
         if (factor_given) {
             // The result keeps its rows: go on where the factor's answer would have ended.
             console.locate(8, 1);
         } else {
             console.locate(7, 18);
-            values.energy_factor = console.ask_number("WHAT IS THE ENERGY FACTOR ");
+            values.energy_factor = co_await console.ask_number("WHAT IS THE ENERGY FACTOR ");
         }
         const formulas::Worked worked = damage_speed.work({values.vehicle_weight, values.energy_factor});
         values.speed = worked[damage_speed.speed];
@@ -156,8 +156,8 @@ ScreenEnding crush_damage_screen(Console& console, WorkingValues& values, CaseRe
         write_record_entry(console, record);
         blank_lines(console, 2);
         console.print_text("TO RUN AGAIN HIT <ENTER>", Then::end_line);
-        values.run_again_answer = console.ask_number("TO RETURN TO MENU, TYPE '1' ");
-        if (values.run_again_answer == 1_r) return ScreenEnding::after_result;
+        values.run_again_answer = co_await console.ask_number("TO RETURN TO MENU, TYPE '1' ");
+        if (values.run_again_answer == 1_r) co_return ScreenEnding::after_result;
     }
 }
 

@@ -6,6 +6,6 @@
 
 namespace korvanex {
 
-ScreenEnding crush_damage_screen(Console& console, WorkingValues& values, CaseRecord& record);
+Task<ScreenEnding> crush_damage_screen(Console& console, WorkingValues& values, CaseRecord& record);
 
 }  // namespace korvanex

@@ -5,7 +5,7 @@
 
 namespace korvanex {
 
-ScreenEnding flip_vault_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
-ScreenEnding fall_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
+Task<ScreenEnding> flip_vault_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
+Task<ScreenEnding> fall_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
 
 }  // namespace korvanex

@@ -59,7 +59,7 @@ static_assert(all_complete(), "every menu item needs its line and, where it has 
 
 }  // namespace
 
-ScreenEnding Item::run(Console& console, WorkingValues& values, CaseRecord& record) const {
+Task<ScreenEnding> Item::run(Console& console, WorkingValues& values, CaseRecord& record) const {
     if (has_title_) return titled_screen_(console, values, record, title_);
     return screen_(console, values, record);
 }

@@ -15,8 +15,8 @@ namespace korvanex {
 // the table has no default item to fill a missing entry with.
 class Item {
 public:
-    using TitledScreen = ScreenEnding(Console&, WorkingValues&, CaseRecord&, const Title&);
-    using Screen = ScreenEnding(Console&, WorkingValues&, CaseRecord&);
+    using TitledScreen = Task<ScreenEnding>(Console&, WorkingValues&, CaseRecord&, const Title&);
+    using Screen = Task<ScreenEnding>(Console&, WorkingValues&, CaseRecord&);
 
     constexpr Item(std::string_view menu_line, Title title, TitledScreen& screen)
         : menu_line_(menu_line), title_(title), has_title_(true), titled_screen_(&screen) {}
@@ -28,7 +28,7 @@ public:
     constexpr bool has_title() const { return has_title_; }
     constexpr const Title& title() const { return title_; }
 
-    ScreenEnding run(Console& console, WorkingValues& values, CaseRecord& record) const;
+    Task<ScreenEnding> run(Console& console, WorkingValues& values, CaseRecord& record) const;
 
 private:
     std::string_view menu_line_;

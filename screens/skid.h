@@ -6,9 +6,9 @@
 
 namespace korvanex {
 
-ScreenEnding skid_speed_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
-ScreenEnding test_skid_steps(Console& console, WorkingValues& values, CaseRecord& record);
-ScreenEnding accident_skid_steps(Console& console, WorkingValues& values, CaseRecord& record);
-ScreenEnding skid_distance_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
+Task<ScreenEnding> skid_speed_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
+Task<ScreenEnding> test_skid_steps(Console& console, WorkingValues& values, CaseRecord& record);
+Task<ScreenEnding> accident_skid_steps(Console& console, WorkingValues& values, CaseRecord& record);
+Task<ScreenEnding> skid_distance_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
 
 }  // namespace korvanex

@@ -4,43 +4,43 @@
 
 namespace korvanex {
 
-ScreenEnding yaw_speed_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title) {
+Task<ScreenEnding> yaw_speed_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title) {
     show_title(console, title);
     blank_lines(console, 2);
     console.print_text("NOTE --- IF FIGURING SPEED FROM YAW MEASURE WHEEL NEAREST C OF GRAVITY.", Then::end_line);
     // A refused answer is asked again below it; nothing is redrawn.
     do {
         console.blank_line();
-        values.yes_no_answer = console.ask_text("          DO YOU NEED TO FIGURE RADIUS FIRST? (Y OR N)");
+        values.yes_no_answer = co_await console.ask_text("          DO YOU NEED TO FIGURE RADIUS FIRST? (Y OR N)");
     } while (!is_y_or_n(values.yes_no_answer));
-    if (values.yes_no_answer == "Y") return curve_radius_steps(console, values, record);
-    return radius_question_steps(console, values, record);
+    if (values.yes_no_answer == "Y") co_return co_await curve_radius_steps(console, values, record);
+    co_return co_await radius_question_steps(console, values, record);
 }
 
-ScreenEnding curve_radius_steps(Console& console, WorkingValues& values, CaseRecord& record) {
+Task<ScreenEnding> curve_radius_steps(Console& console, WorkingValues& values, CaseRecord& record) {
     blank_lines(console, 4);
-    values.chord = console.ask_number("WHAT IS THE CHORD");
-    values.middle_ordinate = console.ask_number("WHAT IS THE MIDDLE ORDINATE");
+    values.chord = co_await console.ask_number("WHAT IS THE CHORD");
+    values.middle_ordinate = co_await console.ask_number("WHAT IS THE MIDDLE ORDINATE");
     const auto& curve_radius = formulas::curve_radius();
     const formulas::Worked worked = curve_radius.work({values.chord, values.middle_ordinate});
-    if (!worked.has_result()) return abort_to_menu();
+    if (!worked.has_result()) co_return abort_to_menu();
     values.radius = worked[curve_radius.radius];
     console.print_text("THE RADIUS OF THE CURVE IS ------->", Then::stay_on_line);
     console.print_number(values.radius, Then::end_line);
     record.calculated(worked);
     record.shown("radius of the curve", values.radius, formulas::Unit::feet);
-    return radius_question_steps(console, values, record);
+    co_return co_await radius_question_steps(console, values, record);
 }
 
-ScreenEnding radius_question_steps(Console& console, WorkingValues& values, CaseRecord& record) {
+Task<ScreenEnding> radius_question_steps(Console& console, WorkingValues& values, CaseRecord& record) {
     blank_lines(console, 4);
     values.saved_radius = values.radius;
     // The offered radius is printed, not prompted: a redo shows only "? ".
     console.print_text("WHAT IS THE RADIUS (PRESS <ENTER> IF", Then::stay_on_line);
     console.print_number(values.radius, Then::stay_on_line);
     console.print_text(")", Then::stay_on_line);
-    values.radius = console.ask_number("");
-    values.drag_factor = console.ask_number("WHAT IS THE DRAG FACTOR");
+    values.radius = co_await console.ask_number("");
+    values.drag_factor = co_await console.ask_number("WHAT IS THE DRAG FACTOR");
     const formulas::YawSpeedAtOfferedRadius yaw_speed(values.saved_radius);
     const std::vector<Real> inputs = {values.radius, values.drag_factor};
     // The radius shown before may make the root fail: the radius taken is
@@ -51,7 +51,7 @@ ScreenEnding radius_question_steps(Console& console, WorkingValues& values, Case
     values.speed = worked[yaw_speed.speed];
     record.calculated(worked);
     blank_lines(console, 4);
-    return show_car_speed(console, values, record);
+    co_return co_await show_car_speed(console, values, record);
 }
 
 }  // namespace korvanex

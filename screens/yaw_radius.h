@@ -6,8 +6,8 @@
 
 namespace korvanex {
 
-ScreenEnding yaw_speed_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
-ScreenEnding curve_radius_steps(Console& console, WorkingValues& values, CaseRecord& record);
-ScreenEnding radius_question_steps(Console& console, WorkingValues& values, CaseRecord& record);
+Task<ScreenEnding> yaw_speed_screen(Console& console, WorkingValues& values, CaseRecord& record, const Title& title);
+Task<ScreenEnding> curve_radius_steps(Console& console, WorkingValues& values, CaseRecord& record);
+Task<ScreenEnding> radius_question_steps(Console& console, WorkingValues& values, CaseRecord& record);
 
 }  // namespace korvanex

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 #include "interfaces/program.h"
+#include "numbers/display.h"
 
 namespace korvanex::uncertainty::figure {
 
@@ -40,16 +40,16 @@ Ticks round_ticks(double low, double high, int most) {
 
 std::string tick_label(double value, double step) {
     const int step_power = static_cast<int>(std::floor(std::log10(step) + 1e-9));
-    char buffer[64];
     // Very small or very large values with an exponent, as a Real shows
     // them: "5.5E-15", not sixteen decimals.
     if (value != 0 && (step_power < -4 || std::abs(value) >= 1e7)) {
         const int value_power = static_cast<int>(std::floor(std::log10(std::abs(value)) + 1e-9));
-        std::snprintf(buffer, sizeof buffer, "%.*E", std::max(0, value_power - step_power), value);
-        return buffer;
+        const int exponent = std::abs(value_power);
+        std::string label = fixed_decimal(value / std::pow(10.0, value_power), std::max(0, value_power - step_power));
+        label.append(value_power < 0 ? "E-" : "E+").append(exponent < 10 ? "0" : "").append(plain_decimal(exponent, 3));
+        return label;
     }
-    std::snprintf(buffer, sizeof buffer, "%.*f", std::max(0, -step_power), value == 0 ? 0.0 : value);
-    std::string label = buffer;
+    std::string label = fixed_decimal(value == 0 ? 0.0 : value, std::max(0, -step_power));
     // Written as the program writes numbers: "47", ".5", "-.5", "0".
     if (label.find('.') != std::string::npos) {
         label.erase(label.find_last_not_of('0') + 1);
@@ -61,11 +61,7 @@ std::string tick_label(double value, double step) {
     return label;
 }
 
-std::string coordinate(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return buffer;
-}
+std::string coordinate(double value) { return fixed_decimal(value, 2); }
 
 std::string escaped(std::string_view words) {
     std::string out;

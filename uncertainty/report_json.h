@@ -6,13 +6,23 @@
 #include <cstddef>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "uncertainty/analysis.h"
+
+// The page's module carries a JSON of its own that reads and writes the same
+// texts as the library, in a fraction of the library's code.
+#ifdef __EMSCRIPTEN__
+#include "uncertainty/light_json.h"
+#else
+#include <nlohmann/json.hpp>
+#endif
 
 namespace korvanex::uncertainty {
 
+#ifdef __EMSCRIPTEN__
+using Json = LightJson;
+#else
 using Json = nlohmann::ordered_json;
+#endif
 
 // Monte Carlo's part is left out while `analysis.monte_carlo` is empty.
 Json analysis_json(const Analysis& analysis);

@@ -21,7 +21,7 @@ constexpr Key character(std::uint8_t code) { return Key::character(code); }
 
 constexpr std::string_view ctrl_prefix = "Ctrl+";
 
-const std::array<NamedKey, 29> named_keys = {{
+constexpr std::array<NamedKey, 29> named_keys = {{
     {"F1", extended(ExtendedKey::f1)},
     {"F2", extended(ExtendedKey::f2)},
     {"F3", extended(ExtendedKey::f3)},

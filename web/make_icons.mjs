@@ -9,6 +9,8 @@ import { deflateSync } from 'node:zlib';
 const blue = [0x00, 0x00, 0xAA];
 const grey = [0xAA, 0xAA, 0xAA];
 const white = [0xFF, 0xFF, 0xFF];
+// The icons' three colours, each pixel two bits: its place here.
+const palette = [blue, grey, white];
 
 // Rectangles in 1/32 of the icon's size: the frame, the screen, three text lines and the cursor.
 const shapes = [
@@ -54,15 +56,18 @@ function png(size) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(size, 0);
   header.writeUInt32BE(size, 4);
-  header.set([8, 2, 0, 0, 0], 8);  // 8 bits per channel, RGB, no interlace
-  const pixels = Buffer.alloc(size * (1 + size * 3));
+  header.set([2, 3, 0, 0, 0], 8);  // 2 bits per pixel, indexed colours, no interlace
+  const rowBytes = 1 + Math.ceil(size / 4);
+  const pixels = Buffer.alloc(size * rowBytes);
   for (let y = 0; y < size; ++y) {
-    const row = y * (1 + size * 3);
-    for (let x = 0; x < size; ++x) pixels.set(colourAt(x, y, size), row + 1 + x * 3);
+    for (let x = 0; x < size; ++x) {
+      pixels[y * rowBytes + 1 + (x >> 2)] |= palette.indexOf(colourAt(x, y, size)) << (6 - 2 * (x & 3));
+    }
   }
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]),
     chunk('IHDR', header),
+    chunk('PLTE', Buffer.from(palette.flat())),
     chunk('IDAT', deflateSync(pixels, { level: 9 })),
     chunk('IEND', Buffer.alloc(0)),
   ]);

@@ -5,7 +5,8 @@
 //     on a first visit and on a visit served by the service worker;
 //   - the time from a key's keydown to the grid's change in the page, over
 //     200 keys at a prompt, and whether the change is in before the next frame;
-//   - the renderer's CPU time while the program idles at a prompt for 10 s;
+//   - the renderer's CPU time while the program idles at a prompt for 10 s,
+//     in five runs;
 //   - on the worksheet page, the time from a keydown in a field of
 //     energy-speed to its point, range and GUM on the page, over 100 keys
 //     that take the drag factor's upper end from .8 to .85 and back;
@@ -26,6 +27,7 @@ const site = process.argv[2];
 const loads = 10;
 const keyCount = 200;
 const idleSeconds = 10;
+const idleRuns = 5;
 const worksheetKeyCount = 100;
 const monteCarloRuns = 5;
 // The inputs of the native benchmark's energy-speed, every one uncertain.
@@ -316,10 +318,11 @@ try {
   const keys = await keyLatency(browser, url);
   console.log(`keydown to the grid's change over ${keys.keys} keys: median ${keys.median.toFixed(3)} ms, ` +
     `95th percentile ${keys.p95.toFixed(3)} ms (goal: median 2 ms); in before the next frame: ${keys.beforeNextFrame}`);
-  const cpu = await idleCpu(browser, url, false);
+  const cpu = [];
+  for (let run = 0; run < idleRuns; ++run) cpu.push(await idleCpu(browser, url, false));
   const floor = await idleCpu(browser, url, true);
-  console.log(`renderer CPU idle for ${idleSeconds} s: at a prompt ${cpu.toFixed(2)} % (goal 0.5 %), ` +
-    `after the end of the run ${floor.toFixed(2)} %`);
+  console.log(`renderer CPU idle for ${idleSeconds} s: at a prompt ${cpu.map((run) => run.toFixed(2)).join(', ')} % ` +
+    `in ${idleRuns} runs (goal 0.5 % in every one), after the end of the run ${floor.toFixed(2)} %`);
   const worksheetKeys = await worksheetKeyLatency(browser, url);
   console.log(`worksheet, keydown to the point, range and GUM of energy-speed over ${worksheetKeys.keys} keys: ` +
     `median ${worksheetKeys.median.toFixed(2)} ms, 95th percentile ${worksheetKeys.p95.toFixed(2)} ms (goal: median 16 ms)`);

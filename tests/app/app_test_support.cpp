@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "app/startup.h"
 
 namespace korvanex::testing {
 
@@ -47,14 +46,6 @@ std::vector<Placed> with(std::vector<Placed> texts, std::initializer_list<Placed
 void PauseRecordingDevice::sleep(std::chrono::microseconds duration) {
     shown_in_pauses_.push_back(last_snapshot());
     ScriptedDevice::sleep(duration);
-}
-
-std::optional<int> run_until_script_ends(Device& device) {
-    try {
-        return run_program(device);
-    } catch (const ScriptEnded&) {
-        return std::nullopt;
-    }
 }
 
 }  // namespace korvanex::testing

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/startup.h"
 #include "platform/scripted_device.h"
 
 namespace korvanex::testing {
@@ -39,8 +40,16 @@ private:
     std::vector<Snapshot> shown_in_pauses_;
 };
 
-// The exit status, or nothing when the script ran out first.
-std::optional<int> run_until_script_ends(Device& device);
+// The exit status, or nothing when the script ran out first. The device runs
+// the program: a ScriptedDevice, or any that runs a task as it does.
+template <typename RunningDevice>
+std::optional<int> run_until_script_ends(RunningDevice& device) {
+    try {
+        return device.run(run_program(device));
+    } catch (const ScriptEnded&) {
+        return std::nullopt;
+    }
+}
 
 class ProgramRun : public ::testing::Test {
 protected:

@@ -23,17 +23,36 @@ constexpr int warm_up_rounds = 100;
 // A run whose stack grows is cut short long before the stack overflows.
 constexpr std::uintptr_t stack_growth_limit = 256 * 1024;
 
-// Answers round after round and notes, at every key, how deep the stack is
-// and how much of the heap is in use. Shows nothing and sleeps no time.
+// Answers round after round and notes, at every wait for a key, how deep the
+// stack is and how much of the heap is in use. Shows nothing and pauses no
+// time.
 class LongRunDevice : public Device {
 public:
     void present(const Screen&) override {}
-    void sleep(std::chrono::microseconds) override {}
     void beep() override {}
     bool take_break() override { return false; }
 
-    std::optional<Key> wait_for_key() override {
-        note_stack_depth();
+    template <typename T>
+    T run(Task<T> program) {
+        program.start();
+        while (!program.done()) {
+            if (awaited() == Awaited::key) resume_with_key(next_key());
+            else resume_after_pause();
+        }
+        return program.result();
+    }
+
+    std::uintptr_t deepest_in_warm_up = UINTPTR_MAX;
+    std::uintptr_t deepest_after_warm_up = UINTPTR_MAX;
+    std::size_t heap_after_warm_up = 0;
+    std::size_t heap_at_end = 0;
+    int rounds_done() const { return round_; }
+
+private:
+    // Where the program is suspended, deepest in its steps.
+    void waiting() override { note_stack_depth(); }
+
+    Key next_key() {
         if (answer_ == 0 && key_ == 0) note_round_start();
         if (round_ == menu_passes / passes_per_round || stack_keeps_growing()) throw ScriptEnded{};
         const std::string_view answer = round_answers[answer_];
@@ -46,13 +65,6 @@ public:
         return key;
     }
 
-    std::uintptr_t deepest_in_warm_up = UINTPTR_MAX;
-    std::uintptr_t deepest_after_warm_up = UINTPTR_MAX;
-    std::size_t heap_after_warm_up = 0;
-    std::size_t heap_at_end = 0;
-    int rounds_done() const { return round_; }
-
-private:
     void note_stack_depth() {
         const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
         std::uintptr_t& deepest = round_ < warm_up_rounds ? deepest_in_warm_up : deepest_after_warm_up;

@@ -42,7 +42,7 @@ class MenuPass : public ProgramRun, public ::testing::WithParamInterface<const c
 protected:
     void run_menu() {
         try {
-            main_menu(console, values, record);
+            device.run(main_menu(console, values, record));
             FAIL() << "the menu ended";
         } catch (const ScriptEnded&) {
         }

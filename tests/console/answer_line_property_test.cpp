@@ -32,14 +32,13 @@ public:
         scrolls_ = screen.scrolls();
     }
 
-    std::optional<Key> wait_for_key() override {
-        if (next_ < count_) return keys_[next_++];
-        if (next_ > count_) throw std::logic_error("the editor asked for a key after Enter");
-        ++next_;
-        return Key::character(enter);
+    template <typename T>
+    T run(Task<T> line) {
+        line.start();
+        while (!line.done()) resume_with_key(next_key());
+        return line.result();
     }
 
-    void sleep(std::chrono::microseconds) override {}
     void beep() override {}
     bool take_break() override { return false; }
 
@@ -48,6 +47,13 @@ public:
     std::uint64_t scrolls() const { return scrolls_; }
 
 private:
+    Key next_key() {
+        if (next_ < count_) return keys_[next_++];
+        if (next_ > count_) throw std::logic_error("the editor asked for a key after Enter");
+        ++next_;
+        return Key::character(enter);
+    }
+
     const std::vector<Key>& keys_;
     std::size_t count_;
     std::size_t next_ = 0;
@@ -140,7 +146,7 @@ TEST_P(RandomKeys, KeepTheLineAndItsEchoInStep) {
         define_soft_keys(console);
         console.write_text(std::string(static_cast<std::size_t>(offset_of(start)), static_cast<char>(marker)));
 
-        const std::string line = console.read_line();
+        const std::string line = device.run(console.read_line());
 
         ASSERT_LE(line.size(), LineInput::max_line_length) << "after " << count << " keys";
         ASSERT_TRUE(shows_line(console, start, line)) << "after " << count << " keys";

@@ -54,14 +54,14 @@ protected:
     std::string read_at(Position start, const Strokes& strokes) {
         console.locate(start.row, start.column);
         feed(strokes);
-        return console.read_line();
+        return device.run(console.read_line());
     }
 
     // The cursor while the line input waits for the key after these keys.
     Position cursor_after(Position start, const Strokes& strokes) {
         console.locate(start.row, start.column);
         feed(strokes);
-        EXPECT_THROW(console.read_line(), ScriptEnded);
+        EXPECT_THROW(device.run(console.read_line()), ScriptEnded);
         EXPECT_TRUE(device.last_snapshot().cursor_visible);
         return device.last_snapshot().cursor;
     }
@@ -91,7 +91,7 @@ TEST_P(NumberAnswers, AreAcceptedOrAskedAgain) {
     const NumberAnswer& answer = GetParam();
     device.type(answer.typed).type("\r7\r");
 
-    const Real value = console.ask_number("N");
+    const Real value = device.run(console.ask_number("N"));
 
     std::string echo = std::string("N? ") + answer.typed;
     echo.erase(echo.find_last_not_of(' ') + 1);
@@ -142,7 +142,7 @@ TEST_P(TextAnswers, AreAcceptedOrAskedAgain) {
     const TextAnswer& answer = GetParam();
     device.type(answer.typed).type("\rok\r");
 
-    const std::string text = console.ask_text("T");
+    const std::string text = device.run(console.ask_text("T"));
 
     EXPECT_EQ(text, answer.text.value_or("ok"));
     EXPECT_EQ(row(2), answer.text ? "" : "?Redo from start");
@@ -163,7 +163,7 @@ TEST_F(LineInputTest, RedoWritesThePromptAgainAtColumn1OfTheNextRow) {
     console.locate(19, 10);
     device.type("X\r3\r");
 
-    EXPECT_EQ(console.ask_number("       WHICH"), 3_r);
+    EXPECT_EQ(device.run(console.ask_number("       WHICH")), 3_r);
 
     EXPECT_EQ(row(19), "                WHICH? X");
     EXPECT_EQ(row(20), "?Redo from start");
@@ -176,7 +176,7 @@ TEST_F(LineInputTest, PromptWrapsWithoutTheLineFitRule) {
     console.print_text(std::string(38, 'A'), Then::stay_on_line);
     device.type("YES\r");
 
-    EXPECT_EQ(console.ask_text(std::string(33, 'B') + std::string(34, 'C')), "YES");
+    EXPECT_EQ(device.run(console.ask_text(std::string(33, 'B') + std::string(34, 'C'))), "YES");
 
     EXPECT_EQ(row(5), std::string(9, ' ') + std::string(38, 'A') + std::string(33, 'B'));
     EXPECT_EQ(row(6), std::string(34, 'C') + "? YES");
@@ -184,7 +184,7 @@ TEST_F(LineInputTest, PromptWrapsWithoutTheLineFitRule) {
 
 TEST_F(LineInputTest, EmptyPromptStillShowsTheQuestionMark) {
     device.type("\r");
-    console.ask_text("");
+    device.run(console.ask_text(""));
     EXPECT_EQ(row(1), "?");
 }
 
@@ -254,7 +254,7 @@ TEST_F(LineInputTest, HomeBeepsAndLeavesTheCursor) {
 
 TEST_F(LineInputTest, CursorIsShownOnlyWhileWaitingWithTheShapeOfTheMode) {
     device.type("A").press(ins).type("\r");
-    console.read_line();
+    device.run(console.read_line());
 
     const std::vector<Snapshot>& shown = device.snapshots();
     ASSERT_EQ(shown.size(), 3u);
@@ -351,7 +351,7 @@ TEST_F(LineInputTest, EnterInsideATwoRowLineEndsTheLineFromTheCursorRow) {
     for (int count = 0; count < 10; ++count) device.press(left);
     device.type("\r");
 
-    EXPECT_EQ(console.ask_text(""), "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(device.run(console.ask_text("")), "ABCDEFGHIJKLMNO");
     console.print_text("NEXT", Then::stay_on_line);
 
     EXPECT_EQ(row(6), "NEXTMNO");
@@ -360,21 +360,21 @@ TEST_F(LineInputTest, EnterInsideATwoRowLineEndsTheLineFromTheCursorRow) {
 TEST_F(LineInputTest, SoftKeyTypesAtMost15Characters) {
     console.define_soft_key(1, "ABCDEFGHIJKLMNOPQRST");
     device.press(ExtendedKey::f1).type("\r");
-    EXPECT_EQ(console.ask_text(""), "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(device.run(console.ask_text("")), "ABCDEFGHIJKLMNO");
 }
 
 TEST_F(LineInputTest, SoftKeyTextAfterACarriageReturnAnswersTheNextQuestion) {
     console.define_soft_key(2, "AB\rCD");
     device.press(ExtendedKey::f2).type("\r");
-    EXPECT_EQ(console.ask_text("FIRST"), "AB");
-    EXPECT_EQ(console.ask_text("SECOND"), "CD");
+    EXPECT_EQ(device.run(console.ask_text("FIRST")), "AB");
+    EXPECT_EQ(device.run(console.ask_text("SECOND")), "CD");
     EXPECT_EQ(row(2), "SECOND? CD");
 }
 
 TEST_F(LineInputTest, SoftKeyEndAtANumericQuestionIsAskedAgain) {
     console.define_soft_key(10, "END\r");
     device.press(ExtendedKey::f10).type("4\r");
-    EXPECT_EQ(console.ask_number("N"), 4_r);
+    EXPECT_EQ(device.run(console.ask_number("N")), 4_r);
     EXPECT_EQ(row(1), "N? END");
     EXPECT_EQ(row(2), "?Redo from start");
 }
@@ -382,7 +382,7 @@ TEST_F(LineInputTest, SoftKeyEndAtANumericQuestionIsAskedAgain) {
 TEST_F(LineInputTest, SoftKeyTextActsAsTheKeysItHolds) {
     console.define_soft_key(3, "AB\bC");
     device.press(ExtendedKey::f3).type("\r");
-    EXPECT_EQ(console.ask_text(""), "AC");
+    EXPECT_EQ(device.run(console.ask_text("")), "AC");
 }
 
 TEST_F(LineInputTest, SoftKeyOutsideOneToTenIsIllegal) {
@@ -405,14 +405,14 @@ TEST_F(LineInputTest, DefiningASoftKeyBlanksRow25InTheFillColours) {
 
 TEST_F(LineInputTest, CtrlCHalfWayEndsTheAnswerWithABreak) {
     device.type("12\x03" "3\r");
-    EXPECT_THROW(console.ask_number("N"), BreakKeyPressed);
+    EXPECT_THROW(device.run(console.ask_number("N")), BreakKeyPressed);
     EXPECT_EQ(row(1), "N? 12");
     EXPECT_EQ(row(2), "");
 }
 
 TEST_F(LineInputTest, BreakFlagHalfWayEndsTheAnswer) {
     device.type("12").press_break().type("3\r");
-    EXPECT_THROW(console.ask_number("N"), BreakKeyPressed);
+    EXPECT_THROW(device.run(console.ask_number("N")), BreakKeyPressed);
     EXPECT_EQ(row(1), "N? 12");
     EXPECT_FALSE(device.take_break());
 }
@@ -420,19 +420,19 @@ TEST_F(LineInputTest, BreakFlagHalfWayEndsTheAnswer) {
 TEST_F(LineInputTest, BreakBeforeTheQuestionComesBeforeTypedAheadAndSoftKeyText) {
     console.define_soft_key(10, "AB\rCD");
     device.press(ExtendedKey::f10);
-    EXPECT_EQ(console.ask_text(""), "AB");
+    EXPECT_EQ(device.run(console.ask_text("")), "AB");
 
     device.type("Z\r").break_now();
-    EXPECT_THROW(console.ask_text("AGAIN"), BreakKeyPressed);
+    EXPECT_THROW(device.run(console.ask_text("AGAIN")), BreakKeyPressed);
 
-    EXPECT_EQ(console.ask_text("LAST"), "Z");
+    EXPECT_EQ(device.run(console.ask_text("LAST")), "Z");
 }
 
 TEST_F(LineInputTest, KeysTypedAheadWaitForTheNextQuestion) {
     device.type("1\r2\r");
-    EXPECT_EQ(console.ask_number("A"), 1_r);
+    EXPECT_EQ(device.run(console.ask_number("A")), 1_r);
     console.print_text("BETWEEN", Then::end_line);
-    EXPECT_EQ(console.ask_number("B"), 2_r);
+    EXPECT_EQ(device.run(console.ask_number("B")), 2_r);
 }
 
 }  // namespace

@@ -9,8 +9,15 @@ namespace {
 
 using std::chrono::microseconds;
 
+// The device's two waits, each awaited by a step of its own.
+Task<std::optional<Key>> one_key(Device& device) { co_return co_await device.key(); }
+Task<> one_pause(Device& device, microseconds duration) { co_await device.pause(duration); }
+
 class ScriptedDeviceTest : public testing::Test {
 protected:
+    std::optional<Key> wait_for_key() { return device.run(one_key(device)); }
+    void sleep(microseconds duration) { device.run(one_pause(device, duration)); }
+
     ScriptedDevice device;
 };
 
@@ -33,33 +40,33 @@ TEST_F(ScriptedDeviceTest, SnapshotTextIs25RowsWithoutTrailingBlanks) {
 TEST_F(ScriptedDeviceTest, GivesTheScriptInOrderThenEnds) {
     device.type("a\r").press(ExtendedKey::f10);
 
-    EXPECT_EQ(device.wait_for_key(), Key::character('a'));
-    EXPECT_EQ(device.wait_for_key(), Key::character('\r'));
+    EXPECT_EQ(wait_for_key(), Key::character('a'));
+    EXPECT_EQ(wait_for_key(), Key::character('\r'));
     EXPECT_FALSE(device.script_done());
-    EXPECT_EQ(device.wait_for_key(), Key::of(ExtendedKey::f10));
+    EXPECT_EQ(wait_for_key(), Key::of(ExtendedKey::f10));
     EXPECT_TRUE(device.script_done());
-    EXPECT_THROW(device.wait_for_key(), ScriptEnded);
+    EXPECT_THROW(wait_for_key(), ScriptEnded);
 }
 
 TEST_F(ScriptedDeviceTest, BreakKeyEndsTheWaitWithoutAKey) {
     device.press_break().type("x");
 
-    EXPECT_EQ(device.wait_for_key(), std::nullopt);
+    EXPECT_EQ(wait_for_key(), std::nullopt);
     EXPECT_TRUE(device.take_break());
-    EXPECT_EQ(device.wait_for_key(), Key::character('x'));
+    EXPECT_EQ(wait_for_key(), Key::character('x'));
 }
 
 TEST_F(ScriptedDeviceTest, BreakInAPauseWaitsForThePauseAfterTheKeysBeforeIt) {
     device.type("1").break_in_next_pause().type("2");
 
-    device.sleep(microseconds(5));
+    sleep(microseconds(5));
     EXPECT_FALSE(device.take_break());
-    EXPECT_EQ(device.wait_for_key(), Key::character('1'));
-    EXPECT_EQ(device.wait_for_key(), Key::character('2'));
+    EXPECT_EQ(wait_for_key(), Key::character('1'));
+    EXPECT_EQ(wait_for_key(), Key::character('2'));
     EXPECT_FALSE(device.take_break());
-    device.sleep(microseconds(7));
+    sleep(microseconds(7));
     EXPECT_TRUE(device.take_break());
-    device.sleep(microseconds(9));
+    sleep(microseconds(9));
     EXPECT_FALSE(device.take_break());
 
     EXPECT_EQ(device.pauses(), (std::vector<microseconds>{microseconds(5), microseconds(7), microseconds(9)}));

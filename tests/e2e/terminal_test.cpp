@@ -724,6 +724,67 @@ TEST_F(ProgramInTerminal, ResizingWhileAnAnswerIsTypedKeepsEverythingAndCentresT
     EXPECT_TRUE(session().wait_for_row(2, std::string(22, ' ') + "FEET PER SEC.   TO   M.P.H.")) << session().dump();
 }
 
+// Each kind of wait of the program: a number and a text question, a question
+// that only waits for Enter (a number and a text one), and the timed pauses.
+struct Wait {
+    std::string name;
+    std::vector<std::string> answers;  // typed at the menu and after, each with Enter
+    std::string shows;                 // the text on the wait's row
+    bool pause;                        // a pause: the break is taken at the next question
+};
+
+std::ostream& operator<<(std::ostream& out, const Wait& wait) { return out << wait.name; }
+
+class EveryWait : public ProgramInTerminal, public ::testing::WithParamInterface<Wait> {
+protected:
+    // The last row that holds the text, or 0.
+    int row_showing(const std::string& text) {
+        const std::vector<std::string> rows = session().rows();
+        for (std::size_t row = rows.size(); row > 0; --row)
+            if (rows[row - 1].find(text) != std::string::npos) return static_cast<int>(row);
+        return 0;
+    }
+};
+
+// A resize redraws the grid centred with the wait going on; the break key
+// then ends the run, at once at a question, at the next question after a pause.
+TEST_P(EveryWait, GoesOnThroughAResizeAndEndsWithTheBreakKey) {
+    const Wait& wait = GetParam();
+    if (wait.answers.empty() && wait.pause) start();
+    else start_at_menu();
+    for (const std::string& answer : wait.answers) {
+        session().type(answer);
+        session().keys({"Enter"});
+    }
+    ASSERT_TRUE(session().wait_for_text(wait.shows)) << session().dump();
+    const int row = row_showing(wait.shows);
+    const std::string shown = session().row(row);
+
+    session().resize(100, 30);
+    const std::string surround(10, ' ');
+    if (!wait.pause) {
+        ASSERT_TRUE(session().wait_for_row(row + 2, surround + shown)) << session().dump();
+    }
+    session().keys({"C-c"});
+    const auto end = session().wait_for_end();
+    ASSERT_TRUE(end) << session().dump();
+    EXPECT_EQ(end->status, 0);
+    // The last screen stays on the terminal given back, below the shell's rows.
+    const int asked_row = row_showing(wait.pause ? menu_prompt : shown);
+    ASSERT_NE(asked_row, 0) << session().dump();
+    EXPECT_EQ(session().row(asked_row + 1).substr(0, 7), "*Break*") << session().dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NumberTextEnterAndPauses, EveryWait,
+    ::testing::Values(Wait{"TextQuestion", {}, "ENTER NUMBER CORRESPONDING FORMULA DESIRED?", false},
+                      Wait{"NumberQuestion", {"9"}, "WHAT IS THE SPEED IN M.P.H.?", false},
+                      Wait{"QuestionForEnter", {"9", "60"}, "TO RETURN TO MENU HIT <ENTER> ?", false},
+                      Wait{"TextQuestionForEnter", {"12"}, "PRESS <ENTER> TO CONTINUE...?", false},
+                      Wait{"Delay", {"5", "7"}, "FIND A GOOD CALCULATOR", true},
+                      Wait{"TitlePause", {}, "KORVANEX", true}),
+    [](const ::testing::TestParamInfo<Wait>& info) { return info.param.name; });
+
 struct SmallWindow {
     int columns;
     int rows;

@@ -11,7 +11,7 @@ RecordedRun run_recorded(std::string_view keys, std::string case_reference) {
     MemorySink sink;
     RecordedRun run;
     try {
-        run.status = run_program(device, {&sink, std::move(case_reference)});
+        run.status = device.run(run_program(device, {&sink, std::move(case_reference)}));
         run.ended = true;
     } catch (const ScriptEnded&) {
     }

@@ -20,7 +20,7 @@ TEST_F(ScreenFlow, CarSpeedLineIsFollowedByThreeEmptyRowsAndTheReturnPrompt) {
     values.speed = 47.6314_r;
     device.type("\r");
 
-    EXPECT_EQ(show_car_speed(console, values, record), ScreenEnding::after_result);
+    EXPECT_EQ(device.run(show_car_speed(console, values, record)), ScreenEnding::after_result);
 
     ASSERT_FALSE(device.snapshots().empty());
     const Snapshot& waiting = device.snapshots().back();
@@ -37,7 +37,7 @@ TEST_P(ReturnPrompt, AnyNumberContinuesAsEnterDoes) {
     console.locate(10, 1);
     device.type(GetParam());
 
-    EXPECT_EQ(return_to_menu_prompt(console, values, record), ScreenEnding::after_result);
+    EXPECT_EQ(device.run(return_to_menu_prompt(console, values, record)), ScreenEnding::after_result);
 
     EXPECT_TRUE(device.script_done());
     EXPECT_EQ(console.cursor(), (Position{14, 1}));
@@ -49,7 +49,7 @@ TEST_F(ScreenFlow, ReturnPromptAsksAgainUntilTheAnswerIsANumber) {
     console.locate(10, 1);
     device.type("END\r\r");
 
-    EXPECT_EQ(return_to_menu_prompt(console, values, record), ScreenEnding::after_result);
+    EXPECT_EQ(device.run(return_to_menu_prompt(console, values, record)), ScreenEnding::after_result);
 
     EXPECT_EQ(Snapshot::of(console).text(), screen_of({
                                                 {13, 1, "TO RETURN TO MENU HIT <ENTER> ? END"},
@@ -71,7 +71,7 @@ TEST_F(ScreenFlow, DelayCountShowsTheScreenThenSleepsHalfAMillisecondPerCountWit
     device.type("7");
     console.print_text("SHOWN FIRST", Then::end_line);
 
-    delay_count(console, values, 900);
+    device.run(delay_count(console, values, 900));
 
     EXPECT_EQ(device.pauses(), (std::vector<std::chrono::microseconds>{450ms}));
     ASSERT_FALSE(device.snapshots().empty());

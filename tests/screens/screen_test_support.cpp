@@ -36,7 +36,7 @@ ScreenTest::ScreenTest() {
 bool ScreenTest::run(int item, std::string_view keys) {
     device.type(keys);
     try {
-        ending = menu_items()[static_cast<std::size_t>(item - 1)].run(console, values, record);
+        ending = device.run(menu_items()[static_cast<std::size_t>(item - 1)].run(console, values, record));
         return true;
     } catch (const ScriptEnded&) {
         return false;
@@ -59,7 +59,7 @@ ProgramRun run_whole_program(std::string_view keys) {
     device.type(keys);
     ProgramRun run;
     try {
-        run.status = run_program(device);
+        run.status = device.run(run_program(device));
         run.ended = true;
     } catch (const ScriptEnded&) {
     }

@@ -61,7 +61,7 @@ std::string screen_digits(int item, const std::string& keys, const std::string& 
     WorkingValues values;
     CaseRecord record;
     try {
-        (void)menu_items()[static_cast<std::size_t>(item - 1)].run(console, values, record);
+        (void)device.run(menu_items()[static_cast<std::size_t>(item - 1)].run(console, values, record));
     } catch (const ScriptEnded&) {
     }
     for (int row = 1; row <= Screen::rows; ++row) {

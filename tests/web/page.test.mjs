@@ -459,3 +459,43 @@ describe('a tablet', { concurrency: 4 }, () => {
     }
   });
 });
+
+// Each kind of wait of the program: a number and a text question, a question
+// that only waits for Enter (a number and a text one), and the timed pauses.
+// A window resized meanwhile leaves the grid as it was and the wait going
+// on; the break key then ends the run, at once at a question and at the
+// next question after a pause.
+const waits = [
+  { name: 'a text question (the menu)', keys: [], shows: menuPrompt },
+  { name: 'a number question', keys: ['9'], shows: mphQuestion },
+  { name: 'a question for Enter', keys: ['9', '60'], shows: 'TO RETURN TO MENU HIT <ENTER> ?' },
+  { name: 'a text question for Enter', keys: ['12'], shows: 'PRESS <ENTER> TO CONTINUE...?' },
+  { name: 'the delay', keys: ['5', '7'], shows: 'FIND A GOOD CALCULATOR', pause: true },
+  { name: 'the title\'s pause', title: true, shows: 'KORVANEX', pause: true },
+];
+
+describe('the waits', { concurrency: 3 }, () => {
+  for (const wait of waits) {
+    it(`keeps ${wait.name} through a resize and ends it with the break key`, async () => {
+      const page = await openPage(shared, { viewport: { width: 1280, height: 800 } });
+      if (!wait.title) await waitForMenu(page);
+      for (const typed of wait.keys ?? []) await answer(page, typed);
+      await waitForText(page, wait.shows);
+      const before = await trimmedRows(page);
+      const row = before.findIndex((shown) => shown.includes(wait.shows)) + 1;
+      await page.setViewportSize({ width: 640, height: 480 });
+      assert.deepEqual(await trimmedRows(page), before);
+      await page.keyboard.press('Control+c');
+      assert.equal(await waitForEnd(page), 0);
+      const shown = await trimmedRows(page);
+      if (wait.pause) {
+        assert.equal(shown[menuPromptRow - 1], menuPrompt);
+        assert.match(shown[menuPromptRow], /^\*Break\*/);
+      } else {
+        assert.ok(shown[row - 1].includes(wait.shows), shown.join('\n'));
+        assert.match(shown[row], /^\*Break\*/);
+      }
+      await closePage(page);
+    });
+  }
+});

@@ -178,7 +178,7 @@ describe('for every user', { concurrency: 2 }, () => {
     await page.waitForFunction(() => document.getElementById('worksheet').dataset.ready === 'true');
     await fillForm(page, { calculation: 'mph-to-fps', rows: { speed: { kind: 'range', numbers: ['30', '31'] } }, trials: 1000 });
     await waitForState(page, 'done');
-    for (const file of ['worksheet.js', 'worksheet-core.js', 'worksheet-core.wasm', 'worksheet-worker.js']) {
+    for (const file of ['worksheet.js', 'korvanex.js', 'korvanex.wasm', 'worksheet-worker.js']) {
       assert.ok(requested.some((url) => url.endsWith(file)), file);
     }
     assert.deepEqual(requested.filter((url) => !url.startsWith(shared.url)), []);

@@ -34,7 +34,7 @@ std::optional<korvanex::Snapshot> screen_after(std::string_view keys) {
     device.keep_only_last_snapshot(true);
     device.type(keys);
     try {
-        korvanex::run_program(device);
+        device.run(korvanex::run_program(device));
     } catch (const korvanex::ScriptEnded&) {
         return device.last_snapshot();
     }

@@ -1,7 +1,9 @@
-// The page's side of the web edition. The program (korvanex.js) calls
-// korvanexPage to show the grid and to wait for keys, pauses and the next
-// run; the page's keyboard, its on-screen keys and the system keyboard's text
-// all arrive here as key names that the program maps to the PC's keys.
+// The page's side of the web edition. The program (the module korvanex.js
+// makes) calls korvanexPage to show the grid and to ask for the next key or
+// for a pause; the page calls back into the module when the key or the time
+// comes, and the program goes on from there to its next wait. The page's
+// keyboard, its on-screen keys and the system keyboard's text all arrive
+// here as key names that the program maps to the PC's keys.
 
 import {
   backgroundMask, backgroundShift, columns, foregroundMask, foregroundShift, glyphMask, rows,
@@ -39,7 +41,8 @@ const skipLink = document.getElementById('skip');
 const shown = new Uint32Array(rows * columns);
 const typedAhead = [];
 let breakPressed = false;
-let wakeProgram = null;
+let core = null;
+let keyWanted = false;
 let runEnded = false;
 let composing = false;
 // A calculation is under way from an item's first question until the
@@ -134,11 +137,31 @@ function placeCursor(row, column, shape) {
   else startBlinking();
 }
 
+// Calls the module's function with a text (UTF-8, ending in a zero byte in
+// the module's memory for the call), or with none for null.
+function callWithText(name, text) {
+  if (text === null) {
+    core[`_${name}`](0);
+    return;
+  }
+  const bytes = new TextEncoder().encode(text);
+  const pointer = core._malloc(bytes.length + 1);
+  core.HEAPU8.set(bytes, pointer);
+  core.HEAPU8[pointer + bytes.length] = 0;
+  try {
+    core[`_${name}`](pointer);
+  } finally {
+    core._free(pointer);
+  }
+}
+
+// The program asked for a key: it gets the next one typed, or is woken
+// without one for the break key, each time from a task of its own, never
+// from inside the call that asked.
 function wake() {
-  if (wakeProgram === null || (!breakPressed && typedAhead.length === 0)) return;
-  const resolve = wakeProgram;
-  wakeProgram = null;
-  resolve(breakPressed ? null : typedAhead.shift());
+  if (!keyWanted || (!breakPressed && typedAhead.length === 0)) return;
+  keyWanted = false;
+  callWithText('korvanex_key', breakPressed ? null : typedAhead.shift());
 }
 
 function type(name) {
@@ -315,11 +338,9 @@ window.korvanexPage = {
     document.body.className = `border${border}`;
   },
 
-  nextKey() {
-    return new Promise((resolve) => {
-      wakeProgram = resolve;
-      wake();
-    });
+  wantKey() {
+    keyWanted = true;
+    queueMicrotask(wake);
   },
 
   takeBreak() {
@@ -329,7 +350,7 @@ window.korvanexPage = {
   },
 
   sleep(milliseconds) {
-    return new Promise((resolve) => setTimeout(resolve, milliseconds));
+    setTimeout(() => core._korvanex_pause_ended(), milliseconds);
   },
 
   // Told before each question is read.
@@ -359,21 +380,25 @@ window.korvanexPage = {
     startAgainButton.hidden = false;
   },
 
-  startAgain() {
-    return new Promise((resolve) => {
-      startAgainButton.onclick = () => {
-        startAgainButton.onclick = null;
-        startAgainButton.hidden = true;
-        pageStatus.textContent = '';
-        delete screen.dataset.exitStatus;
-        typedAhead.length = 0;
-        breakPressed = false;
-        runEnded = false;
-        startAgainButton.blur();
-        resolve();
-      };
-    });
-  },
 };
 
+function startAgain() {
+  startAgainButton.hidden = true;
+  pageStatus.textContent = '';
+  delete screen.dataset.exitStatus;
+  typedAhead.length = 0;
+  breakPressed = false;
+  keyWanted = false;
+  runEnded = false;
+  startAgainButton.blur();
+  core._korvanex_start_again();
+}
+
 setUpPage();
+startAgainButton.addEventListener('click', startAgain);
+// The program starts from the module's main once the module is made.
+korvanexCore({ noInitialRun: true }).then((made) => {
+  core = made;
+  window.korvanexRecord.connect((text) => callWithText('korvanex_check_case_reference', text));
+  core._main();
+});

@@ -19,6 +19,7 @@
 
   const entries = [];
   let downloaded = 0;
+  let checkInCore = null;  // the program's own check, once page.js has made its module
 
   const pad = (number) => String(number).padStart(2, '0');
 
@@ -75,8 +76,7 @@
 
   // Before the program has started, the entry's own check is enough.
   function checkCaseReference() {
-    if (!window.Module?.calledRun) return;
-    Module.ccall('korvanex_check_case_reference', null, ['string'], [caseField.value]);
+    checkInCore?.(caseField.value);
   }
 
   downloadButton.addEventListener('click', givingKeysBack(download));
@@ -91,6 +91,11 @@
   showInPrintView();
 
   window.korvanexRecord = {
+    // The rule is the program's: its module checks the field from now on.
+    connect(check) {
+      checkInCore = check;
+    },
+
     localTime() {
       return localTime(new Date());
     },

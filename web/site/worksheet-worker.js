@@ -8,12 +8,13 @@
 // chunksPerReport chunks and { kind: 'finished', result, shown, histograms, charts }
 // at the end. A job runs to its end: the page ends a worker whose job is no
 // longer wanted.
-importScripts('worksheet-core.js');
+importScripts('korvanex.js');
 
 let core = null;
 
 function instantiated(module) {
-  return korvanexWorksheetCore({
+  return korvanexCore({
+    noInitialRun: true,
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(module, imports).then((instance) => receive(instance));
       return {};

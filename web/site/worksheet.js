@@ -1,6 +1,6 @@
 'use strict';
 // The worksheet page: a form for each calculation of `korvanex calc`, read
-// by the calculations' own core (worksheet-core.wasm) as it is typed, with
+// by the calculations' own core (korvanex.wasm) as it is typed, with
 // the results of every method as they come in. The core reads each field
 // and the whole form; the range, the GUM and Monte Carlo are worked out in a
 // worker (worksheet-worker.js), so that the page never waits for them. A
@@ -919,16 +919,17 @@
 
   async function compiledCore() {
     try {
-      return await WebAssembly.compileStreaming(fetch('worksheet-core.wasm'));
+      return await WebAssembly.compileStreaming(fetch('korvanex.wasm'));
     } catch {
       // A server that sends the module with another type.
-      return WebAssembly.compile(await (await fetch('worksheet-core.wasm')).arrayBuffer());
+      return WebAssembly.compile(await (await fetch('korvanex.wasm')).arrayBuffer());
     }
   }
 
   async function start() {
     wasmModule = await compiledCore();
-    core = await korvanexWorksheetCore({
+    core = await korvanexCore({
+      noInitialRun: true,
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(wasmModule, imports).then((instance) => receive(instance));
         return {};
