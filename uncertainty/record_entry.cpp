@@ -25,9 +25,9 @@ std::string budget_text(const Json& gum) {
 void add_methods(std::string& body, const std::string& name, const Json& result) {
     const Json& range = result["range"];
     std::string where;
-    if (range["lowest_at"] != "") where += "; lowest at " + text_of(range["lowest_at"]);
-    if (range["highest_at"] != "") where += "; highest at " + text_of(range["highest_at"]);
-    if (range["partial"] == true) where += "; the calculation has no result for part of the inputs' range";
+    if (!text_of(range["lowest_at"]).empty()) where += "; lowest at " + text_of(range["lowest_at"]);
+    if (!text_of(range["highest_at"]).empty()) where += "; highest at " + text_of(range["highest_at"]);
+    if (range["partial"].get<bool>()) where += "; the calculation has no result for part of the inputs' range";
     add(body, "Range", name + " = " + text_of(range["text"]) + where);
     const Json& gum = result["gum"];
     if (gum.is_null()) {
