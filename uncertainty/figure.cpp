@@ -9,18 +9,38 @@
 
 namespace korvanex::uncertainty::figure {
 
+namespace {
+
+// The power of ten at or below x > 0, and ten to a power, step by step: the
+// page's module then needs no logarithm, and a power of ten is the decimal
+// itself (1E-3 is 1/1000).
+int decade_of(double x) {
+    int power = 0;
+    for (; x >= 10; x /= 10) ++power;
+    for (; x < 1; x *= 10) --power;
+    return power;
+}
+
+double ten_to(int power) {
+    double tens = 1;
+    for (int i = 0; i < (power < 0 ? -power : power); ++i) tens *= 10;
+    return power < 0 ? 1 / tens : tens;
+}
+
+}  // namespace
+
 Scale::Scale(double low, double high, double from, double to)
     : low_(low), span_(high > low ? high - low : 1), from_(from), to_(to) {}
 
 Ticks round_ticks(double low, double high, int most) {
     if (!(high > low) || !std::isfinite(low) || !std::isfinite(high)) return {{low}, 1};
     const double rough = (high - low) / std::max(most - 1, 1);
-    const int power = static_cast<int>(std::floor(std::log10(rough)));
+    const int power = decade_of(rough);
     // A step of `multiple` times ten to `power`, the power kept apart so that
     // a tick below 1 is a whole number divided by a power of ten, the decimal
     // itself: -3/10, not -3 × 0.1.
     const auto times_power = [power](double whole) {
-        return power >= 0 ? whole * std::pow(10.0, power) : whole / std::pow(10.0, -power);
+        return power >= 0 ? whole * ten_to(power) : whole / ten_to(-power);
     };
     double multiple = 1;
     for (const double candidate : {1.0, 2.0, 5.0, 10.0}) {
@@ -39,13 +59,13 @@ Ticks round_ticks(double low, double high, int most) {
 }
 
 std::string tick_label(double value, double step) {
-    const int step_power = static_cast<int>(std::floor(std::log10(step) + 1e-9));
+    const int step_power = decade_of(step * (1 + 1e-9));
     // Very small or very large values with an exponent, as a Real shows
     // them: "5.5E-15", not sixteen decimals.
     if (value != 0 && (step_power < -4 || std::abs(value) >= 1e7)) {
-        const int value_power = static_cast<int>(std::floor(std::log10(std::abs(value)) + 1e-9));
+        const int value_power = decade_of(std::abs(value) * (1 + 1e-9));
         const int exponent = std::abs(value_power);
-        std::string label = fixed_decimal(value / std::pow(10.0, value_power), std::max(0, value_power - step_power));
+        std::string label = fixed_decimal(value / ten_to(value_power), std::max(0, value_power - step_power));
         label.append(value_power < 0 ? "E-" : "E+").append(exponent < 10 ? "0" : "").append(plain_decimal(exponent, 3));
         return label;
     }

@@ -35,8 +35,10 @@ struct Mark {
 std::string marks_svg(std::vector<Mark> marks, const Scale& x) {
     const double middle = (left + right) / 2;
     const auto from_middle = [&](const Mark& mark) { return std::abs(x.at(mark.value.to_double()) - middle); };
-    std::stable_sort(marks.begin(), marks.end(),
-                     [&](const Mark& a, const Mark& b) { return from_middle(a) < from_middle(b); });
+    // Five marks at most: an insertion, stable as the rows need.
+    for (std::size_t i = 1; i < marks.size(); ++i)
+        for (std::size_t j = i; j > 0 && from_middle(marks[j]) < from_middle(marks[j - 1]); --j)
+            std::swap(marks[j], marks[j - 1]);
     std::string svg;
     for (std::size_t row = 0; row < marks.size(); ++row) {
         const Mark& mark = marks[row];

@@ -1,6 +1,6 @@
 #include "uncertainty/one_at_a_time.h"
 
-#include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace korvanex::uncertainty {
@@ -37,7 +37,11 @@ std::vector<std::vector<Swing>> one_at_a_time(const std::vector<InputValue>& val
         for (std::size_t r = 0; r < result_count; ++r)
             swings[r].push_back({i, values[i].low, values[i].high, at_low[r], at_high[r]});
     }
-    for (auto& result : swings) std::stable_sort(result.begin(), result.end(), wider);
+    // A few swings each: an insertion, which keeps the order of equals as a
+    // stable sort does, and costs the page's module far less code.
+    for (auto& result : swings)
+        for (std::size_t i = 1; i < result.size(); ++i)
+            for (std::size_t j = i; j > 0 && wider(result[j], result[j - 1]); --j) std::swap(result[j], result[j - 1]);
     return swings;
 }
 
