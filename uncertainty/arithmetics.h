@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "formulas/calculation.h"
 #include "numbers/errors.h"
@@ -61,10 +62,33 @@ Interval hull(Interval a, Interval b);
 // A value and its derivative by each input, as intervals over a box: the
 // value encloses the Real result of every point of the box; a derivative
 // that keeps its sign says the result rises (or falls) with that input
-// throughout the box.
+// throughout the box, and one that is exactly zero that it does not move
+// with that input at all.
+//
+// Besides, what holds of the value as an exact function of the inputs over
+// the points of the box where it is worked out, for telling a result that
+// grows without bound (a division by a value that comes as near zero as one
+// likes, while what it divides stays clear of zero) from an enclosure that
+// is merely wide.
 struct Sloped {
     Interval value;
     std::array<Interval, max_inputs> slope{};
+    std::uint16_t inputs = 0;  // the inputs its terms name, one bit each
+    // The value is, within rounding, the very set of values it takes, not
+    // wider: each input enters it once.
+    bool whole = true;
+    // An end that bounds its Real results alone: something it is worked
+    // out from went past the largest Real there, where the exact function
+    // goes on.
+    bool cut_low = false;
+    bool cut_high = false;
+    // The operations it is worked out by that may fail over a region of the
+    // box (a root of a negative number), not only where some value is
+    // exactly zero: one bit each.
+    std::uint64_t failing = 0;
+    // It takes values beyond every bound above, or below.
+    bool unbounded_above = false;
+    bool unbounded_below = false;
 };
 
 // Works a calculation out over a box, and notes whether it fails at some
@@ -88,11 +112,16 @@ public:
     Sloped apply(const Rule& rule, const Sloped& value, Quantity);
     bool failed() const { return failed_; }
     bool may_fail() const { return may_fail_; }
+    // False where a zero test met a value that may be zero over a region:
+    // then no value's `unbounded_above` or `unbounded_below` is shown.
+    bool bounds_shown() const { return bounds_shown_; }
 
 private:
-    // Widened so that every Real result of the box lies inside, and noted
-    // where it overflows.
-    Interval as_real_results(Interval exact);
+    // `value` becomes every Real result of the exact values `exact`, noted
+    // where they overflow.
+    void take_real_results(Sloped& value, Interval exact);
+    // A bit of its own for an operation that may fail over a region.
+    std::uint64_t failing_operation();
     // A step the derivative cannot follow (a rule's jump): the slopes of
     // everything it depends on are unknown.
     void unknown_slopes(Sloped& value) const;
@@ -100,6 +129,8 @@ private:
     std::size_t inputs_;
     bool failed_ = false;
     bool may_fail_ = false;
+    bool bounds_shown_ = true;
+    std::uint64_t next_failing_ = 1;
 };
 
 // A value with its exact derivatives by each input, in binary64.

@@ -1,8 +1,11 @@
 #include "uncertainty/range.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <queue>
+#include <tuple>
 
 #include "uncertainty/arithmetics.h"
 
@@ -15,14 +18,26 @@ using formulas::Outcome;
 using formulas::StepFacts;
 
 // Enough for every calculation here to close its gap many times over; a
-// search that runs out has met a result without bound.
+// search that runs out says how far it got.
 constexpr std::size_t full_evaluation_budget = 20000;
 // The initial box's corners are tried at once while they are few.
 constexpr std::size_t most_corners_tried = 256;
 
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double smallest_real = 0x1p-128;
+
 struct Box {
     std::vector<double> low;
     std::vector<double> high;
+    friend bool operator==(const Box&, const Box&) = default;
+};
+
+// What a search for one end gives: the end and where it is reached, none
+// where the result grows without bound; and where the search ran out
+// first, the bound it could show.
+struct Found {
+    std::optional<Extreme> end;
+    std::optional<double> limit;
 };
 
 Real middle(double low, double high) { return *Real::rounded((low + high) / 2).value(); }
@@ -49,32 +64,35 @@ public:
         for (const InputValue& input : inputs) {
             initial_.low.push_back(as_double(input.low));
             initial_.high.push_back(as_double(input.high));
+            nominal_.push_back(input.nominal);
         }
     }
 
-    std::optional<Extreme> run() {
-        note_zero_guards_inside();
+    Found run() {
+        const std::vector<Box> parts = parts_without_guarded_zeros();
         try_corners();
-        consider(initial_);
-        while (!queue_.empty() && evaluations_ < evaluation_budget_) {
-            if (best_ && queue_.top().bound <= objective(best_->value) + tolerance()) break;
-            const Box box = queue_.top().box;
+        try_point(nominal_);
+        // Whether the result grows without bound toward a guarded zero is
+        // asked of the whole box, the zero in it.
+        if (parts.size() != 1 || parts.front() != initial_) {
+            const Enclosure whole = enclose(initial_);
+            unbounded_ = !whole.failed && whole.unbounded();
+        }
+        for (const Box& part : parts)
+            if (!unbounded_) consider(part, enclose(part));
+        while (!unbounded_ && !settled()) {
+            if (evaluations_ >= evaluation_budget_) {
+                ran_out_ = true;
+                break;
+            }
+            const Queued queued = queue_.top();
             queue_.pop();
-            const std::size_t dimension = widest_splittable(box);
-            const double mid = as_double(middle(box.low[dimension], box.high[dimension]));
-            Box lower = box;
-            Box upper = box;
-            lower.high[dimension] = mid;
-            upper.low[dimension] = mid;
-            consider(lower);
-            consider(upper);
+            split(queued);
         }
-        if (!queue_.empty() && (!best_ || queue_.top().bound > objective(best_->value) + tolerance())) {
-            partial_ = true;
-            ran_out_ = true;
-            return std::nullopt;
-        }
-        return best_;
+        if (!unbounded_) unbounded_ = grows_toward_a_guarded_zero();
+        if (unbounded_) return {};
+        if (ran_out_) return {best_, sign_ * queue_.top().bound};
+        return {best_, std::nullopt};
     }
 
     bool partial() const { return partial_; }
@@ -83,29 +101,74 @@ public:
     bool ran_out() const { return ran_out_; }
 
 private:
-    struct Queued {
-        double bound;
-        Box box;
-        friend bool operator<(const Queued& a, const Queued& b) { return a.bound < b.bound; }
-    };
-
     struct Enclosure {
         bool failed = false;
         bool may_fail = false;
+        // The result passes every bound on the side searched...
+        bool result_unbounded = false;
+        // ...and no other step fails over a region where it does not, so the
+        // calculation has those results.
+        bool others_work = false;
         Sloped result;
+
+        bool unbounded() const { return result_unbounded && others_work; }
+    };
+
+    struct Queued {
+        double bound;
+        Box box;
+        std::uint16_t moving;  // the inputs the result moves with over it, one bit each
+        bool may_fail;
+        friend bool operator<(const Queued& a, const Queued& b) { return a.bound < b.bound; }
+    };
+
+    struct Halves {
+        Box lower;
+        Box upper;
+        Enclosure lower_enclosure;
+        Enclosure upper_enclosure;
     };
 
     double objective(Real value) const { return sign_ * as_double(value); }
     double tolerance() const { return best_ ? std::fabs(as_double(best_->value)) * tolerance_factor_ + 0x1p-126 : 0; }
+    // The most a box's result may reach, in the direction searched.
+    double bound_of(const Enclosure& enclosure) const {
+        if (enclosure.failed) return -infinity;
+        return sign_ > 0 ? enclosure.result.value.high : -enclosure.result.value.low;
+    }
 
-    // An input that must not be zero whose bounds hold zero: the calculation
-    // has no result there.
-    void note_zero_guards_inside() {
+    // No part of the box left can hold a value beyond the best one reached.
+    bool settled() const {
+        return queue_.empty() || (best_ && queue_.top().bound <= objective(best_->value) + tolerance());
+    }
+
+    // An input that must not be zero has no result at zero alone: the Reals
+    // either side of it are the parts of the box to search, so that their
+    // ends are reached as any other.
+    std::vector<Box> parts_without_guarded_zeros() {
+        std::vector<Box> parts{initial_};
         for (std::size_t i = 0; i < inputs_; ++i) {
-            const formulas::InputFacts& input = calculation_.inputs()[i];
-            if (input.guard == formulas::Guard::must_not_be_zero && initial_.low[i] <= 0 && initial_.high[i] >= 0)
-                partial_ = true;
+            if (!holds_guarded_zero(i)) continue;
+            partial_ = true;
+            std::vector<Box> sides;
+            for (const Box& part : parts) {
+                if (part.low[i] < 0) {
+                    sides.push_back(part);
+                    sides.back().high[i] = -smallest_real;
+                }
+                if (part.high[i] > 0) {
+                    sides.push_back(part);
+                    sides.back().low[i] = smallest_real;
+                }
+            }
+            parts = std::move(sides);
         }
+        return parts;
+    }
+
+    bool holds_guarded_zero(std::size_t input) const {
+        return calculation_.inputs()[input].guard == formulas::Guard::must_not_be_zero && initial_.low[input] <= 0 &&
+               initial_.high[input] >= 0;
     }
 
     void try_corners() {
@@ -129,9 +192,42 @@ private:
         std::vector<Sloped> values(calculation_.quantity_count());
         for (std::size_t i = 0; i < inputs_; ++i)
             values[calculation_.inputs()[i].quantity.index()] = arithmetic.input(i, box.low[i], box.high[i]);
-        const Outcome outcome = calculation_.evaluate(arithmetic, std::span<Sloped>(values));
-        if (outcome != Outcome::worked) return {true, true, {}};
-        return {false, arithmetic.may_fail(), values[result_.index()]};
+        if (calculation_.evaluate(arithmetic, std::span<Sloped>(values)) != Outcome::worked)
+            return {true, true, false, false, {}};
+        const Sloped& result = values[result_.index()];
+        return {false, arithmetic.may_fail(),
+                arithmetic.bounds_shown() && (sign_ > 0 ? result.unbounded_above : result.unbounded_below),
+                others_work_where_the_result_does(values), result};
+    }
+
+    // Where another step may fail over a region where the result does not,
+    // the calculation may have no result just where the result grows.
+    bool others_work_where_the_result_does(const std::vector<Sloped>& values) const {
+        const std::uint64_t result_failing = values[result_.index()].failing;
+        for (const StepFacts& step : calculation_.steps())
+            if ((values[step.quantity.index()].failing & ~result_failing) != 0) return false;
+        return true;
+    }
+
+    // An end reached beside a guarded zero, where the Reals next to it
+    // overflow, may be where the result grows without bound toward it: that
+    // is asked of the line from the end to the zero.
+    bool grows_toward_a_guarded_zero() {
+        if (!best_) return false;
+        for (std::size_t i = 0; i < inputs_; ++i) {
+            if (!holds_guarded_zero(i)) continue;
+            Box toward{as_doubles(best_->at), as_doubles(best_->at)};
+            (toward.low[i] > 0 ? toward.low[i] : toward.high[i]) = 0;
+            const Enclosure enclosure = enclose(toward);
+            if (!enclosure.failed && enclosure.unbounded()) return true;
+        }
+        return false;
+    }
+
+    static std::vector<double> as_doubles(const std::vector<Real>& point) {
+        std::vector<double> values;
+        for (const Real value : point) values.push_back(as_double(value));
+        return values;
     }
 
     void try_point(const std::vector<Real>& point) {
@@ -152,16 +248,56 @@ private:
         return point;
     }
 
+    bool rising(const Interval& slope) const { return sign_ > 0 ? slope.low >= 0 : slope.high <= 0; }
+    bool falling(const Interval& slope) const { return sign_ > 0 ? slope.high <= 0 : slope.low >= 0; }
+
+    // The end of each input where the slope says the extreme lies, the
+    // middle of the others.
+    std::vector<Real> toward_extreme(const Box& box, const Sloped& result) const {
+        std::vector<Real> point = midpoint(box);
+        for (std::size_t i = 0; i < inputs_; ++i) {
+            const bool up = rising(result.slope[i]);
+            const bool down = falling(result.slope[i]);
+            if (up != down) point[i] = as_real(up ? box.high[i] : box.low[i]);
+        }
+        return point;
+    }
+
+    // Where the result keeps rising (or falling) with an input throughout
+    // the box, its extreme lies at that end.
+    bool narrow_to_monotone_ends(Box& box, const Sloped& result) const {
+        bool narrowed = false;
+        for (std::size_t i = 0; i < inputs_; ++i) {
+            if (box.low[i] == box.high[i]) continue;
+            if (rising(result.slope[i])) box.low[i] = box.high[i];
+            else if (falling(result.slope[i])) box.high[i] = box.low[i];
+            else continue;
+            narrowed = true;
+        }
+        return narrowed;
+    }
+
     bool splittable(const Box& box, std::size_t i) const {
         const double mid = as_double(middle(box.low[i], box.high[i]));
         return box.low[i] < mid && mid < box.high[i];
     }
 
-    std::size_t widest_splittable(const Box& box) const {
+    // The inputs the result moves with: splitting one it does not move with
+    // cannot narrow it.
+    std::uint16_t moving(const Box& box, const Sloped& result) const {
+        std::uint16_t inputs = 0;
+        for (std::size_t i = 0; i < inputs_; ++i)
+            if (!result.slope[i].is_zero() && splittable(box, i)) inputs |= static_cast<std::uint16_t>(1U << i);
+        return inputs;
+    }
+
+    // The widest of the inputs the result moves with, as a share of its
+    // bounds.
+    std::size_t widest(const Box& box, std::uint16_t moving) const {
         std::size_t widest = 0;
         double widest_share = -1;
         for (std::size_t i = 0; i < inputs_; ++i) {
-            if (!splittable(box, i)) continue;
+            if ((moving >> i & 1) == 0) continue;
             const double share = (box.high[i] - box.low[i]) / (initial_.high[i] - initial_.low[i]);
             if (share > widest_share) {
                 widest = i;
@@ -171,45 +307,71 @@ private:
         return widest;
     }
 
-    bool any_splittable(const Box& box) const {
-        for (std::size_t i = 0; i < inputs_; ++i)
-            if (splittable(box, i)) return true;
-        return false;
+    Halves halves(const Box& box, std::size_t input) {
+        const double mid = as_double(middle(box.low[input], box.high[input]));
+        Halves two{box, box, {}, {}};
+        two.lower.high[input] = mid;
+        two.upper.low[input] = mid;
+        two.lower_enclosure = enclose(two.lower);
+        two.upper_enclosure = enclose(two.upper);
+        return two;
     }
 
-    // Where the result keeps rising (or falling) with an input throughout
-    // the box, its extreme lies at that end.
-    bool narrow_to_monotone_ends(Box& box, const Sloped& result) const {
-        bool narrowed = false;
+    // How far two halves leave the search from its end: how many of them,
+    // still to be searched, may fail (where no slope narrows a box), then
+    // the larger bound of the two, then the smaller.
+    std::tuple<int, double, double> remains(const Halves& two) const {
+        const auto open_and_failing = [this](const Enclosure& half) {
+            return half.may_fail && !half.failed && (!best_ || bound_of(half) > objective(best_->value) + tolerance());
+        };
+        const double lower = bound_of(two.lower_enclosure);
+        const double upper = bound_of(two.upper_enclosure);
+        return {int{open_and_failing(two.lower_enclosure)} + int{open_and_failing(two.upper_enclosure)},
+                std::max(lower, upper), std::min(lower, upper)};
+    }
+
+    // A box that does not fail is split along its widest input. Where it
+    // may fail its slopes say little, so each input is tried, and the split
+    // that leaves the least to search is taken.
+    void split(const Queued& queued) {
+        const std::size_t widest_input = widest(queued.box, queued.moving);
+        std::optional<Halves> chosen;
         for (std::size_t i = 0; i < inputs_; ++i) {
-            if (box.low[i] == box.high[i]) continue;
-            const Interval slope = result.slope[i];
-            const bool rising = sign_ > 0 ? slope.low >= 0 : slope.high <= 0;
-            const bool falling = sign_ > 0 ? slope.high <= 0 : slope.low >= 0;
-            if (rising) box.low[i] = box.high[i];
-            else if (falling) box.high[i] = box.low[i];
-            narrowed |= rising || falling;
+            if ((queued.moving >> i & 1) == 0 || (!queued.may_fail && i != widest_input)) continue;
+            Halves two = halves(queued.box, i);
+            if (!chosen || remains(two) < remains(*chosen)) chosen = std::move(two);
         }
-        return narrowed;
+        consider(std::move(chosen->lower), chosen->lower_enclosure);
+        if (!unbounded_) consider(std::move(chosen->upper), chosen->upper_enclosure);
     }
 
-    void consider(Box box) {
-        Enclosure enclosure = enclose(box);
+    void consider(Box box, Enclosure enclosure) {
         while (!enclosure.failed && !enclosure.may_fail && narrow_to_monotone_ends(box, enclosure.result))
             enclosure = enclose(box);
         if (enclosure.failed) {
             partial_ = true;
             return;
         }
+        if (enclosure.unbounded()) {
+            // It grows without bound toward a value it has no result for.
+            unbounded_ = true;
+            partial_ = true;
+            return;
+        }
         try_point(midpoint(box));
-        const Interval value = enclosure.result.value;
-        const double bound = sign_ > 0 ? value.high : -value.low;
-        if (!any_splittable(box)) {
-            // Two neighbouring Reals at most in each input: its corners are all it holds.
+        // A box that may fail is not narrowed, but its point where the slopes
+        // lead may still be tried.
+        if (enclosure.may_fail) try_point(toward_extreme(box, enclosure.result));
+        const std::uint16_t moving_inputs = moving(box, enclosure.result);
+        if (moving_inputs == 0) {
+            // Two neighbouring Reals at most in each input it moves with: its
+            // corners give every value it holds.
             try_box_corners(box);
             return;
         }
-        if (!best_ || bound > objective(best_->value) + tolerance()) queue_.push({bound, std::move(box)});
+        const double bound = bound_of(enclosure);
+        if (!best_ || bound > objective(best_->value) + tolerance())
+            queue_.push({bound, std::move(box), moving_inputs, enclosure.may_fail});
     }
 
     void try_box_corners(const Box& box) {
@@ -232,15 +394,17 @@ private:
     std::size_t inputs_;
     double tolerance_factor_;
     Box initial_;
+    std::vector<Real> nominal_;
     std::priority_queue<Queued> queue_;
     std::optional<Extreme> best_;
     std::size_t evaluations_ = 0;
     bool partial_ = false;
+    bool unbounded_ = false;
     bool ran_out_ = false;
 };
 
 // Where `give_up` is set, none once a search runs out of evaluations;
-// otherwise a search that runs out has found no bound.
+// otherwise a search that runs out gives what it reached and its limit.
 std::optional<std::vector<ResultRange>> searched_ranges(const Calculation& calculation,
                                                         const std::vector<InputValue>& inputs,
                                                         std::size_t evaluation_budget, bool give_up) {
@@ -249,10 +413,14 @@ std::optional<std::vector<ResultRange>> searched_ranges(const Calculation& calcu
         if (step.name.empty()) continue;
         Search lowest(calculation, step.quantity, inputs, -1, evaluation_budget);
         Search highest(calculation, step.quantity, inputs, 1, evaluation_budget);
-        ResultRange range;
-        range.low = lowest.run();
-        range.high = highest.run();
+        const Found low = lowest.run();
+        const Found high = highest.run();
         if (give_up && (lowest.ran_out() || highest.ran_out())) return std::nullopt;
+        ResultRange range;
+        range.low = low.end;
+        range.high = high.end;
+        range.low_limit = low.limit;
+        range.high_limit = high.limit;
         range.partial = lowest.partial() || highest.partial();
         found.push_back(std::move(range));
     }

@@ -48,6 +48,10 @@ Json range_json(const Calculation& calculation, const ResultRange& range) {
     json["high"] = range.high ? number(range.high->value) : Json(nullptr);
     json["low_at"] = range.low ? inputs_at(calculation, range.low->at) : Json(nullptr);
     json["high_at"] = range.high ? inputs_at(calculation, range.high->at) : Json(nullptr);
+    json["low_settled"] = range.low_settled();
+    json["high_settled"] = range.high_settled();
+    if (range.low_limit) json["low_limit"] = number(*range.low_limit);
+    if (range.high_limit) json["high_limit"] = number(*range.high_limit);
     json["partial"] = range.partial;
     return json;
 }

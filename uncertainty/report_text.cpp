@@ -17,6 +17,30 @@ std::string range_end(const std::optional<Extreme>& end, std::string_view none) 
     return end ? shown_number(end->value) : std::string(none);
 }
 
+// A limit of an end the search did not settle, as a Real is shown but
+// rounded away from the end (by more than the seven digits can move it),
+// so that what is shown still bounds every result.
+std::string limit_text(double limit, double away) {
+    const std::optional<Real> shown = Real::rounded(limit + away * std::fabs(limit) * 1e-6).value();
+    return shown_number(shown.value_or(away > 0 ? Real::max : -Real::max));
+}
+
+// "16.41902 to 35.2 mph", "16.41902 mph to no upper bound", and for an end
+// not settled where it lies: "…; the least is not settled: it lies between
+// 12.3 and 13.1 mph".
+std::string range_text(const ResultRange& range, Unit unit) {
+    std::string text = range_end(range.low, "no lower bound");
+    if (range.high) text = text + " to " + with_unit(shown_number(range.high->value), unit);
+    else text = (range.low ? with_unit(text, unit) : text) + " to no upper bound";
+    if (range.low && range.low_limit)
+        text += "; the least is not settled: it lies between " + limit_text(*range.low_limit, -1) + " and " +
+                with_unit(shown_number(range.low->value), unit);
+    if (range.high && range.high_limit)
+        text += "; the greatest is not settled: it lies between " + shown_number(range.high->value) + " and " +
+                with_unit(limit_text(*range.high_limit, 1), unit);
+    return text;
+}
+
 // Each input's value where the end is reached, in the calculation's order.
 Json values_at(const std::optional<Extreme>& end) {
     Json values = Json::array();
@@ -26,7 +50,7 @@ Json values_at(const std::optional<Extreme>& end) {
 }
 
 Json range_shown(const formulas::Calculation& calculation, const ResultRange& range, Unit unit) {
-    return {{"text", range_end(range.low, "no lower bound") + " to " + with_unit(range_end(range.high, "no upper bound"), unit)},
+    return {{"text", range_text(range, unit)},
             {"lowest_at", range.low ? inputs_where(calculation, range.low->at) : ""},
             {"highest_at", range.high ? inputs_where(calculation, range.high->at) : ""},
             {"lowest", values_at(range.low)},

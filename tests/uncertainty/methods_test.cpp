@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "formulas/catalogue.h"
@@ -26,6 +29,7 @@
 #include "uncertainty/parallel.h"
 #include "uncertainty/range.h"
 #include "uncertainty/report_json.h"
+#include "uncertainty/report_text.h"
 #include "uncertainty/sampling.h"
 
 namespace korvanex::uncertainty {
@@ -137,10 +141,20 @@ TEST(PointValue, CarriesAChainedValueExactly) {
     EXPECT_EQ(point[ready.results()[1]->quantity], formulas::skid_speed().work({100_r, drag})[formulas::skid_speed().speed]);
 }
 
+// A result worked out in the screens' arithmetic, none where the
+// calculation has no result.
+std::optional<Real> result_at(const Prepared& ready, std::size_t result, const std::vector<Real>& inputs) {
+    const formulas::Calculation& calculation = *ready.calculation;
+    TrialArithmetic arithmetic;
+    std::vector<Real> values(calculation.quantity_count());
+    for (std::size_t i = 0; i < inputs.size(); ++i) values[calculation.inputs()[i].quantity.index()] = inputs[i];
+    if (calculation.evaluate(arithmetic, std::span<Real>(values)) != formulas::Outcome::worked) return std::nullopt;
+    return values[ready.results()[result]->quantity.index()];
+}
+
 // The least and greatest of the Real results at many points spread over
 // the box, for checking a range against.
 std::pair<double, double> dense_extremes(const Prepared& ready, std::size_t result, int steps) {
-    const formulas::Calculation& calculation = *ready.calculation;
     double lowest = INFINITY;
     double highest = -INFINITY;
     std::vector<std::size_t> varying;
@@ -153,12 +167,13 @@ std::pair<double, double> dense_extremes(const Prepared& ready, std::size_t resu
         for (std::size_t v = 0; v < varying.size(); ++v) {
             const InputValue& input = ready.inputs[varying[v]];
             const double share = static_cast<double>(at[v]) / steps;
-            inputs[varying[v]] = *Real::rounded(input.low.to_double() + share * (input.high.to_double() - input.low.to_double())).value();
+            const Real point = *Real::rounded(input.low.to_double() + share * (input.high.to_double() - input.low.to_double())).value();
+            inputs[varying[v]] = std::clamp(point, input.low, input.high);
         }
-        const formulas::Worked worked = calculation.work(inputs);
-        const double value = worked[ready.results()[result]->quantity].to_double();
-        lowest = std::min(lowest, value);
-        highest = std::max(highest, value);
+        if (const std::optional<Real> value = result_at(ready, result, inputs)) {
+            lowest = std::min(lowest, value->to_double());
+            highest = std::max(highest, value->to_double());
+        }
         std::size_t v = 0;
         while (v < varying.size() && ++at[v] > steps) at[v++] = 0;
         if (v == varying.size()) return {lowest, highest};
@@ -226,6 +241,204 @@ TEST(RangeMethod, OfAllNineInputsOfTheEnergySpeedIsReachedAtCorners) {
     EXPECT_EQ(range.high->value.to_double(), dense_high);
 }
 
+// Inputs approaching a value the calculation has no result for: `input`
+// moves toward `at` from the side `side` gives.
+struct Pole {
+    std::vector<Real> at;
+    std::size_t input;
+    double side;
+};
+
+struct EndsCase {
+    const char* calculation;
+    Inputs inputs;
+    std::size_t result;
+    // As the screen shows them, or "none" where the result grows without
+    // bound toward `pole`.
+    const char* low;
+    const char* high;
+    std::optional<Pole> pole;
+};
+
+class RangeEnds : public ::testing::TestWithParam<EndsCase> {};
+
+// Each end is reached where it says and settled, and no value of a dense
+// grid of the box lies beyond it, nor does the grid reach past it (beyond
+// one evaluation's rounding). An end without bound is one the closed form
+// gives: toward the pole each tenth of the distance left takes the result
+// some √10 times as far, as 1/√x or 1/x do, from a tenth to 10^-4.
+TEST_P(RangeEnds, AreThoseOfADenseGridOrTheClosedForm) {
+    const EndsCase& c = GetParam();
+    const Prepared ready = prepared(c.calculation, c.inputs);
+    const ResultRange range = ranges(*ready.calculation, ready.inputs).at(c.result);
+    EXPECT_TRUE(range.low_settled() && range.high_settled());
+    const auto [grid_low, grid_high] = dense_extremes(ready, c.result, ready.inputs.size() > 2 ? 60 : 300);
+    for (const auto& [end, expected, grid, sign] :
+         {std::tuple{range.low, c.low, grid_low, -1.0}, std::tuple{range.high, c.high, grid_high, 1.0}}) {
+        if (std::string(expected) != "none") {
+            ASSERT_TRUE(end) << expected;
+            EXPECT_EQ(shown_number(end->value), expected);
+            EXPECT_EQ(result_at(ready, c.result, end->at), end->value);
+            const double value = end->value.to_double();
+            EXPECT_LE(sign * grid, sign * value + std::fabs(value) * 1e-6) << expected;
+            EXPECT_GE(sign * value, sign * grid) << expected;
+            continue;
+        }
+        EXPECT_FALSE(end);
+        EXPECT_TRUE(range.partial);
+        ASSERT_TRUE(c.pole);
+        std::optional<double> before;
+        for (double distance = 0.1; distance > 5e-5; distance /= 10) {
+            std::vector<Real> near = c.pole->at;
+            near[c.pole->input] = *Real::rounded(near[c.pole->input].to_double() + c.pole->side * distance).value();
+            const double value = sign * result_at(ready, c.result, near).value().to_double();
+            if (before) {
+                EXPECT_GE(value, *before * 3) << distance;
+            }
+            before = value;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhereTheBoxFailsOrASearchSplitsInVain, RangeEnds,
+    ::testing::Values(
+        // S = 3.87 D / √(D - V) fails where the height is the distance or
+        // more, and grows without bound as it comes near it.
+        EndsCase{"flip-vault-speed", {{"distance", "uniform(5.5,6)"}, {"height", "uniform(4,5.8)"}}, 0, "16.41902", "none",
+                 Pole{{5.8_r, 5.8_r}, 1, -1}},
+        // S = 2.74 D / √(G D - V): without bound where the grade and the
+        // height are both 0.
+        EndsCase{"fall-speed", {{"distance", "15..45"}, {"height", "-3..0"}, {"grade", "0..0.1"}}, 0, "19.37473", "none",
+                 Pole{{45_r, 0_r, 0_r}, 1, -1}},
+        // Least at D = 2V/G, with V least and G greatest: 5.48 √28 / 67,
+        // next to where G D - V turns negative.
+        EndsCase{"fall-speed", {{"distance", "0..82"}, {"height", "28..107"}, {"grade", "0..67"}}, 0, ".4327975", "none",
+                 Pole{{1_r, 30_r, 30_r}, 1, -1}},
+        // The chord must not be 0, yet the least radius, M/2, is reached just
+        // above it, where C² × .125 / M is below half of M/2's last digit.
+        EndsCase{"curve-radius", {{"chord", "0..10"}, {"ordinate", "1e-30..1"}}, 0, "5E-31", "1.25E+31", {}},
+        // The radius does not move with the drag factor.
+        EndsCase{"yaw-speed",
+                 {{"chord", "65.648..156.68"}, {"ordinate", "triangular(8.8886,21.706,38.434)"},
+                  {"drag", "uniform(0.94298,0.98393)"}},
+                 0, "32.824", "349.6705", {}},
+        // The divisor √D reaches 0, but with the distance it divides: the
+        // speed, 3.87 √D, is bounded; least at the smallest Real distance.
+        EndsCase{"flip-vault-speed", {{"distance", "0..1"}, {"height", "0"}}, 0, "2.097931E-19", "3.87", {}},
+        // The speed fails for a negative drag factor, while the radius grows
+        // without bound toward an ordinate of 0 at any drag factor.
+        EndsCase{"yaw-speed", {{"chord", "73.4"}, {"ordinate", "0..136"}, {"drag", "-7..170"}}, 0, "36.7", "none",
+                 Pole{{73.4_r, 0_r, 81.5_r}, 1, 1}},
+        // Below an ordinate of 0 the radius is negative and the speed,
+        // √(R f) × 3.87, fails: the least radius is C/2, the greatest has no
+        // bound toward 0 from above.
+        EndsCase{"yaw-speed", {{"chord", "150"}, {"ordinate", "-20..150"}, {"drag", ".6..0.9"}}, 0, "75", "none",
+                 Pole{{150_r, 0_r, 0.75_r}, 1, 1}},
+        // The drag factor S² / (30 D) grows without bound toward a test skid
+        // of 0 from above too, but there the speed, √(-10 f) × 5.5, fails:
+        // it is greatest at the longest test skid below 0.
+        EndsCase{"skid-speed", {{"distance", "-10"}, {"test-speed", "20..30"}, {"test-skid", "-5..4"}}, 0, "none",
+                 "-2.666667", Pole{{-10_r, 30_r, 0_r}, 2, -1}}));
+
+// What the interval arithmetic says grows without bound, for exact
+// functions where the answer is plain; an enclosure that is merely wide
+// (x + .1 - x/2 holds 0 as an interval, 1/x - 1/x is 0) must not pass for
+// it.
+TEST(BoxArithmetic, ShowsAResultWithoutBoundOnlyWhereItHasNone) {
+    struct Case {
+        const char* function;
+        std::function<Sloped(BoxArithmetic&, const Sloped& x, const Sloped& y)> worked_out;
+        bool above;
+        std::optional<bool> below;  // none: either may be shown
+    };
+    const ErrorLocation at{};
+    const auto reciprocal = [&](BoxArithmetic& box, const Sloped& x) { return box.divide(box.constant(1_r), x, at); };
+    const Case cases[] = {
+        {"1/x", [&](BoxArithmetic& box, const Sloped& x, const Sloped&) { return reciprocal(box, x); }, true, false},
+        {"-1/x", [&](BoxArithmetic& box, const Sloped& x, const Sloped&) { return box.multiply(box.constant(-1_r), reciprocal(box, x), at); },
+         false, true},
+        {"1/y, y through 0", [&](BoxArithmetic& box, const Sloped&, const Sloped& y) { return reciprocal(box, y); }, true, true},
+        {"1/x + y", [&](BoxArithmetic& box, const Sloped& x, const Sloped& y) { return box.add(reciprocal(box, x), y, at); }, true, false},
+        {"√(1/x)", [&](BoxArithmetic& box, const Sloped& x, const Sloped&) { return box.square_root(reciprocal(box, x), at); }, true, false},
+        {"x/x", [&](BoxArithmetic& box, const Sloped& x, const Sloped&) { return box.divide(x, x, at); }, false, false},
+        {"1/(x + .1 - x/2)", [&](BoxArithmetic& box, const Sloped& x, const Sloped&) {
+             const Sloped half = box.multiply(x, box.constant(0.5_r), at);
+             return reciprocal(box, box.subtract(box.add(x, box.constant(0.1_r), at), half, at));
+         }, false, false},
+        {"1/x - 1/x", [&](BoxArithmetic& box, const Sloped& x, const Sloped&) {
+             return box.add(reciprocal(box, x), box.multiply(reciprocal(box, x), box.constant(-1_r), at), at);
+         }, false, false},
+        // Worked out only where y is not above 0: never without bound above.
+        {"1/y + √-y", [&](BoxArithmetic& box, const Sloped&, const Sloped& y) {
+             return box.add(reciprocal(box, y), box.square_root(box.multiply(y, box.constant(-1_r), at), at), at);
+         }, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        BoxArithmetic box(2);
+        // x over [0, 1], y over [-1, 1]; x + .1 - x/2 lies in [.1, .6].
+        const Sloped value = c.worked_out(box, box.input(0, 0, 1), box.input(1, -1, 1));
+        EXPECT_EQ(value.unbounded_above, c.above) << c.function;
+        if (c.below) {
+            EXPECT_EQ(value.unbounded_below, *c.below) << c.function;
+        }
+    }
+}
+
+TEST(RangeMethod, OfAResultIsTheSameWhetherOrNotAnInputItDoesNotMoveWithVaries) {
+    const Prepared radius = prepared("curve-radius", {{"chord", "65.648..156.68"}, {"ordinate", "triangular(8.8886,21.706,38.434)"}});
+    const Prepared yaw = prepared("yaw-speed", {{"chord", "65.648..156.68"}, {"ordinate", "triangular(8.8886,21.706,38.434)"},
+                                                {"drag", "uniform(0.94298,0.98393)"}});
+    const ResultRange alone = ranges(*radius.calculation, radius.inputs).front();
+    const ResultRange with_drag = ranges(*yaw.calculation, yaw.inputs).front();
+    for (const auto& [one, other] : {std::pair{alone.low, with_drag.low}, std::pair{alone.high, with_drag.high}}) {
+        ASSERT_TRUE(one && other);
+        EXPECT_EQ(one->value, other->value);
+        EXPECT_EQ(std::vector<Real>(other->at.begin(), other->at.begin() + 2), one->at);
+    }
+    EXPECT_FALSE(with_drag.partial);
+}
+
+// S = 2.74 D / √(G D - V) toward a distance and height of 0: the least
+// Real result, 2.74 √(D / G) at the smallest Real distance, lies below every
+// value of the box the search can tell apart from it within its
+// evaluations, so it says that it has not settled the least, with the
+// bound it could show, and never that the speed has no lower bound.
+TEST(RangeMethod, SaysWhereItCouldNotSettleAnEnd) {
+    const Prepared ready = prepared("fall-speed", {{"distance", "0..10"}, {"height", "0..10"}, {"grade", "10"}});
+    const ResultRange range = ranges(*ready.calculation, ready.inputs).front();
+    ASSERT_TRUE(range.low && range.low_limit);
+    EXPECT_FALSE(range.low_settled());
+    EXPECT_EQ(result_at(ready, 0, range.low->at), range.low->value);
+    const Real least = *result_at(ready, 0, {Real::min, 0_r, 10_r});
+    EXPECT_LE(*range.low_limit, least.to_double());
+    EXPECT_LE(least, range.low->value);
+    EXPECT_LE(*range.low_limit, dense_extremes(ready, 0, 300).first);
+    EXPECT_FALSE(range.high);
+    EXPECT_TRUE(range.high_settled());
+
+    const Analysis analysis = analysis_before_monte_carlo(ready, std::get<formulas::Worked>(point_of(ready)));
+    const Json json = analysis_json(analysis)["results"]["speed"]["range"];
+    EXPECT_EQ(json["low_settled"], false);
+    EXPECT_EQ(json["low_limit"], *range.low_limit);
+    EXPECT_EQ(json["high"], nullptr);
+    EXPECT_EQ(json["high_settled"], true);
+    EXPECT_FALSE(json.contains("high_limit"));
+    const std::string low = shown_number(range.low->value);
+    EXPECT_EQ(shown_json(analysis)["results"][0]["range"]["text"],
+              low + " mph to no upper bound; the least is not settled: it lies between " +
+                  shown_number(*Real::rounded(*range.low_limit).value()) + " and " + low + " mph");
+}
+
+TEST(RangeMethod, IsReportedWithItsEndsSettledOrWithoutBound) {
+    const Prepared ready = prepared("flip-vault-speed", {{"distance", "uniform(5.5,6)"}, {"height", "uniform(4,5.8)"}});
+    const Analysis analysis = analysis_before_monte_carlo(ready, std::get<formulas::Worked>(point_of(ready)));
+    const Json json = analysis_json(analysis)["results"]["speed"]["range"];
+    EXPECT_EQ(json, Json({{"low", 16.41901969909668}, {"high", nullptr}, {"low_at", {{"distance", 6.0}, {"height", 4.0}}},
+                          {"high_at", nullptr}, {"low_settled", true}, {"high_settled", true}, {"partial", true}}));
+    EXPECT_EQ(shown_json(analysis)["results"][0]["range"]["text"], "16.41902 mph to no upper bound");
+}
+
 std::string range_texts(const std::vector<ResultRange>& found) {
     std::string text;
     for (const ResultRange& range : found) {
@@ -234,6 +447,8 @@ std::string range_texts(const std::vector<ResultRange>& found) {
             for (const Real at : end ? end->at : std::vector<Real>{}) text += " " + shown_number(at);
             text += ";";
         }
+        for (const std::optional<double>& limit : {range.low_limit, range.high_limit})
+            if (limit) text += "limit " + std::to_string(*limit) + ";";
         text += range.partial ? "partial|" : "whole|";
     }
     return text;
@@ -257,6 +472,13 @@ TEST(RangeMethod, WithinABudgetIsTheWholeSearchOrNone) {
         {"energy-speed", {{"weight1", "1000..5000"}, {"weight2", "500..5000"}, {"drag", ".1..1.2"}, {"left-front", "1..200"},
                           {"right-front", "1..200"}, {"right-rear", "1..200"}, {"left-rear", "1..200"}, {"sideways", "0..50"},
                           {"incline", "0..20"}}, false},
+        {"flip-vault-speed", {{"distance", "uniform(5.5,6)"}, {"height", "uniform(4,5.8)"}}, true},
+        {"yaw-speed", {{"chord", "65.648..156.68"}, {"ordinate", "triangular(8.8886,21.706,38.434)"},
+                       {"drag", "uniform(0.94298,0.98393)"}}, true},
+        {"fall-speed", {{"distance", "0..10"}, {"height", "0..10"}, {"grade", "10"}}, false},
+        // Where the box may fail the radius is still not searched over the
+        // drag factor.
+        {"yaw-speed", {{"chord", "150"}, {"ordinate", "-20..150"}, {"drag", ".6..0.9"}}, true},
     };
     for (const Case& c : cases) {
         const Prepared ready = prepared(c.calculation, c.inputs);
