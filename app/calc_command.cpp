@@ -1,36 +1,33 @@
 #include "app/calc_command.h"
 
 #include <algorithm>
-#include <chrono>
-#include <limits>
 #include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/calc_process.h"
 #include "app/calc_record.h"
+#include "app/calc_run.h"
 #include "app/calc_worksheet.h"
 #include "console/safe_text.h"
-#include "uncertainty/histogram_svg.h"
-#include "uncertainty/tornado_svg.h"
-#include "uncertainty/parallel.h"
-#include "uncertainty/report_json.h"
-#include "uncertainty/request_line.h"
-#include "uncertainty/settings.h"
+#include "uncertainty/reports/histogram_svg.h"
+#include "uncertainty/reports/tornado_svg.h"
+#include "uncertainty/methods/parallel.h"
+#include "uncertainty/reports/report_json.h"
+#include "uncertainty/request/request_line.h"
+#include "uncertainty/request/settings.h"
 
 namespace korvanex {
 
 namespace {
 
 using namespace uncertainty;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view usage =
     "Usage: korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N] [--seed N]\n"
@@ -81,90 +78,13 @@ struct Options {
     std::vector<std::string> arguments;
 };
 
-int refuse(std::string_view problem) {
-    std::fprintf(stderr, "korvanex calc: %.*s\n", static_cast<int>(problem.size()), problem.data());
-    return exit_calc_bad_argument;
-}
-
-int fail(std::string_view problem) {
-    std::fprintf(stderr, "korvanex calc: %.*s\n", static_cast<int>(problem.size()), problem.data());
-    return exit_calc_failed;
-}
-
-// Any count of threads is taken; no more than the processors are started.
-constexpr WholeNumberRange thread_range{1, std::numeric_limits<unsigned>::max()};
-
-// A value option as CLI11 sorts the arguments: every text given for it, so
-// that the refusals are the program's own words, each naming the option.
-struct ValueOption {
-    std::string_view name;
-    std::string_view needs;  // what its value is: "a whole number"
-    std::vector<std::string> given;
-};
-
-// Reads each option's texts by the rules every front end shares, keeping
-// the first refusal.
-class OptionReader {
-public:
-    std::optional<std::string> problem;
-
-    void flag(std::string_view name, const std::vector<std::string>& given, bool& into) {
-        if (given.empty()) return;
-        // CLI11 gives a flag typed alone as "true".
-        if (std::any_of(given.begin(), given.end(), [](const std::string& text) { return text != "true"; }))
-            return refuse(std::string(name) + " takes no value");
-        into = true;
-    }
-    // The one text of an option given, none otherwise.
-    std::optional<std::string> text(const ValueOption& option) {
-        if (option.given.empty()) return std::nullopt;
-        if (option.given.size() > 1) refuse(std::string(option.name) + " is given more than once");
-        else if (option.given.front().empty()) refuse(std::string(option.name) + " needs " + std::string(option.needs));
-        else return option.given.front();
-        return std::nullopt;
-    }
-    template <typename Number>
-    void whole_number(const ValueOption& option, WholeNumberRange range, Number& into) {
-        const auto typed = text(option);
-        if (!typed) return;
-        const auto value = range.read(*typed);
-        if (!value) return refuse(not_taken(option, range.rule(), *typed));
-        into = static_cast<Number>(*value);
-    }
-    void coverage(const ValueOption& option, double& into) {
-        const auto typed = text(option);
-        if (!typed) return;
-        const auto value = read_coverage(*typed);
-        if (!value) return refuse(not_taken(option, coverage_rule, *typed));
-        into = *value;
-    }
-
-private:
-    void refuse(std::string why) {
-        if (!problem) problem = std::move(why);
-    }
-    static std::string not_taken(const ValueOption& option, std::string_view rule, std::string_view typed) {
-        return std::string(option.name) + " " + std::string(rule) + ", not " + quoted_excerpt(typed, '\'');
-    }
-};
-
-// An option CLI11 does not know, named without its value, if it has a name.
-std::string unknown_option(std::string_view argument) {
-    const std::string_view name = argument.substr(0, argument.find('='));
-    return "unknown option " + quoted_excerpt(name.find_first_not_of('-') == std::string_view::npos ? argument : name, '\'');
-}
+const CommandOutput out("korvanex calc");
 
 std::variant<Options, std::string> read_options(std::span<const std::string_view> arguments) {
     Options options;
-    CLI::App app("", "korvanex calc");
-    app.set_help_flag();
-    app.allow_extras();
-    std::vector<std::string> list;
-    std::vector<std::string> json;
-    std::vector<std::string> help;
-    app.add_flag("--list", list);
-    app.add_flag("--json", json);
-    app.add_flag("--help,-h", help);
+    FlagOption list{"--list", {}};
+    FlagOption json{"--json", {}};
+    FlagOption help{"--help,-h", {}};
     ValueOption trials{"--trials", "a whole number", {}};
     ValueOption seed{"--seed", "a whole number", {}};
     ValueOption coverage{"--coverage", "a number", {}};
@@ -173,22 +93,10 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
     ValueOption batch{"--batch", "a file name", {}};
     ValueOption record{"--record", "a file name", {}};
     ValueOption case_reference{"--case", "a text", {}};
-    for (ValueOption* option : {&trials, &seed, &coverage, &threads, &svg, &batch, &record, &case_reference})
-        app.add_option(std::string(option->name), option->given)
-            ->expected(0, 1)
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-            ->allow_extra_args(false);
-    app.add_option("arguments", options.arguments);
-    std::vector<std::string> words(arguments.rbegin(), arguments.rend());
-    try {
-        app.parse(words);
-    } catch (const CLI::ParseError&) {
-        // Every text is taken as it is, so this is not expected; the message
-        // stays the program's own all the same.
-        return std::string("the options cannot be read");
-    }
-    for (const std::string& extra : app.remaining())
-        if (extra != "--") return unknown_option(extra);
+    if (auto problem = sort_arguments(arguments, {&list, &json, &help},
+                                      {&trials, &seed, &coverage, &threads, &svg, &batch, &record, &case_reference},
+                                      options.arguments))
+        return *problem;
     OptionReader read;
     read.flag("--list", list, options.list);
     read.flag("--json", json, options.json);
@@ -205,12 +113,6 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
     return options;
 }
 
-// A file an option names, in a message: quoted as what was typed is, but
-// whole, since the system bounds a file's name and every part of it counts.
-std::string file_named(std::string_view option, std::string_view path) {
-    return std::string(option) + " " + quoted(path, '\'');
-}
-
 // The combinations of options that make no sense, once each is read.
 std::optional<std::string> combination_problem(const Options& options) {
     if (options.svg && options.svg->empty()) return "--svg needs a file name";
@@ -225,190 +127,74 @@ std::optional<std::string> combination_problem(const Options& options) {
     return std::nullopt;
 }
 
-// As many as asked, but no more than the processors this process may run
-// on: more would only wait for them.
-unsigned thread_count(const Options& options) {
-    const unsigned usable = usable_processors();
-    return options.threads > 0 ? std::min(options.threads, usable) : usable;
-}
-
-// The run's threads, started when its first Monte Carlo needs them and
-// kept to its end.
-class Pool {
-public:
-    explicit Pool(unsigned threads) : threads_(threads) {}
-    Workers& workers() {
-        if (!workers_) workers_.emplace(threads_);
-        return *workers_;
-    }
-
-private:
-    unsigned threads_;
-    std::optional<Workers> workers_;
-};
-
-// A bar on standard error, when it is a terminal and the run has lasted a
-// second.
-class ProgressBar {
-public:
-    explicit ProgressBar(std::uint64_t trials)
-        : trials_(trials), shown_(isatty(STDERR_FILENO) != 0), started_(Clock::now()) {}
-    ~ProgressBar() { clear(); }
-    ProgressBar(const ProgressBar&) = delete;
-    ProgressBar& operator=(const ProgressBar&) = delete;
-
-    void show(double share) {
-        if (!shown_ || Clock::now() - started_ < std::chrono::seconds(1)) return;
-        constexpr int width = 30;
-        const int filled = static_cast<int>(share * width);
-        progress_bar_shown(true);
-        std::fprintf(stderr, "\rMonte Carlo [%s%s] %3d%% of %llu trials", std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                     std::string(static_cast<std::size_t>(width - filled), '.').c_str(), static_cast<int>(share * 100),
-                     static_cast<unsigned long long>(trials_));
-        drawn_ = true;
-    }
-    void clear() {
-        if (drawn_) std::fputs("\r\033[K", stderr);
-        drawn_ = false;
-        progress_bar_shown(false);
-    }
-
-private:
-    std::uint64_t trials_;
-    bool shown_;
-    bool drawn_ = false;
-    Clock::time_point started_;
-};
-
-// The whole analysis. A signal ends the run in the middle of it.
-Analysis analysed(const Prepared& prepared, formulas::Worked point, Pool& pool) {
-    Analysis analysis = analysis_before_monte_carlo(prepared, std::move(point));
-    if (!prepared.uncertain()) return analysis;
-    MonteCarlo monte_carlo(*prepared.calculation, prepared.inputs, prepared.trials, prepared.seed);
-    ProgressBar bar(prepared.trials);
-    Workers& workers = pool.workers();
-    run_monte_carlo(monte_carlo, workers, [&bar](double share) { bar.show(share); });
-    bar.clear();
-    analysis.monte_carlo = monte_carlo.results(prepared.coverage, workers.parallel_for());
-    return analysis;
-}
-
-// Monte Carlo keeps every trial's results: more than the process may take
-// is refused before it starts, naming the trials as the request gives them
-// ("--trials", or a batch line's "'trials'").
-std::optional<std::string> memory_problem(const Prepared& prepared, std::string_view trials_named) {
-    if (!prepared.uncertain()) return std::nullopt;
-    const std::uint64_t needed = MonteCarlo::bytes_needed(*prepared.calculation, prepared.trials);
-    const std::optional<std::uint64_t> memory = memory_this_process_may_take();
-    if (!memory || needed <= *memory) return std::nullopt;
-    constexpr double gigabyte = 1 << 30;
-    char text[160];
-    std::snprintf(text, sizeof text, "%.*s %llu: Monte Carlo needs about %.1f GB of memory, more than the %.1f GB this process may take",
-                  static_cast<int>(trials_named.size()), trials_named.data(), static_cast<unsigned long long>(prepared.trials), static_cast<double>(needed) / gigabyte,
-                  static_cast<double>(*memory) / gigabyte);
-    return std::string(text);
-}
-
-constexpr std::string_view not_enough_memory = "not enough memory for this calculation";
-
-// The calculation named first, and the settings of the options.
-Request request_of(const Options& options) {
+// The settings of the options, for what a request leaves out.
+Request settings_of(const Options& options) {
     Request request;
-    if (!options.arguments.empty()) request.calculation = options.arguments.front();
     request.trials = options.trials;
     request.seed = options.seed;
     request.coverage = options.coverage;
     return request;
 }
 
-// The first result that has a histogram: the others are read off it.
-std::size_t pictured_result(const Analysis& analysis) {
-    for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r)
-        if (analysis.monte_carlo[r].statistics) return r;
-    return 0;
-}
-
-std::string case_reference_of(const Options& options) { return options.case_reference.value_or(""); }
-
-int not_written(std::string_view what, std::string_view reason) {
-    std::fprintf(stderr, "korvanex calc: %.*s: %.*s\n", static_cast<int>(what.size()), what.data(),
-                 static_cast<int>(reason.size()), reason.data());
-    return exit_calc_not_written;
-}
-
-// Written whole, with no signal cutting it short.
-int show(const std::string& text) {
-    const SignalsHeld held;
-    if (auto problem = write_standard_output(text)) return not_written("standard output", *problem);
-    return 0;
-}
-
-// The pictures wait beside their places until the output is out whole, and
-// go in together or not at all: a run that a signal ends, or where one of
-// them cannot be written, leaves none of them.
-int show_with_pictures(const std::string& text, const Analysis& analysis, const Options& options) {
+// The first result's that has a histogram, and beside it its one-at-a-time
+// chart: the others are read off them.
+std::vector<Picture> pictures_of(const Analysis& analysis, const Options& options) {
     const std::string& path = *options.svg;
-    const std::string chart_path = tornado_path(path);
-    const std::size_t r = pictured_result(analysis);
-    const std::string case_reference = case_reference_of(options);
-    PictureFile histogram(path);
-    PictureFile chart(chart_path);
-    const std::string svg = result_histogram_svg(analysis, r, case_reference);
-    std::optional<std::string> problem =
-        svg.empty() ? "not written: no trial had a result, so there is no histogram" : histogram.write(svg);
-    std::optional<std::string> chart_problem = chart.write(result_tornado_svg(analysis, r, case_reference));
-    const SignalsHeld held;
-    if (auto output_problem = write_standard_output(text)) return not_written("standard output", *output_problem);
-    if (!problem && !chart_problem) problem = histogram.move_into_place(held);
-    if (!problem && !chart_problem) chart_problem = chart.move_into_place(held);
-    if (problem) return not_written(file_named("--svg", path), *problem);
-    return chart_problem ? not_written(file_named("--svg", chart_path), *chart_problem) : 0;
+    const std::string case_reference = options.case_reference.value_or("");
+    const auto results = analysis.prepared.chain.results();
+    std::size_t r = 0;
+    while (r + 1 < analysis.monte_carlo.size() && !analysis.monte_carlo[r].statistics) ++r;
+    const std::string_view name = results[r].step->name;
+    return {{path, result_histogram_svg(analysis, r, name, case_reference), file_named("--svg", path)},
+            {tornado_path(path), result_tornado_svg(analysis, r, name, ValueNames::calculation, case_reference),
+             file_named("--svg", tornado_path(path))}};
 }
 
 // Written after the output, as the screens write theirs once the result is
 // on the screen; a lost entry is reported as a failed write.
 int recorded(int shown, CalcRecord& record, const Analysis& analysis) {
-    if (const auto failure = record.write(analysis)) {
-        std::fprintf(stderr, "korvanex calc: %s\n", failure->c_str());
+    if (const auto failure = record.write(analysis, EntryOf::calculation)) {
+        out.say(*failure);
         return exit_calc_not_written;
     }
     return shown;
 }
 
-int one_calculation(const Options& options) {
-    Request request = request_of(options);
+int calculate(const Options& options) {
+    std::vector<std::pair<std::string, std::string>> inputs;
     for (std::size_t i = 1; i < options.arguments.size(); ++i) {
         const std::string& argument = options.arguments[i];
         const std::size_t equals = argument.find('=');
-        if (equals == std::string::npos || equals == 0) return refuse(quoted_excerpt(argument, '\'') + " is not NAME=VALUE");
-        request.inputs.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
+        if (equals == std::string::npos || equals == 0) return out.refuse(quoted_excerpt(argument, '\'') + " is not NAME=VALUE");
+        inputs.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
     }
-    auto prepared = prepare(request);
-    if (auto* problem = std::get_if<std::string>(&prepared)) return refuse(*problem);
-    const Prepared& ready = std::get<Prepared>(prepared);
+    Request request = one_calculation(options.arguments.front(), std::move(inputs));
+    request.trials = options.trials;
+    request.seed = options.seed;
+    request.coverage = options.coverage;
+    auto checked = prepare(request);
+    if (auto* refusal = std::get_if<Refusal>(&checked)) return out.refuse(calc_message(*refusal));
     if (options.svg) {
-        if (!ready.uncertain()) return refuse(file_named("--svg", *options.svg) + ": a histogram needs an uncertain input");
+        if (!std::get<Case>(checked).uncertain())
+            return out.refuse(file_named("--svg", *options.svg) + ": a histogram needs an uncertain input");
         for (const std::string& path : {*options.svg, tornado_path(*options.svg)})
-            if (auto problem = picture_path_problem(path)) return refuse(file_named("--svg", path) + ": " + *problem);
+            if (auto problem = picture_path_problem(path)) return out.refuse(file_named("--svg", path) + ": " + *problem);
     }
-    if (auto problem = memory_problem(ready, "--trials")) return refuse(*problem);
+    auto ready = ready_for_methods(std::get<Case>(std::move(checked)), process_memory("--trials"));
+    if (auto* refusal = std::get_if<Refusal>(&ready)) return out.refuse(calc_message(*refusal));
+    if (auto* failure = std::get_if<StepFailure>(&ready)) return out.fail(failure->message);
     std::optional<CalcRecord> record;
     if (options.record) {
         try {
-            record.emplace(*options.record, case_reference_of(options));
+            record.emplace(*options.record, options.case_reference.value_or(""));
         } catch (const RecordFileUnusable& unusable) {
-            return refuse(unusable.what());
+            return out.refuse(unusable.what());
         }
     }
-    auto point = point_of(ready);
-    if (auto* failure = std::get_if<PointFailure>(&point)) {
-        if (record) record->remove_if_created_empty();
-        return fail(failure->message);
-    }
-    Pool pool(thread_count(options));
-    const Analysis analysis = analysed(ready, std::get<formulas::Worked>(std::move(point)), pool);
+    Pool pool(options.threads);
+    const Analysis analysis = analysed(std::get<Ready>(ready), pool);
     const std::string text = options.json ? analysis_json(analysis).dump() + "\n" : calc_worksheet(analysis);
-    const int shown = options.svg ? show_with_pictures(text, analysis, options) : show(text);
+    const int shown = options.svg ? out.show(text, pictures_of(analysis, options)) : out.show(text);
     return record ? recorded(shown, *record, analysis) : shown;
 }
 
@@ -417,20 +203,24 @@ struct LineAnswer {
     int status;
 };
 
+// A line of one calculation is answered as `korvanex calc --json` answers
+// it, a case as `korvanex case --json` does.
 LineAnswer answer_of(const std::string& line, std::size_t number, const Options& options, Pool& pool) {
     const auto refused = [number](std::string_view problem, int status) {
         return LineAnswer{line_error_json(number, std::string(problem)), status};
     };
     try {
-        auto request = request_of_line(line, request_of(options));
+        auto request = request_of_line(line, settings_of(options));
         if (auto* problem = std::get_if<std::string>(&request)) return refused(*problem, exit_calc_bad_argument);
-        auto prepared = prepare(std::get<Request>(request));
-        if (auto* problem = std::get_if<std::string>(&prepared)) return refused(*problem, exit_calc_bad_argument);
-        const Prepared& ready = std::get<Prepared>(prepared);
-        if (auto problem = memory_problem(ready, "'trials'")) return refused(*problem, exit_calc_bad_argument);
-        auto point = point_of(ready);
-        if (auto* failure = std::get_if<PointFailure>(&point)) return refused(failure->message, exit_calc_failed);
-        return {analysis_json(analysed(ready, std::get<formulas::Worked>(std::move(point)), pool)), 0};
+        const Request& given = std::get<Request>(request);
+        const bool whole_case = given.given == Given::whole_case;
+        auto ready = ready_for_methods(given, process_memory("'trials'"));
+        if (auto* refusal = std::get_if<Refusal>(&ready))
+            return refused(whole_case ? case_message(*refusal) : calc_message(*refusal), exit_calc_bad_argument);
+        if (auto* failure = std::get_if<StepFailure>(&ready))
+            return refused(whole_case ? case_message(*failure) : failure->message, exit_calc_failed);
+        const Analysis analysis = analysed(std::get<Ready>(ready), pool);
+        return {whole_case ? case_json(analysis) : analysis_json(analysis), 0};
     } catch (const std::bad_alloc&) {
         return refused(not_enough_memory, exit_calc_out_of_memory);
     }
@@ -453,49 +243,49 @@ int batch(const Options& options) {
         input.descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (input.descriptor < 0) {
             input.descriptor = STDIN_FILENO;
-            return refuse(file_named("--batch", name) + ": cannot read the file");
+            return out.refuse(file_named("--batch", name) + ": cannot read the file");
         }
     }
     struct stat status{};
     if (fstat(input.descriptor, &status) == 0 && S_ISDIR(status.st_mode))
-        return refuse(file_named("--batch", name) + ": it is a folder");
+        return out.refuse(file_named("--batch", name) + ": it is a folder");
     InputLines lines(input.descriptor);
-    Pool pool(thread_count(options));
+    Pool pool(options.threads);
     int ended = 0;
     std::string line;
     for (std::size_t number = 1; lines.next(line); ++number) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         const LineAnswer answer = answer_of(line, number, options, pool);
         ended = std::max(ended, answer.status);
-        if (const int shown = show(answer.json.dump() + "\n"); shown != 0) return shown;
+        if (const int shown = out.show(answer.json.dump() + "\n"); shown != 0) return shown;
     }
-    if (lines.error()) return not_written(file_named("--batch", name), *lines.error());
+    if (lines.error()) return out.not_written(file_named("--batch", name), *lines.error());
     return ended;
 }
 
 int calc(std::span<const std::string_view> arguments) {
     auto read = read_options(arguments);
-    if (auto* problem = std::get_if<std::string>(&read)) return refuse(*problem);
+    if (auto* problem = std::get_if<std::string>(&read)) return out.refuse(*problem);
     const Options& options = std::get<Options>(read);
-    if (auto problem = combination_problem(options)) return refuse(*problem);
+    if (auto problem = combination_problem(options)) return out.refuse(*problem);
     if (options.list) {
-        if (!options.arguments.empty()) return refuse("--list takes no calculation");
-        return show(options.json ? calculations_json().dump() + "\n" : calculation_list());
+        if (!options.arguments.empty()) return out.refuse("--list takes no calculation");
+        return out.show(options.json ? calculations_json().dump() + "\n" : calculation_list());
     }
     if (options.batch) {
-        if (!options.arguments.empty()) return refuse("--batch takes its calculations from the file");
+        if (!options.arguments.empty()) return out.refuse("--batch takes its calculations from the file");
         return batch(options);
     }
     if (options.arguments.empty()) {
-        if (options.help) return show(std::string(usage) + std::string(values_help) + std::string(values_help_tail));
-        return refuse("a calculation is needed (korvanex calc --list names them)");
+        if (options.help) return out.show(std::string(usage) + std::string(values_help) + std::string(values_help_tail));
+        return out.refuse("a calculation is needed (korvanex calc --list names them)");
     }
     if (options.help) {
         const auto* command = formulas::command_calculation(options.arguments.front());
-        if (command == nullptr) return refuse(unknown_calculation(options.arguments.front()));
-        return show(calculation_help(*command) + "\n" + std::string(values_help) + std::string(values_help_tail));
+        if (command == nullptr) return out.refuse(unknown_calculation(options.arguments.front()));
+        return out.show(calculation_help(*command) + "\n" + std::string(values_help) + std::string(values_help_tail));
     }
-    return one_calculation(options);
+    return calculate(options);
 }
 
 }  // namespace
@@ -508,7 +298,7 @@ int run_calc_command(std::span<const std::string_view> arguments) {
     try {
         return calc(arguments);
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "korvanex calc: %.*s\n", static_cast<int>(not_enough_memory.size()), not_enough_memory.data());
+        out.say(not_enough_memory);
         return exit_calc_out_of_memory;
     }
 }

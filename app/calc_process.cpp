@@ -28,10 +28,8 @@ constexpr std::array ending_with_status = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // from a reader that went away; a crash's are left alone.
 constexpr std::array ending_by_themselves = {SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU};
 
-// The handler's own state, set while the signals are held: a slot for each
-// picture a run may write at once (the histogram and the one-at-a-time chart).
-constexpr std::size_t picture_slots = 2;
-char temporary_paths[picture_slots][PATH_MAX + NAME_MAX + 2] = {};
+// The handler's own state, set while the signals are held.
+char temporary_path[PATH_MAX + NAME_MAX + 2] = "";
 volatile std::sig_atomic_t bar_shown = 0;
 
 extern "C" void on_ending_signal(int signal) {
@@ -39,8 +37,7 @@ extern "C" void on_ending_signal(int signal) {
         constexpr char wipe[] = "\r\033[K";
         if (write(STDERR_FILENO, wipe, sizeof wipe - 1) < 0) {}
     }
-    for (const char* path : temporary_paths)
-        if (path[0] != '\0') unlink(path);
+    if (temporary_path[0] != '\0') unlink(temporary_path);
     for (const int with_status : ending_with_status)
         if (signal == with_status) _exit(signal_status(signal));
     // Ended by the signal itself once the handler returns, as by default.
@@ -61,17 +58,10 @@ sigset_t held_signals() {
     return set;
 }
 
-void set_temporary_path(std::size_t slot, const std::string& path) {
-    char* kept = temporary_paths[slot];
-    const std::size_t length = std::min(path.size(), sizeof temporary_paths[slot] - 1);
-    path.copy(kept, length);
-    kept[length] = '\0';
-}
-
-std::optional<std::size_t> free_slot() {
-    for (std::size_t slot = 0; slot < picture_slots; ++slot)
-        if (temporary_paths[slot][0] == '\0') return slot;
-    return std::nullopt;
+void set_temporary_path(const std::string& path) {
+    const std::size_t length = std::min(path.size(), sizeof temporary_path - 1);
+    path.copy(temporary_path, length);
+    temporary_path[length] = '\0';
 }
 
 std::string folder_of(const std::string& path) {
@@ -306,13 +296,10 @@ std::optional<std::string> PictureFile::write(std::string_view svg) {
         // A name nobody else has: made here, never taken over.
         const std::string name = temporary_name(path_);
         const SignalsHeld held;
-        const std::optional<std::size_t> slot = free_slot();
-        if (!slot) return "too many pictures at once";
         descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             temporary_ = name;
-            slot_ = *slot;
-            set_temporary_path(slot_, name);
+            set_temporary_path(name);
         } else if (errno != EEXIST) {
             return std::strerror(errno);
         }
@@ -339,7 +326,7 @@ std::optional<std::string> PictureFile::move_into_place(const SignalsHeld& held)
     }
     temporary_.clear();
     const SignalsHeld cleared;
-    set_temporary_path(slot_, "");
+    set_temporary_path("");
     return std::nullopt;
 }
 
@@ -348,7 +335,7 @@ void PictureFile::remove_temporary() {
     const SignalsHeld held;
     unlink(temporary_.c_str());
     temporary_.clear();
-    set_temporary_path(slot_, "");
+    set_temporary_path("");
 }
 
 std::optional<std::uint64_t> memory_this_process_may_take() {

@@ -76,8 +76,7 @@ private:
 std::optional<std::string> picture_path_problem(const std::string& path);
 
 // The picture is written into a file of its own made beside PATH (never one
-// that was there), and moved over PATH only when the run has succeeded. Two
-// may wait at once.
+// that was there), and moved over PATH only when the run has succeeded.
 class PictureFile {
 public:
     explicit PictureFile(std::string path) : path_(std::move(path)) {}
@@ -96,8 +95,7 @@ private:
 
     std::string path_;
     std::string temporary_;
-    std::size_t slot_ = 0;  // the signal handler's for it
-    int mode_ = -1;         // the mode of the file replaced, if any
+    int mode_ = -1;  // the mode of the file replaced, if any
 };
 
 // The bytes this process may still take, as its first call finds them: the

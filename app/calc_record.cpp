@@ -5,7 +5,6 @@
 #include "app/calc_process.h"
 #include "console/safe_text.h"
 #include "screens/record.h"
-#include "uncertainty/record_entry.h"
 
 namespace korvanex {
 
@@ -49,8 +48,8 @@ private:
 CalcRecord::CalcRecord(const std::string& path, std::string case_reference)
     : file_(path), case_reference_(std::move(case_reference)) {}
 
-std::optional<std::string> CalcRecord::write(const uncertainty::Analysis& analysis) {
-    const std::string entry = record_entry_head(file_, case_reference_) + uncertainty::record_entry_body(analysis) +
+std::optional<std::string> CalcRecord::write(const uncertainty::Analysis& analysis, uncertainty::EntryOf of) {
+    const std::string entry = record_entry_head(file_, case_reference_) + uncertainty::record_entry_body(analysis, of) +
                               std::string(record_entry_end);
     const SignalsHeld held;
     RecordWaitOfCalc wait(held);

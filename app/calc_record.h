@@ -1,15 +1,16 @@
 #pragma once
-// The case record of `korvanex calc`: the same file as the terminal
+// The case record of `korvanex calc` and `korvanex case`: the same file as the terminal
 // edition's `--record`, with every guarantee it has there (opened before any
 // work and refused as it refuses one, each entry whole under a lock on a
 // line of its own, flushed to the disk, a lost entry reported), and an entry
-// per calculation with its uncertainty.
+// per calculation or case with its uncertainty.
 
 #include <optional>
 #include <string>
 
 #include "platform/record_file.h"
-#include "uncertainty/analysis.h"
+#include "uncertainty/reports/record_entry.h"
+#include "uncertainty/request/analysis.h"
 
 namespace korvanex {
 
@@ -23,7 +24,7 @@ public:
     // is waited for with the signals let in, and after 10 seconds standard
     // error says so. The failure as one line for standard error, or none
     // when the entry has gone in.
-    std::optional<std::string> write(const uncertainty::Analysis& analysis);
+    std::optional<std::string> write(const uncertainty::Analysis& analysis, uncertainty::EntryOf entry);
 
     // A run with no result leaves no trace: a file it created stays only
     // with an entry.

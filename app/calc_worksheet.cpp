@@ -5,8 +5,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "console/safe_text.h"
 #include "numbers/display.h"
-#include "uncertainty/report_text.h"
+#include "uncertainty/reports/report_text.h"
 
 namespace korvanex {
 
@@ -54,10 +55,13 @@ std::string text_of(const uncertainty::Json& json) { return json.get<std::string
 
 std::string gum_text(const uncertainty::Json& gum) {
     if (gum.is_null()) return "  GUM          no sensitivities at the nominal values\n";
+    // A case's names (STEP.INPUT) may be longer than any input's.
+    std::size_t names = 14;
+    for (const auto& line : gum["budget"]) names = std::max(names, text_of(line["input"]).size() + 2);
     std::string text = "  GUM          u = " + text_of(gum["u"]) + ", U = " + text_of(gum["U"]) + " (k = 2)\n";
-    text += "               " + padded("input", 14) + padded("u", 16) + padded("sensitivity", 16) + "share\n";
+    text += "               " + padded("input", names) + padded("u", 16) + padded("sensitivity", 16) + "share\n";
     for (const auto& line : gum["budget"])
-        text += "               " + padded(text_of(line["input"]), 14) + padded(text_of(line["u"]), 16) +
+        text += "               " + padded(text_of(line["input"]), names) + padded(text_of(line["u"]), 16) +
                 padded(text_of(line["sensitivity"]), 16) + text_of(line["share"]) + "\n";
     return text;
 }
@@ -91,28 +95,74 @@ std::string monte_carlo_text(const uncertainty::Json& shown, const uncertainty::
     return text + histogram_text(result.statistics->histogram, unit);
 }
 
-}  // namespace
-
-std::string calc_worksheet(const uncertainty::Analysis& analysis) {
-    const uncertainty::Json shown = uncertainty::shown_json(analysis);
+// A step's worksheet from its words: its inputs, its formulas with the
+// nominal values put in, and each result with every method's figures.
+std::string step_worksheet(const uncertainty::Json& shown, const uncertainty::Analysis& analysis, std::size_t step) {
     std::string text = text_of(shown["heading"]) + "\n\nInputs\n";
     for (const auto& input : shown["inputs"]) text += "  " + padded(text_of(input["name"]), 13) + text_of(input["text"]) + "\n";
     for (const auto& warning : shown["warnings"])
         text += "Warning: " + text_of(warning["input"]) + ": " + text_of(warning["text"]) + "\n";
     text += "\nFormulas, with the nominal values put in\n";
-    for (const auto& step : shown["steps"])
-        text += "  " + text_of(step["formula"]) + ", where " + text_of(step["where"]) + "\n  " + text_of(step["with_values"]) + "\n";
-    const auto results = analysis.prepared.results();
-    for (std::size_t r = 0; r < results.size(); ++r) {
-        const uncertainty::Json& result = shown["results"][r];
+    for (const auto& formula : shown["steps"])
+        text += "  " + text_of(formula["formula"]) + ", where " + text_of(formula["where"]) + "\n  " + text_of(formula["with_values"]) + "\n";
+    const std::vector<std::size_t> results = analysis.prepared.results_of(step);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const std::size_t r = results[i];
+        const uncertainty::Json& result = shown["results"][i];
         const std::string unit = text_of(result["unit"]);
         text += "\n" + text_of(result["name"]) + (unit.empty() ? "" : " (" + unit + ")") + "\n";
         text += "  Point        " + text_of(result["point"]) + "\n";
         if (!result.contains("range")) continue;
         text += range_text(result["range"]) + gum_text(result["gum"]) + tornado_text(result["tornado"]);
         if (result.contains("monte_carlo"))
-            text += monte_carlo_text(result["monte_carlo"], analysis.monte_carlo[r], results[r]->formula->result().unit);
+            text += monte_carlo_text(result["monte_carlo"], analysis.monte_carlo[r],
+                                     analysis.prepared.chain.results()[r].step->formula->result().unit);
     }
+    return text;
+}
+
+std::string measurements_text(const uncertainty::Case& prepared) {
+    std::size_t names = 13;
+    for (const uncertainty::CaseValue& value : prepared.values)
+        if (value.measurement) names = std::max(names, value.name.size() + 2);
+    std::string text = "Measurements\n";
+    for (const uncertainty::CaseValue& value : prepared.values) {
+        if (!value.measurement) continue;
+        text += "  " + padded(value.name, names) + uncertainty::value_text(value) + "\n";
+        std::string used_by;
+        for (std::size_t i = 0; i < value.used_by.size(); ++i)
+            used_by += (i == 0 ? "" : i + 1 == value.used_by.size() ? " and " : ", ") + prepared.steps[value.used_by[i]].name;
+        text += "               source: " + (value.source.empty() ? std::string("not given") : visible(value.source)) +
+                "; used by " + (used_by.empty() ? std::string("no step") : used_by) + "\n";
+    }
+    if (!prepared.correlations.empty()) text += "\nCorrelations\n";
+    for (const uncertainty::Correlation& pair : prepared.correlations)
+        text += "  " + prepared.values[pair.first].name + " and " + prepared.values[pair.second].name +
+                ": r = " + uncertainty::figure(pair.coefficient) + "\n";
+    return text;
+}
+
+}  // namespace
+
+std::string calc_worksheet(const uncertainty::Analysis& analysis) {
+    return step_worksheet(uncertainty::shown_json(analysis, 0, uncertainty::ValueNames::calculation), analysis, 0);
+}
+
+std::string case_worksheet(const uncertainty::Analysis& analysis) {
+    const uncertainty::Case& prepared = analysis.prepared;
+    std::string text = "korvanex case" + (prepared.reference.empty() ? std::string() : " " + prepared.reference) + "\n";
+    // The notes as typed, line by line, with nothing in them that a terminal would obey.
+    for (std::size_t start = 0; start < prepared.notes.size();) {
+        const std::size_t end = std::min(prepared.notes.find('\n', start), prepared.notes.size());
+        text += visible(std::string_view(prepared.notes).substr(start, end - start)) + "\n";
+        start = end + 1;
+    }
+    text += "\n" + measurements_text(prepared);
+    // After the measurements, as a calculation's stand after its inputs.
+    for (const uncertainty::Warning& warning : prepared.warnings)
+        text += "Warning: " + prepared.values[warning.value].name + ": " + warning.text + "\n";
+    for (std::size_t s = 0; s < prepared.steps.size(); ++s)
+        text += "\n\n" + step_worksheet(uncertainty::shown_json(analysis, s, uncertainty::ValueNames::case_values), analysis, s);
     return text;
 }
 

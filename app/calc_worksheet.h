@@ -6,11 +6,17 @@
 
 #include <string>
 
-#include "uncertainty/analysis.h"
+#include "uncertainty/request/analysis.h"
 
 namespace korvanex {
 
 std::string calc_worksheet(const uncertainty::Analysis& analysis);
+
+// The text `korvanex case` prints: the case's reference and notes, a table
+// of its measurements (each value with its unit and metric equivalent, its
+// source, the steps that use it) and correlations, its warnings, then the
+// worksheet of each step, its budgets by measurement.
+std::string case_worksheet(const uncertainty::Analysis& analysis);
 
 // The calculations and their inputs, for `korvanex calc --list`.
 std::string calculation_list();

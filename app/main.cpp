@@ -57,6 +57,7 @@ int main() {
 #include <unistd.h>
 
 #include "app/calc_command.h"
+#include "app/case_command.h"
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "console/ended_by_signal.h"
@@ -152,6 +153,8 @@ int main(int argc, char** argv) {
     // writes nothing that a locale would change.
     if (!arguments.empty() && arguments.front() == "calc")
         return korvanex::run_calc_command(std::span(arguments).subspan(1));
+    if (!arguments.empty() && arguments.front() == "case")
+        return korvanex::run_case_command(std::span(arguments).subspan(1));
     open_missing_standard_descriptors();
     std::setlocale(LC_ALL, "");
     const korvanex::CommandLine command = korvanex::read_command_line(arguments);

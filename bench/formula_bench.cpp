@@ -13,7 +13,7 @@
 
 #include "formulas/collision_energy.h"
 #include "formulas/skid.h"
-#include "uncertainty/arithmetics.h"
+#include "uncertainty/methods/arithmetics.h"
 
 namespace korvanex::bench {
 

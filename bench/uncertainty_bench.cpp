@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "uncertainty/analysis.h"
-#include "uncertainty/monte_carlo.h"
-#include "uncertainty/parallel.h"
+#include "uncertainty/request/analysis.h"
+#include "uncertainty/methods/monte_carlo.h"
+#include "uncertainty/methods/parallel.h"
 
 namespace korvanex::bench {
 
@@ -30,18 +30,17 @@ const std::vector<std::pair<std::string, std::string>> energy_inputs = {
     {"left-rear", "normal(40,1)"},    {"sideways", "triangular(8,10,12)"}, {"incline", "uniform(0,6)"},
 };
 
-Prepared prepared(const char* calculation, const std::vector<std::pair<std::string, std::string>>& inputs) {
-    Request request;
-    request.calculation = calculation;
-    request.inputs = inputs;
-    return std::get<Prepared>(prepare(request));
-}
-
 constexpr std::uint64_t trials = 1'000'000;
 
-void monte_carlo_trials(benchmark::State& state, const Prepared& ready) {
+Case prepared(const char* calculation, const std::vector<std::pair<std::string, std::string>>& inputs) {
+    Case ready = std::get<Case>(prepare(one_calculation(calculation, inputs)));
+    ready.trials = trials;
+    return ready;
+}
+
+void monte_carlo_trials(benchmark::State& state, const Case& ready) {
     for (auto _ : state) {
-        MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, 1);
+        MonteCarlo monte_carlo = monte_carlo_of(ready);
         monte_carlo.run_chunks(0, monte_carlo.chunk_count());
         benchmark::ClobberMemory();
     }
@@ -50,30 +49,30 @@ void monte_carlo_trials(benchmark::State& state, const Prepared& ready) {
 
 // A whole run, trials and statistics, on `state.range(0)` threads: how the
 // work shares out, without the process around it.
-void monte_carlo_run(benchmark::State& state, const Prepared& ready) {
+void monte_carlo_run(benchmark::State& state, const Case& ready) {
     Workers workers(static_cast<unsigned>(state.range(0)));
     for (auto _ : state) {
-        MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, 1);
+        MonteCarlo monte_carlo = monte_carlo_of(ready);
         run_monte_carlo(monte_carlo, workers, [](double) {});
         benchmark::DoNotOptimize(monte_carlo.results(0.95, workers.parallel_for()));
     }
     state.counters["trials/s"] = benchmark::Counter(static_cast<double>(trials), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void monte_carlo_statistics(benchmark::State& state, const Prepared& ready) {
+void monte_carlo_statistics(benchmark::State& state, const Case& ready) {
     for (auto _ : state) {
         state.PauseTiming();
-        MonteCarlo monte_carlo(*ready.calculation, ready.inputs, trials, 1);
+        MonteCarlo monte_carlo = monte_carlo_of(ready);
         monte_carlo.run_chunks(0, monte_carlo.chunk_count());
         state.ResumeTiming();
         benchmark::DoNotOptimize(monte_carlo.results(0.95));
     }
 }
 
-void range_and_gum(benchmark::State& state, const Prepared& ready) {
+void range_and_gum(benchmark::State& state, const Case& ready) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ranges(*ready.calculation, ready.inputs));
-        benchmark::DoNotOptimize(uncertainty_budgets(*ready.calculation, ready.inputs));
+        benchmark::DoNotOptimize(ranges(ready.chain, ready.input_values()));
+        benchmark::DoNotOptimize(uncertainty_budgets(ready.chain, ready.input_values()));
     }
 }
 

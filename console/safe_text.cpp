@@ -78,8 +78,13 @@ CaseReferenceCheck check_case_reference(std::string_view text) {
     return check;
 }
 
-std::string quoted(std::string_view text, char quote) {
-    std::string out(1, quote);
+namespace {
+
+// Each byte that is not UTF-8 and each line or direction control written as
+// \xHH or \uHHHH, and a backslash before `quote` and a backslash where one
+// is given.
+std::string escaped(std::string_view text, std::optional<char> quote) {
+    std::string out;
     while (!text.empty()) {
         const Utf8Decoded decoded = decode_utf8(text);
         if (decoded.result != Utf8Result::character) {
@@ -88,15 +93,21 @@ std::string quoted(std::string_view text, char quote) {
             continue;
         }
         const char32_t character = decoded.character;
-        if (character == static_cast<char32_t>(quote) || character == U'\\') out += '\\';
+        if (quote && (character == static_cast<char32_t>(*quote) || character == U'\\')) out += '\\';
         if (is_line_or_direction_control(character))
             out += (character < 0x80 ? "\\x" : "\\u") + hexadecimal_digits(character, character < 0x80 ? 2 : 4);
         else
             out += text.substr(0, decoded.length);
         text.remove_prefix(decoded.length);
     }
-    return out + quote;
+    return out;
 }
+
+}  // namespace
+
+std::string quoted(std::string_view text, char quote) { return quote + escaped(text, quote) + quote; }
+
+std::string visible(std::string_view text) { return escaped(text, std::nullopt); }
 
 std::string quoted_excerpt(std::string_view text, char quote) {
     std::size_t kept = 0;  // the bytes of the first excerpt_limit - 1 characters

@@ -39,6 +39,11 @@ CaseReferenceCheck check_case_reference(std::string_view text);
 // every line or direction control are written as \xHH or \uHHHH.
 std::string quoted(std::string_view text, char quote = '"');
 
+// Free text in a line of output read on a terminal: a byte that is not UTF-8
+// and every line or direction control written as \xHH or \uHHHH, the rest
+// as it is.
+std::string visible(std::string_view text);
+
 // The same for a message that names what was typed: a text of more than 80
 // characters keeps its first 79 and "…", so that a huge value gives a short
 // message.

@@ -13,11 +13,11 @@
 #include <emscripten.h>
 
 #include "console/safe_text.h"
-#include "uncertainty/case_form.h"
-#include "uncertainty/histogram_svg.h"
-#include "uncertainty/report_text.h"
-#include "uncertainty/request_line.h"
-#include "uncertainty/tornado_svg.h"
+#include "uncertainty/reports/case_form.h"
+#include "uncertainty/reports/histogram_svg.h"
+#include "uncertainty/reports/report_text.h"
+#include "uncertainty/request/request_line.h"
+#include "uncertainty/reports/tornado_svg.h"
 
 namespace {
 
@@ -40,28 +40,26 @@ std::optional<Run> run;
 // The pictures name the case reference the page puts in their footers.
 Json histograms(const Analysis& analysis) {
     Json svgs = Json::array();
-    for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r) svgs.push_back(result_histogram_svg(analysis, r, ""));
+    for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r)
+        svgs.push_back(result_histogram_svg(analysis, r, analysis.prepared.chain.results()[r].step->name, ""));
     return svgs;
 }
 
 // The one-at-a-time chart of each result: a few evaluations, always at once.
 Json charts(const Analysis& analysis) {
     Json svgs = Json::array();
-    for (std::size_t r = 0; r < analysis.prepared.results().size(); ++r) svgs.push_back(result_tornado_svg(analysis, r, ""));
+    const auto results = analysis.prepared.chain.results();
+    for (std::size_t r = 0; r < results.size(); ++r)
+        svgs.push_back(result_tornado_svg(analysis, r, results[r].step->name, ValueNames::calculation, ""));
     return svgs;
 }
 
-// A ready form's request, with its point.
-struct Ready {
-    Prepared prepared;
-    korvanex::formulas::Worked point;
-};
+Json shown(const Analysis& analysis) { return shown_json(analysis, 0, ValueNames::calculation); }
 
+// A ready form's request, with its point: the form has checked it.
 Ready ready(const char* line, int length) {
     const auto request = std::get<Request>(request_of_line(std::string_view(line, static_cast<std::size_t>(length)), Request{}));
-    Prepared prepared = std::get<Prepared>(prepare(request));
-    auto point = std::get<korvanex::formulas::Worked>(point_of(prepared));
-    return {std::move(prepared), std::move(point)};
+    return std::get<Ready>(ready_for_methods(request, std::nullopt));
 }
 
 // The range method's evaluations of a box that the page waits for: well
@@ -99,32 +97,28 @@ EMSCRIPTEN_KEEPALIVE const char* worksheet_case_reference(const char* text, int 
 // for the page where they take few evaluations, or {"later": true,
 // "charts"} for a worker.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_methods_at_once(const char* line, int length) {
-    Ready form = ready(line, length);
-    const Json drawn = charts(Analysis{form.prepared, form.point, {}, {}, {}});
-    const std::optional<Analysis> analysis =
-        analysis_before_monte_carlo_within(form.prepared, std::move(form.point), page_evaluation_budget);
+    const Ready form = ready(line, length);
+    const Json drawn = charts(Analysis{form.prepared, form.points, {}, {}, {}});
+    const std::optional<Analysis> analysis = analysis_before_monte_carlo_within(form, page_evaluation_budget);
     if (!analysis) return answered({{"later", true}, {"charts", drawn}});
-    return answered({{"shown", shown_json(*analysis)}, {"charts", drawn}});
+    return answered({{"shown", shown(*analysis)}, {"charts", drawn}});
 }
 
 // The same for the worker, however long they take.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_methods(const char* line, int length) {
-    Ready form = ready(line, length);
-    const Analysis analysis = analysis_before_monte_carlo(form.prepared, std::move(form.point));
-    return answered({{"shown", shown_json(analysis)}, {"charts", charts(analysis)}});
+    const Analysis analysis = analysis_before_monte_carlo(ready(line, length));
+    return answered({{"shown", shown(analysis)}, {"charts", charts(analysis)}});
 }
 
 // The worker's start of a run of the same request.
 EMSCRIPTEN_KEEPALIVE void worksheet_start(const char* line, int length) {
     run.reset();
-    Ready form = ready(line, length);
-    run.emplace(Run{analysis_before_monte_carlo(form.prepared, std::move(form.point)), {}});
+    run.emplace(Run{analysis_before_monte_carlo(ready(line, length)), {}});
 }
 
 // Then Monte Carlo's trials, kept for the run: the number of its chunks.
 EMSCRIPTEN_KEEPALIVE int worksheet_chunks() {
-    const Prepared& prepared = run->analysis.prepared;
-    run->monte_carlo.emplace(*prepared.calculation, prepared.inputs, prepared.trials, prepared.seed);
+    run->monte_carlo.emplace(monte_carlo_of(run->analysis.prepared));
     return static_cast<int>(run->monte_carlo->chunk_count());
 }
 
@@ -138,7 +132,7 @@ EMSCRIPTEN_KEEPALIVE const char* worksheet_finish() {
     Analysis& analysis = run->analysis;
     analysis.monte_carlo = run->monte_carlo->results(analysis.prepared.coverage);
     const Json finished = {{"result", analysis_json(analysis).dump()},
-                           {"shown", shown_json(analysis)},
+                           {"shown", shown(analysis)},
                            {"histograms", histograms(analysis)},
                            {"charts", charts(analysis)}};
     run.reset();

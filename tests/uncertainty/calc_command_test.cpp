@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/uncertainty/calc_run.h"
-#include "uncertainty/case_form.h"
-#include "uncertainty/request_line.h"
+#include "uncertainty/reports/case_form.h"
+#include "uncertainty/request/request_line.h"
 
 namespace {
 

@@ -277,7 +277,9 @@ TEST_F(PictureFolder, APictureThatCannotBeWrittenIsReportedWithStatus3) {
     const auto end = run.finished();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 3);
-    EXPECT_EQ(end->err, "korvanex calc: --svg '" + svg + "': File too large\n");
+    // Each picture is named, the one-at-a-time chart beside the histogram.
+    EXPECT_EQ(end->err, "korvanex calc: --svg '" + svg + "': File too large\nkorvanex calc: --svg '" + path("h.tornado.svg") +
+                            "': File too large\n");
     EXPECT_EQ(nlohmann::json::parse(end->out)["trials"], 1000);
     EXPECT_EQ(names(), std::vector<std::string>{});
 }
@@ -288,7 +290,8 @@ TEST_F(PictureFolder, NoPictureIsDrawnWhereNoTrialHadAResult) {
     EXPECT_EQ(end.status, 3);
     EXPECT_EQ(end.err, "korvanex calc: --svg '" + svg + "': not written: no trial had a result, so there is no histogram\n");
     EXPECT_NE(end.out.find("no trial had a result"), std::string::npos) << end.out;
-    EXPECT_EQ(names(), std::vector<std::string>{});
+    // The one-at-a-time chart needs no trial.
+    EXPECT_EQ(names(), std::vector<std::string>{"h.tornado.svg"});
 }
 
 TEST(CalcLimits, MoreThreadsThanProcessorsWorkAsMany) {

@@ -63,7 +63,7 @@ Started::Started(const Launch& launch) {
         }
         open_as(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
         if (launch.in_child) launch.in_child();
-        std::vector<char*> argv = {const_cast<char*>(KORVANEX_PROGRAM), const_cast<char*>("calc")};
+        std::vector<char*> argv = {const_cast<char*>(KORVANEX_PROGRAM), const_cast<char*>(launch.command.c_str())};
         for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         execv(KORVANEX_PROGRAM, argv.data());
@@ -135,11 +135,23 @@ std::optional<Finished> Started::finished(std::chrono::milliseconds patience) {
     return Finished{exited ? WEXITSTATUS(status) : 128 + WTERMSIG(status), exited, file_text(out_), file_text(err_)};
 }
 
-Finished calc(const std::vector<std::string>& arguments, const std::string& input) {
-    Started started(Launch{arguments, input});
+namespace {
+
+Finished run(const Launch& launch) {
+    Started started(launch);
     const std::optional<Finished> run = started.finished();
     if (!run) ADD_FAILURE() << "still running after a minute";
     return run.value_or(Finished{});
+}
+
+}  // namespace
+
+Finished calc(const std::vector<std::string>& arguments, const std::string& input) { return run(Launch{arguments, input}); }
+
+Finished korvanex_case(const std::vector<std::string>& arguments, const std::string& input) {
+    Launch launch{arguments, input};
+    launch.command = "case";
+    return run(launch);
 }
 
 }  // namespace korvanex::calc_run

@@ -1,5 +1,5 @@
 #pragma once
-// `korvanex calc` started as a script starts it: its arguments, what its
+// `korvanex calc` (or `korvanex case`) started as a script starts it: its arguments, what its
 // standard input holds or is sent, where its standard output goes, what the
 // child sets before it becomes the program (limits, signals, files planted);
 // then its status and both streams.
@@ -35,6 +35,7 @@ struct Launch {
     bool input_held = false;             // standard input a pipe, written with send()
     Output output = Output::file;
     std::function<void()> in_child = {};  // run in the child just before the program starts
+    std::string command = "calc";         // the program's first argument
 };
 
 class Started {
@@ -70,6 +71,7 @@ private:
 };
 
 Finished calc(const std::vector<std::string>& arguments, const std::string& input = "");
+Finished korvanex_case(const std::vector<std::string>& arguments, const std::string& input = "");
 
 std::string file_text(const std::string& path);
 

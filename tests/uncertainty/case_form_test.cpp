@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "uncertainty/case_form.h"
-#include "uncertainty/request_line.h"
+#include "uncertainty/reports/case_form.h"
+#include "uncertainty/request/request_line.h"
 
 namespace korvanex::uncertainty {
 namespace {
@@ -20,6 +20,11 @@ Json row(std::string_view kind, std::string_view unit, std::vector<std::string> 
 Json skid_form(const Json& drag, const Json& distance = row("fixed", "ft", {"100"})) {
     return {{"calculation", "skid-speed"}, {"inputs", {{"distance", distance}, {"drag", drag}}},
             {"trials", "1000"}, {"seed", "7"}, {"coverage", "0.95"}, {"case", "K-7"}, {"notes", "dry asphalt"}};
+}
+
+// The range and GUM of a request that is ready.
+Analysis worked_out(const Request& request) {
+    return analysis_before_monte_carlo(std::get<Ready>(ready_for_methods(request, std::nullopt)));
 }
 
 struct Field {
@@ -102,7 +107,7 @@ TEST(CheckedForm, ChecksTrialsSeedAndCoverage) {
     Json huge = skid_form(row("range", "", {".65", ".8"}));
     huge["trials"] = "1000000000";
     EXPECT_EQ(checked_form(huge)["settings"]["trials"],
-              "Monte Carlo would need about 11444 MB, more than the page may take (1024 MB)");
+              "Monte Carlo needs about 11.2 GB of memory, more than the 1.0 GB the page may take");
 }
 
 // The numbers carry the row's unit unless they have one of their own, and
@@ -127,12 +132,8 @@ TEST(CheckedForm, MakesTheBatchLineOfTheForm) {
 TEST(CheckedForm, GivesAPointCalculationsWholeResult) {
     const Json checked = checked_form(skid_form(row("fixed", "", {".75"}), row("fixed", "m", {"30.48"})));
     ASSERT_EQ(checked["state"], "ready");
-    Request request;
-    request.calculation = "skid-speed";
-    request.inputs = {{"distance", "30.48m"}, {"drag", ".75"}};
-    const Prepared prepared = std::get<Prepared>(prepare(request));
-    EXPECT_EQ(checked["result"],
-              analysis_json(analysis_before_monte_carlo(prepared, std::get<formulas::Worked>(point_of(prepared)))).dump());
+    EXPECT_EQ(checked["result"], analysis_json(worked_out(one_calculation("skid-speed", {{"distance", "30.48m"}, {"drag", ".75"}})))
+                                     .dump());
 }
 
 TEST(CheckedForm, LeavesOutAnOptionalInputLeftEmptyButNotOneItNeeds) {
@@ -195,6 +196,9 @@ TEST(OpenedCase, RefusesWhatTheBatchRefuses) {
              Refusal{"{\"calculation\": \"skid\", \"inputs\": {}}", "unknown calculation 'skid' (korvanex calc --list names them)"},
              Refusal{"{\"calculation\": \"skid-distance\", \"inputs\": {\"speed\": \"30\", \"drag\": \"0\"}}",
                      "no result: 'drag' must not be zero"},
+             // A case is the command's; the page shows one calculation.
+             Refusal{"{\"steps\": [{\"name\": \"a\", \"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\"}}]}",
+                     "a case is worked out by korvanex case; the worksheet opens a single calculation"},
          }) {
         EXPECT_EQ(opened_case(refusal.file), Json({{"error", refusal.error}})) << refusal.file;
     }
@@ -215,13 +219,7 @@ TEST(OpenedCase, FillsTheFormThatMakesTheSameRequest) {
         ASSERT_EQ(checked["state"], "ready") << checked.dump();
         const Request saved = std::get<Request>(request_of_line(line, Request{}));
         const Request again = std::get<Request>(request_of_line(checked["line"].get<std::string>(), Request{}));
-        EXPECT_EQ(analysis_json(analysis_before_monte_carlo(std::get<Prepared>(prepare(again)),
-                                                            std::get<formulas::Worked>(point_of(std::get<Prepared>(prepare(again))))))
-                      .dump(),
-                  analysis_json(analysis_before_monte_carlo(std::get<Prepared>(prepare(saved)),
-                                                            std::get<formulas::Worked>(point_of(std::get<Prepared>(prepare(saved))))))
-                      .dump())
-            << line;
+        EXPECT_EQ(analysis_json(worked_out(again)).dump(), analysis_json(worked_out(saved)).dump()) << line;
         EXPECT_EQ(Json::parse(checked["line"].get<std::string>())["case"], Json::parse(line)["case"]);
         EXPECT_EQ(Json::parse(checked["line"].get<std::string>())["notes"], Json::parse(line)["notes"]);
     }

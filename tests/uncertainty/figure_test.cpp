@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "uncertainty/figure.h"
+#include "uncertainty/reports/figure.h"
 
-namespace korvanex::uncertainty::figure {
+namespace korvanex::uncertainty::drawing {
 namespace {
 
 struct TickCase {
@@ -45,4 +45,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace korvanex::uncertainty::figure
+}  // namespace korvanex::uncertainty::drawing

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "uncertainty/input_value.h"
+#include "uncertainty/request/input_value.h"
 
 namespace korvanex::uncertainty {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "uncertainty/json_text.h"
+#include "uncertainty/request/json_text.h"
 
 namespace korvanex::uncertainty {
 namespace {

@@ -2,7 +2,7 @@
 // same way (refused or not, and written back to the same text, with the same
 // kinds of number), and values built the same way written the same.
 
-#include "uncertainty/light_json.h"
+#include "uncertainty/request/light_json.h"
 
 #include <gtest/gtest.h>
 

@@ -21,16 +21,16 @@
 #include "numbers/display.h"
 #include "platform/scripted_device.h"
 #include "screens/items.h"
-#include "uncertainty/analysis.h"
-#include "uncertainty/arithmetics.h"
-#include "uncertainty/batch.h"
-#include "uncertainty/gum.h"
-#include "uncertainty/monte_carlo.h"
-#include "uncertainty/parallel.h"
-#include "uncertainty/range.h"
-#include "uncertainty/report_json.h"
-#include "uncertainty/report_text.h"
-#include "uncertainty/sampling.h"
+#include "uncertainty/request/analysis.h"
+#include "uncertainty/methods/arithmetics.h"
+#include "uncertainty/methods/block_program.h"
+#include "uncertainty/methods/gum.h"
+#include "uncertainty/methods/monte_carlo.h"
+#include "uncertainty/methods/parallel.h"
+#include "uncertainty/methods/range.h"
+#include "uncertainty/reports/report_json.h"
+#include "uncertainty/methods/sampling.h"
+#include "uncertainty/reports/report_text.h"
 
 namespace korvanex::uncertainty {
 namespace {
@@ -38,18 +38,41 @@ namespace {
 using namespace literals;
 using Inputs = std::vector<std::pair<std::string, std::string>>;
 
+// A single calculation checked as every front end checks it: the variant its
+// inputs name, its inputs in its order, its settings, and its case of one step.
+struct Prepared {
+    Case checked;
+    const formulas::Calculation* calculation;
+    std::vector<InputValue> inputs;
+    std::uint64_t trials;
+    std::uint64_t seed;
+    double coverage;
+
+    // The calculation's results: its steps with a name.
+    std::vector<const formulas::StepFacts*> results() const {
+        std::vector<const formulas::StepFacts*> found;
+        for (const formulas::StepFacts& step : calculation->steps())
+            if (!step.name.empty()) found.push_back(&step);
+        return found;
+    }
+};
+
 Prepared prepared(const std::string& calculation, const Inputs& inputs) {
-    Request request;
-    request.calculation = calculation;
-    request.inputs = inputs;
-    auto ready = prepare(request);
-    if (auto* problem = std::get_if<std::string>(&ready)) ADD_FAILURE() << *problem;
-    return std::get<Prepared>(ready);
+    auto ready = prepare(one_calculation(calculation, inputs));
+    if (auto* refusal = std::get_if<Refusal>(&ready)) ADD_FAILURE() << calc_message(*refusal);
+    Case checked = std::get<Case>(std::move(ready));
+    const formulas::Calculation* variant = checked.steps.front().calculation;
+    std::vector<InputValue> values = checked.input_values();
+    return {std::move(checked), variant, std::move(values), default_trials, default_seed, default_coverage};
+}
+
+formulas::Worked point_of(const Prepared& ready) {
+    return std::get<std::vector<formulas::Worked>>(points_of(ready.checked)).front();
 }
 
 std::string point_digits(const std::string& calculation, const Inputs& inputs, const std::string& result) {
     const Prepared ready = prepared(calculation, inputs);
-    const formulas::Worked point = std::get<formulas::Worked>(point_of(ready));
+    const formulas::Worked point = point_of(ready);
     for (const formulas::StepFacts* step : ready.results())
         if (step->name == result) return shown_number(point[step->quantity]);
     return "no such result";
@@ -136,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PointValue, CarriesAChainedValueExactly) {
     // 400 / 750 shows as .5333334; the speed uses the Real itself.
     const Prepared ready = prepared("skid-speed", {{"test-speed", "20"}, {"test-skid", "25"}, {"distance", "100"}});
-    const formulas::Worked point = std::get<formulas::Worked>(point_of(ready));
+    const formulas::Worked point = point_of(ready);
     const Real drag = point[ready.results()[0]->quantity];
     EXPECT_EQ(point[ready.results()[1]->quantity], formulas::skid_speed().work({100_r, drag})[formulas::skid_speed().speed]);
 }
@@ -417,7 +440,7 @@ TEST(RangeMethod, SaysWhereItCouldNotSettleAnEnd) {
     EXPECT_FALSE(range.high);
     EXPECT_TRUE(range.high_settled());
 
-    const Analysis analysis = analysis_before_monte_carlo(ready, std::get<formulas::Worked>(point_of(ready)));
+    const Analysis analysis = analysis_before_monte_carlo(Ready{ready.checked, {point_of(ready)}});
     const Json json = analysis_json(analysis)["results"]["speed"]["range"];
     EXPECT_EQ(json["low_settled"], false);
     EXPECT_EQ(json["low_limit"], *range.low_limit);
@@ -425,18 +448,18 @@ TEST(RangeMethod, SaysWhereItCouldNotSettleAnEnd) {
     EXPECT_EQ(json["high_settled"], true);
     EXPECT_FALSE(json.contains("high_limit"));
     const std::string low = shown_number(range.low->value);
-    EXPECT_EQ(shown_json(analysis)["results"][0]["range"]["text"],
+    EXPECT_EQ(shown_json(analysis, 0, ValueNames::calculation)["results"][0]["range"]["text"],
               low + " mph to no upper bound; the least is not settled: it lies between " +
                   shown_number(*Real::rounded(*range.low_limit).value()) + " and " + low + " mph");
 }
 
 TEST(RangeMethod, IsReportedWithItsEndsSettledOrWithoutBound) {
     const Prepared ready = prepared("flip-vault-speed", {{"distance", "uniform(5.5,6)"}, {"height", "uniform(4,5.8)"}});
-    const Analysis analysis = analysis_before_monte_carlo(ready, std::get<formulas::Worked>(point_of(ready)));
+    const Analysis analysis = analysis_before_monte_carlo(Ready{ready.checked, {point_of(ready)}});
     const Json json = analysis_json(analysis)["results"]["speed"]["range"];
     EXPECT_EQ(json, Json({{"low", 16.41901969909668}, {"high", nullptr}, {"low_at", {{"distance", 6.0}, {"height", 4.0}}},
                           {"high_at", nullptr}, {"low_settled", true}, {"high_settled", true}, {"partial", true}}));
-    EXPECT_EQ(shown_json(analysis)["results"][0]["range"]["text"], "16.41902 mph to no upper bound");
+    EXPECT_EQ(shown_json(analysis, 0, ValueNames::calculation)["results"][0]["range"]["text"], "16.41902 mph to no upper bound");
 }
 
 std::string range_texts(const std::vector<ResultRange>& found) {
@@ -665,7 +688,10 @@ std::string monte_carlo_json(const Prepared& ready, unsigned threads) {
     MonteCarlo monte_carlo(*ready.calculation, ready.inputs, ready.trials, ready.seed);
     Workers workers(threads);
     run_monte_carlo(monte_carlo, workers, [](double) {});
-    Analysis analysis{ready, std::get<formulas::Worked>(point_of(ready)), ranges(*ready.calculation, ready.inputs),
+    Case settings = ready.checked;
+    settings.trials = ready.trials;
+    settings.seed = ready.seed;
+    Analysis analysis{settings, {point_of(ready)}, ranges(*ready.calculation, ready.inputs),
                       uncertainty_budgets(*ready.calculation, ready.inputs),
                       monte_carlo.results(ready.coverage, workers.parallel_for())};
     return analysis_json(analysis).dump();
@@ -705,7 +731,7 @@ TEST(MonteCarlo, GivesTheSameBitsOnOneThreadAndOnMany) {
 
 // The block arithmetic of Monte Carlo against the screens' arithmetic, one
 // trial at a time, on random inputs of every kind of size.
-TEST(BatchProgram, GivesTheRealsOfTheScreensArithmetic) {
+TEST(BlockProgram, GivesTheRealsOfTheScreensArithmetic) {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> power(-45, 45);
     std::bernoulli_distribution negative(0.2);
@@ -713,10 +739,10 @@ TEST(BatchProgram, GivesTheRealsOfTheScreensArithmetic) {
     for (const formulas::CommandCalculation& command : formulas::command_calculations()) {
         for (const formulas::CalculationVariant& variant : command.variants) {
             const formulas::Calculation& calculation = *variant.calculation;
-            const BatchProgram program(calculation);
-            std::vector<BatchProgram::Block> blocks = program.blocks();
-            std::vector<std::vector<Real>> trials(BatchProgram::lanes);
-            for (std::size_t lane = 0; lane < BatchProgram::lanes; ++lane) {
+            const BlockProgram program(calculation);
+            std::vector<BlockProgram::Block> blocks = program.blocks();
+            std::vector<std::vector<Real>> trials(BlockProgram::lanes);
+            for (std::size_t lane = 0; lane < BlockProgram::lanes; ++lane) {
                 for (const formulas::InputFacts& input : calculation.inputs()) {
                     const double magnitude = zero(random) ? 0 : std::pow(10.0, power(random) / 5);
                     const Real value = *Real::rounded(negative(random) ? -magnitude : magnitude).value();
@@ -724,8 +750,8 @@ TEST(BatchProgram, GivesTheRealsOfTheScreensArithmetic) {
                     blocks[input.quantity.index()][lane] = value.to_double();
                 }
             }
-            program.run(blocks, BatchProgram::lanes);
-            for (std::size_t lane = 0; lane < BatchProgram::lanes; ++lane) {
+            program.run(blocks, BlockProgram::lanes);
+            for (std::size_t lane = 0; lane < BlockProgram::lanes; ++lane) {
                 TrialArithmetic arithmetic;
                 std::vector<Real> values(calculation.quantity_count());
                 for (std::size_t i = 0; i < calculation.inputs().size(); ++i)

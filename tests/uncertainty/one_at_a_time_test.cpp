@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "uncertainty/analysis.h"
-#include "uncertainty/one_at_a_time.h"
-#include "uncertainty/report_json.h"
+#include "uncertainty/reports/report_json.h"
+#include "uncertainty/request/analysis.h"
 
 namespace korvanex::uncertainty {
 namespace {
@@ -17,12 +16,15 @@ namespace {
 using namespace literals;
 using Inputs = std::vector<std::pair<std::string, std::string>>;
 
-Prepared prepared(const std::string& calculation, const Inputs& inputs) {
-    Request request{calculation, inputs};
-    auto ready = prepare(request);
-    if (auto* problem = std::get_if<std::string>(&ready)) ADD_FAILURE() << *problem;
-    return std::get<Prepared>(ready);
+// A single calculation as a case of one step, its point worked out.
+Ready prepared(const std::string& calculation, const Inputs& inputs) {
+    auto ready = ready_for_methods(one_calculation(calculation, inputs), std::nullopt);
+    if (auto* refusal = std::get_if<Refusal>(&ready)) ADD_FAILURE() << calc_message(*refusal);
+    if (auto* failure = std::get_if<StepFailure>(&ready)) ADD_FAILURE() << failure->message;
+    return std::get<Ready>(std::move(ready));
 }
+
+std::vector<InputValue> values_of(const Case& prepared) { return prepared.input_values(); }
 
 // One operation of the screens' arithmetic, rounded once.
 Real r(RealResult result) { return result.value().value(); }
@@ -32,8 +34,8 @@ Real curve_radius(Real chord, Real ordinate) {
 }
 
 TEST(OneAtATime, CurveRadiusAtTheEndsOfTheOrdinate) {
-    const Prepared ready = prepared("curve-radius", {{"chord", "100"}, {"ordinate", "40..60"}});
-    const auto swings = one_at_a_time(*ready.calculation, ready.inputs);
+    const Ready ready = prepared("curve-radius", {{"chord", "100"}, {"ordinate", "40..60"}});
+    const auto swings = one_at_a_time(ready.prepared);
     ASSERT_EQ(swings.size(), 1u);
     ASSERT_EQ(swings[0].size(), 1u);  // the chord is fixed
     const Swing& ordinate = swings[0][0];
@@ -68,21 +70,22 @@ TEST(OneAtATime, EnergySpeedWithEveryInputUncertainAgreesWithTheFormulasWidestFi
     const Inputs inputs = {{"weight1", "3000..3400"}, {"weight2", "normal(2500,50)"}, {"drag", "uniform(.6,.75)"},
                            {"left-front", "20..24"},   {"right-front", "19..21"},       {"right-rear", "17..19"},
                            {"left-rear", "18..19"},    {"sideways", "triangular(4,5,7)"}, {"incline", "2..4"}};
-    const Prepared ready = prepared("energy-speed", inputs);
-    const auto swings = one_at_a_time(*ready.calculation, ready.inputs);
+    const Ready ready = prepared("energy-speed", inputs);
+    const auto swings = one_at_a_time(ready.prepared);
     ASSERT_EQ(swings.size(), 1u);
     ASSERT_EQ(swings[0].size(), inputs.size());
+    const std::vector<InputValue> values = values_of(ready.prepared);
     std::vector<Real> nominal;
-    for (const InputValue& input : ready.inputs) nominal.push_back(input.nominal);
+    for (const InputValue& input : values) nominal.push_back(input.nominal);
     const auto direct = [](std::vector<Real> v) {
         return energy_speed({v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]});
     };
     double previous = INFINITY;
     for (const Swing& swing : swings[0]) {
         std::vector<Real> at = nominal;
-        at[swing.input] = ready.inputs[swing.input].low;
+        at[swing.input] = values[swing.input].low;
         EXPECT_EQ(swing.at_low, direct(at)) << inputs[swing.input].first;
-        at[swing.input] = ready.inputs[swing.input].high;
+        at[swing.input] = values[swing.input].high;
         EXPECT_EQ(swing.at_high, direct(at)) << inputs[swing.input].first;
         const double width = std::abs(swing.at_high->to_double() - swing.at_low->to_double());
         EXPECT_LE(width, previous) << inputs[swing.input].first;
@@ -92,7 +95,7 @@ TEST(OneAtATime, EnergySpeedWithEveryInputUncertainAgreesWithTheFormulasWidestFi
     EXPECT_EQ(swings[0].front().input, 8u);
 
     // The JSON gives the same, in the same order.
-    const Analysis analysis = analysis_before_monte_carlo(ready, std::get<formulas::Worked>(point_of(ready)));
+    const Analysis analysis = analysis_before_monte_carlo(ready);
     const Json tornado = analysis_json(analysis)["results"]["speed"]["tornado"];
     ASSERT_EQ(tornado.size(), swings[0].size());
     for (std::size_t i = 0; i < tornado.size(); ++i) {
@@ -107,8 +110,8 @@ TEST(OneAtATime, EnergySpeedWithEveryInputUncertainAgreesWithTheFormulasWidestFi
 
 TEST(OneAtATime, AnEndWithoutAResultComesFirstAsNull) {
     // A climb of 10 ft over 50 ft at a grade of .1 has no fall speed.
-    const Prepared ready = prepared("fall-speed", {{"distance", "49..51"}, {"height", "-10..10"}, {"grade", ".1"}});
-    const Analysis analysis = analysis_before_monte_carlo(ready, std::get<formulas::Worked>(point_of(ready)));
+    const Ready ready = prepared("fall-speed", {{"distance", "49..51"}, {"height", "-10..10"}, {"grade", ".1"}});
+    const Analysis analysis = analysis_before_monte_carlo(ready);
     const Json tornado = analysis_json(analysis)["results"]["speed"]["tornado"];
     ASSERT_EQ(tornado.size(), 2u);
     EXPECT_EQ(tornado[0]["input"], "height");

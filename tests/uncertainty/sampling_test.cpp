@@ -5,9 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "uncertainty/batch.h"
-#include "uncertainty/monte_carlo.h"
-#include "uncertainty/sampling.h"
+#include "uncertainty/methods/block_program.h"
+#include "uncertainty/methods/monte_carlo.h"
+#include "uncertainty/methods/sampling.h"
+#include "uncertainty/request/input_value.h"
 
 namespace korvanex::uncertainty {
 namespace {

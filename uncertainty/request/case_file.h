@@ -1,0 +1,25 @@
+#pragma once
+// A case as JSON, as `korvanex case` reads it from a file and `korvanex calc
+// --batch` from a line that has "steps":
+//   {"case": "CR 2027-001", "notes": "...",
+//    "measurements": {"f": {"value": "uniform(0.65,0.80)", "source": "friction table"}},
+//    "correlations": [{"between": ["d1", "d2"], "r": 0.5}],
+//    "steps": [{"name": "first", "calculation": "skid-speed", "inputs": {"distance": "@d1", "drag": "@f"}}],
+//    "trials": 1000000, "seed": 1, "coverage": 0.95}
+// Every key is the reader's: one it does not know is refused, so that a
+// misspelt "correlations" is not left out without a word.
+
+#include <variant>
+
+#include "uncertainty/request/case.h"
+#include "uncertainty/request/json_text.h"
+
+namespace korvanex::uncertainty {
+
+// Whether a JSON object is a case rather than a single calculation.
+bool is_case_json(const Json& json);
+
+// The case of the object, `defaults` giving the settings it leaves out.
+std::variant<Request, Refusal> case_request_of(const Json& json, const Request& defaults);
+
+}  // namespace korvanex::uncertainty

@@ -1,0 +1,77 @@
+#include "uncertainty/request/request_line.h"
+
+#include "console/safe_text.h"
+#include "uncertainty/request/case_file.h"
+#include "uncertainty/request/json_text.h"
+#include "uncertainty/request/settings.h"
+
+namespace korvanex::uncertainty {
+
+namespace {
+
+// A setting the line may leave out, or none.
+const Json* setting(const Json& line, std::string_view key) {
+    const auto found = line.find(key);
+    return found == line.end() ? nullptr : &*found;
+}
+
+// The refusal names the line's key and the rule that every front end reads
+// the setting by.
+std::string refused(std::string_view key, std::string_view rule) {
+    return std::string("'").append(key).append("' ").append(rule);
+}
+
+}  // namespace
+
+std::variant<Request, std::string> request_of_line(std::string_view line, const Request& defaults) {
+    auto read = read_json(line);
+    if (auto* problem = std::get_if<std::string>(&read)) return std::move(*problem);
+    const Json& json = std::get<Json>(read);
+    if (!json.is_object()) return std::string("not a JSON object");
+    if (is_case_json(json)) {
+        auto request = case_request_of(json, defaults);
+        if (auto* refusal = std::get_if<Refusal>(&request)) return case_message(*refusal);
+        return std::get<Request>(std::move(request));
+    }
+    if (!json.contains("calculation") || !json["calculation"].is_string()) return std::string("'calculation' must be a text");
+    std::vector<std::pair<std::string, std::string>> inputs;
+    if (!json.contains("inputs") || !json["inputs"].is_object()) return std::string("'inputs' must be an object");
+    for (const auto& [name, value] : json["inputs"].items()) {
+        if (!value.is_string())
+            return "input " + quoted_excerpt(name, '\'') + " must be a text, as on the command line (\"100\", not 100)";
+        inputs.emplace_back(name, value.get<std::string>());
+    }
+    Request request = one_calculation(json["calculation"].get<std::string>(), std::move(inputs));
+    request.trials = defaults.trials;
+    request.seed = defaults.seed;
+    request.coverage = defaults.coverage;
+    if (const Json* trials = setting(json, "trials")) {
+        const auto value = trials_range.read_number(*trials);
+        if (!value) return refused("trials", trials_range.rule());
+        request.trials = *value;
+    }
+    if (const Json* seed = setting(json, "seed")) {
+        const auto value = seed_range.read_number(*seed);
+        if (!value) return refused("seed", seed_range.rule());
+        request.seed = *value;
+    }
+    if (const Json* coverage = setting(json, "coverage")) {
+        const auto value = read_coverage_number(*coverage);
+        if (!value) return refused("coverage", coverage_rule);
+        request.coverage = *value;
+    }
+    return request;
+}
+
+Json request_line(const Request& request) {
+    const StepRequest& step = request.steps.front();
+    Json inputs = Json::object();
+    for (const auto& [name, value] : step.inputs) inputs[name] = value;
+    return {{"calculation", step.calculation},
+            {"inputs", inputs},
+            {"trials", request.trials},
+            {"seed", request.seed},
+            {"coverage", request.coverage}};
+}
+
+}  // namespace korvanex::uncertainty
