@@ -77,7 +77,7 @@ std::string tick_label(double value, double step) {
     }
     if (label.starts_with("0.")) label.erase(0, 1);
     if (label.starts_with("-0.")) label.erase(1, 1);
-    if (label.empty() || label == "-" || label == "-0") label = "0";
+    if (label.empty() || label == "-" || label == "-0") return std::string(1, '0');
     return label;
 }
 
