@@ -16,6 +16,7 @@
 #include "app/calc_run.h"
 #include "app/calc_worksheet.h"
 #include "console/safe_text.h"
+#include "uncertainty/reports/conclusion.h"
 #include "uncertainty/reports/histogram_svg.h"
 #include "uncertainty/reports/tornado_svg.h"
 #include "uncertainty/methods/parallel.h"
@@ -30,8 +31,8 @@ namespace {
 using namespace uncertainty;
 
 constexpr std::string_view usage =
-    "Usage: korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N] [--seed N]\n"
-    "                     [--coverage P] [--threads N] [--svg FILE]\n"
+    "Usage: korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N|auto] [--digits N]\n"
+    "                     [--seed N] [--coverage P] [--threads N] [--svg FILE]\n"
     "                     [--record FILE [--case TEXT]]\n"
     "       korvanex calc --list [--json]\n"
     "       korvanex calc CALCULATION --help\n"
@@ -48,7 +49,9 @@ constexpr std::string_view values_help =
     "unit (30.48m, 72kmh; ft m, mph kmh fps mps, lb kg), a range LOW..HIGH, or\n"
     "normal(MEAN,SD), uniform(LOW,HIGH) or triangular(LOW,MODE,HIGH).\n"
     "  --json        one JSON object instead of the worksheet\n"
-    "  --trials N    Monte Carlo trials, 1 to 1000000000 (default 1000000)\n"
+    "  --trials N    Monte Carlo trials, 1 to 1000000000 (default 1000000), or auto:\n"
+    "                batches until the figures are stable, at most 1000000000\n"
+    "  --digits N    significant digits of u held meaningful, 1 or 2 (default 2)\n"
     "  --seed N      the seed of the draws, 0 to 18446744073709551615 (default 1)\n"
     "  --coverage P  the coverage probability, between 0 and 1 (default 0.95)\n"
     "  --threads N   threads for Monte Carlo (default and most: the processors\n"
@@ -68,6 +71,8 @@ struct Options {
     bool json = false;
     bool help = false;
     std::uint64_t trials = default_trials;
+    bool adaptive = false;
+    int digits = default_digits;
     std::uint64_t seed = default_seed;
     double coverage = default_coverage;
     unsigned threads = 0;
@@ -85,7 +90,8 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
     FlagOption list{"--list", {}};
     FlagOption json{"--json", {}};
     FlagOption help{"--help,-h", {}};
-    ValueOption trials{"--trials", "a whole number", {}};
+    ValueOption trials{"--trials", "a whole number or auto", {}};
+    ValueOption digits{"--digits", "a whole number", {}};
     ValueOption seed{"--seed", "a whole number", {}};
     ValueOption coverage{"--coverage", "a number", {}};
     ValueOption threads{"--threads", "a whole number", {}};
@@ -94,14 +100,15 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
     ValueOption record{"--record", "a file name", {}};
     ValueOption case_reference{"--case", "a text", {}};
     if (auto problem = sort_arguments(arguments, {&list, &json, &help},
-                                      {&trials, &seed, &coverage, &threads, &svg, &batch, &record, &case_reference},
+                                      {&trials, &digits, &seed, &coverage, &threads, &svg, &batch, &record, &case_reference},
                                       options.arguments))
         return *problem;
     OptionReader read;
     read.flag("--list", list, options.list);
     read.flag("--json", json, options.json);
     read.flag("--help", help, options.help);
-    read.whole_number(trials, trials_range, options.trials);
+    read.trials(trials, options.adaptive, options.trials);
+    read.digits(digits, options.digits);
     read.whole_number(seed, seed_range, options.seed);
     read.coverage(coverage, options.coverage);
     read.whole_number(threads, thread_range, options.threads);
@@ -131,6 +138,8 @@ std::optional<std::string> combination_problem(const Options& options) {
 Request settings_of(const Options& options) {
     Request request;
     request.trials = options.trials;
+    request.adaptive = options.adaptive;
+    request.digits = options.digits;
     request.seed = options.seed;
     request.coverage = options.coverage;
     return request;
@@ -169,9 +178,12 @@ int calculate(const Options& options) {
         inputs.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
     }
     Request request = one_calculation(options.arguments.front(), std::move(inputs));
-    request.trials = options.trials;
-    request.seed = options.seed;
-    request.coverage = options.coverage;
+    const Request settings = settings_of(options);
+    request.trials = settings.trials;
+    request.adaptive = settings.adaptive;
+    request.digits = settings.digits;
+    request.seed = settings.seed;
+    request.coverage = settings.coverage;
     auto checked = prepare(request);
     if (auto* refusal = std::get_if<Refusal>(&checked)) return out.refuse(calc_message(*refusal));
     if (options.svg) {
@@ -193,6 +205,7 @@ int calculate(const Options& options) {
     }
     Pool pool(options.threads);
     const Analysis analysis = analysed(std::get<Ready>(ready), pool);
+    if (auto warning = stability_warning(analysis, false)) out.say("warning: " + *warning);
     const std::string text = options.json ? analysis_json(analysis).dump() + "\n" : calc_worksheet(analysis);
     const int shown = options.svg ? out.show(text, pictures_of(analysis, options)) : out.show(text);
     return record ? recorded(shown, *record, analysis) : shown;
@@ -220,6 +233,8 @@ LineAnswer answer_of(const std::string& line, std::size_t number, const Options&
         if (auto* failure = std::get_if<StepFailure>(&ready))
             return refused(whole_case ? case_message(*failure) : failure->message, exit_calc_failed);
         const Analysis analysis = analysed(std::get<Ready>(ready), pool);
+        if (auto warning = stability_warning(analysis, whole_case))
+            out.say("warning: line " + std::to_string(number) + ": " + *warning);
         return {whole_case ? case_json(analysis) : analysis_json(analysis), 0};
     } catch (const std::bad_alloc&) {
         return refused(not_enough_memory, exit_calc_out_of_memory);

@@ -7,6 +7,7 @@
 
 #include "console/safe_text.h"
 #include "numbers/display.h"
+#include "uncertainty/reports/conclusion.h"
 #include "uncertainty/reports/report_text.h"
 
 namespace korvanex {
@@ -25,7 +26,8 @@ std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
-// Bars of whole blocks and eighths, the longest histogram_width wide.
+// Bars of whole blocks and eighths, the longest histogram_width wide, each
+// row labelled with its bins' two ends.
 std::string histogram_text(const uncertainty::Histogram& histogram, Unit unit) {
     static constexpr std::array<std::string_view, 8> eighths = {"", "▏", "▎", "▍", "▌", "▋", "▊", "▉"};
     const std::size_t per_row = (histogram.counts.size() + histogram_rows - 1) / histogram_rows;
@@ -37,7 +39,16 @@ std::string histogram_text(const uncertainty::Histogram& histogram, Unit unit) {
     }
     const std::uint64_t tallest = std::max<std::uint64_t>(*std::max_element(rows.begin(), rows.end()), 1);
     const double low = histogram.low.to_double();
-    const double step = (histogram.high.to_double() - low) / static_cast<double>(rows.size());
+    const double high = histogram.high.to_double();
+    const auto end = [&](std::size_t row) {
+        return row == rows.size() ? high : low + (high - low) * static_cast<double>(row) / static_cast<double>(rows.size());
+    };
+    std::vector<std::string> labels;
+    std::size_t width = 0;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        labels.push_back(uncertainty::figure(end(row)) + " to " + with_unit(uncertainty::figure(end(row + 1)), unit));
+        width = std::max(width, labels.back().size());
+    }
     std::string text;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const auto eighth_blocks = static_cast<std::size_t>(
@@ -45,8 +56,7 @@ std::string histogram_text(const uncertainty::Histogram& histogram, Unit unit) {
         std::string bar;
         for (std::size_t i = 0; i < eighth_blocks / 8; ++i) bar += "█";
         bar += eighths[eighth_blocks % 8];
-        const Real from = Real::rounded(low + step * static_cast<double>(row)).value().value_or(Real());
-        text += "               " + padded(with_unit(shown_number(from), unit), 16) + "│" + bar + "\n";
+        text += "               " + padded(labels[row], width + 1) + "│" + bar + "\n";
     }
     return text;
 }
@@ -92,6 +102,8 @@ std::string monte_carlo_text(const uncertainty::Json& shown, const uncertainty::
     text += "               mean " + text_of(shown["mean"]) + ", sd " + text_of(shown["sd"]) + "\n";
     text += "               " + coverage + " interval " + text_of(shown["interval"]) + " (probabilistically symmetric)\n";
     text += "               " + coverage + " interval " + text_of(shown["shortest"]) + " (shortest)\n";
+    for (const char* line : {"stability", "validation"})
+        if (shown.contains(line) && shown[line] != "") text += "               " + text_of(shown[line]) + "\n";
     return text + histogram_text(result.statistics->histogram, unit);
 }
 
@@ -117,6 +129,7 @@ std::string step_worksheet(const uncertainty::Json& shown, const uncertainty::An
         if (result.contains("monte_carlo"))
             text += monte_carlo_text(result["monte_carlo"], analysis.monte_carlo[r],
                                      analysis.prepared.chain.results()[r].step->formula->result().unit);
+        if (result.contains("reported")) text += "  Reported     " + text_of(result["reported"]) + "\n";
     }
     return text;
 }
@@ -161,6 +174,7 @@ std::string case_worksheet(const uncertainty::Analysis& analysis) {
     // After the measurements, as a calculation's stand after its inputs.
     for (const uncertainty::Warning& warning : prepared.warnings)
         text += "Warning: " + prepared.values[warning.value].name + ": " + warning.text + "\n";
+    if (auto warning = uncertainty::stability_warning(analysis, true)) text += "Warning: " + *warning + "\n";
     for (std::size_t s = 0; s < prepared.steps.size(); ++s)
         text += "\n\n" + step_worksheet(uncertainty::shown_json(analysis, s, uncertainty::ValueNames::case_values), analysis, s);
     return text;

@@ -17,6 +17,7 @@
 #include "app/calc_worksheet.h"
 #include "console/safe_text.h"
 #include "uncertainty/request/case_file.h"
+#include "uncertainty/reports/conclusion.h"
 #include "uncertainty/reports/histogram_svg.h"
 #include "uncertainty/reports/tornado_svg.h"
 #include "uncertainty/reports/report_json.h"
@@ -28,15 +29,17 @@ namespace {
 using namespace uncertainty;
 
 constexpr std::string_view usage =
-    "Usage: korvanex case FILE [--json] [--trials N] [--seed N] [--coverage P]\n"
-    "                     [--threads N] [--svg FOLDER] [--record FILE]\n";
+    "Usage: korvanex case FILE [--json] [--trials N|auto] [--digits N] [--seed N]\n"
+    "                     [--coverage P] [--threads N] [--svg FOLDER] [--record FILE]\n";
 
 constexpr std::string_view help_text =
     "A case: several calculations that share measurements, with their\n"
     "correlations, read from FILE (one JSON object; - is standard input) and\n"
     "worked out as one. The settings given here stand over the file's.\n"
     "  --json          one JSON object instead of the worksheet\n"
-    "  --trials N      Monte Carlo trials, 1 to 1000000000\n"
+    "  --trials N      Monte Carlo trials, 1 to 1000000000, or auto: batches until\n"
+    "                  the figures are stable, at most 1000000000\n"
+    "  --digits N      significant digits of u held meaningful, 1 or 2\n"
     "  --seed N        the seed of the draws, 0 to 18446744073709551615\n"
     "  --coverage P    the coverage probability, between 0 and 1\n"
     "  --threads N     threads for Monte Carlo (default and most: the processors\n"
@@ -61,6 +64,8 @@ struct Options {
     bool json = false;
     bool help = false;
     std::optional<std::uint64_t> trials;
+    bool adaptive = false;
+    std::optional<int> digits;
     std::optional<std::uint64_t> seed;
     std::optional<double> coverage;
     unsigned threads = 0;
@@ -72,14 +77,16 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
     Options options;
     FlagOption json{"--json", {}};
     FlagOption help{"--help,-h", {}};
-    ValueOption trials{"--trials", "a whole number", {}};
+    ValueOption trials{"--trials", "a whole number or auto", {}};
+    ValueOption digits{"--digits", "a whole number", {}};
     ValueOption seed{"--seed", "a whole number", {}};
     ValueOption coverage{"--coverage", "a number", {}};
     ValueOption threads{"--threads", "a whole number", {}};
     ValueOption svg{"--svg", "a folder", {}};
     ValueOption record{"--record", "a file name", {}};
     std::vector<std::string> files;
-    if (auto problem = sort_arguments(arguments, {&json, &help}, {&trials, &seed, &coverage, &threads, &svg, &record}, files))
+    if (auto problem = sort_arguments(arguments, {&json, &help},
+                                      {&trials, &digits, &seed, &coverage, &threads, &svg, &record}, files))
         return *problem;
     OptionReader read;
     read.flag("--json", json, options.json);
@@ -89,13 +96,16 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
         return option.given.empty() ? std::nullopt : std::optional(value);
     };
     std::uint64_t trials_read = 0;
+    int digits_read = 0;
     std::uint64_t seed_read = 0;
     double coverage_read = 0;
-    read.whole_number(trials, trials_range, trials_read);
+    read.trials(trials, options.adaptive, trials_read);
+    read.digits(digits, digits_read);
     read.whole_number(seed, seed_range, seed_read);
     read.coverage(coverage, coverage_read);
     read.whole_number(threads, thread_range, options.threads);
     options.trials = given(trials, trials_read);
+    options.digits = given(digits, digits_read);
     options.seed = given(seed, seed_read);
     options.coverage = given(coverage, coverage_read);
     options.svg = read.text(svg);
@@ -172,7 +182,11 @@ std::variant<Request, std::string> request_of(const Options& options) {
     auto request = case_request_of(std::get<Json>(json), Request{});
     if (auto* refusal = std::get_if<Refusal>(&request)) return case_message(*refusal);
     Request& given = std::get<Request>(request);
-    if (options.trials) given.trials = *options.trials;
+    if (options.trials) {
+        given.trials = *options.trials;
+        given.adaptive = options.adaptive;
+    }
+    if (options.digits) given.digits = *options.digits;
     if (options.seed) given.seed = *options.seed;
     if (options.coverage) given.coverage = *options.coverage;
     return std::move(given);
@@ -201,6 +215,7 @@ int run_case(const Options& options) {
     }
     Pool pool(options.threads);
     const Analysis analysis = analysed(std::get<Ready>(ready), pool);
+    if (auto warning = stability_warning(analysis, true)) out.say("warning: " + *warning);
     const std::string text = options.json ? case_json(analysis).dump() + "\n" : case_worksheet(analysis);
     const int shown = options.svg ? out.show(text, pictures_of(analysis, *options.svg)) : out.show(text);
     if (!record) return shown;

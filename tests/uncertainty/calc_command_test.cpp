@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,15 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"damage-speed", "weight=3000", "factor=6000", "rear-or-side=maybe"}, 2, "rear-or-side 'maybe': yes or no"},
         Refusal{{"skid-speed", "distance"}, 2, "'distance' is not NAME=VALUE"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--trials", "0"}, 2,
-                "--trials must be a whole number from 1 to 1000000000, not '0'"},
+                "--trials must be a whole number from 1 to 1000000000 or auto, not '0'"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--trials", "1000000001"}, 2,
-                "--trials must be a whole number from 1 to 1000000000, not '1000000001'"},
+                "--trials must be a whole number from 1 to 1000000000 or auto, not '1000000001'"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--coverage", "1"}, 2,
                 "--coverage must be a number between 0 and 1, not '1'"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--coverage", "0"}, 2,
                 "--coverage must be a number between 0 and 1, not '0'"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--threads", "0"}, 2,
                 "--threads must be a whole number from 1 to 4294967295, not '0'"},
+        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--digits", "3"}, 2,
+                "--digits must be a whole number from 1 to 2, not '3'"},
+        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--trials", "Auto"}, 2,
+                "--trials must be a whole number from 1 to 1000000000 or auto, not 'Auto'"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--svg", "/no/such/folder/h.svg"}, 2,
                 "--svg '/no/such/folder/h.svg': its folder does not exist"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--svg", "/no/such\n/h.svg"}, 2,
@@ -158,14 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Whole numbers: decimal digits only, no sign, no wrap, no base.
         Refusal{point_with({"--trials=-18446744073709551615"}), 2,
-                "--trials must be a whole number from 1 to 1000000000, not '-18446744073709551615'"},
+                "--trials must be a whole number from 1 to 1000000000 or auto, not '-18446744073709551615'"},
         Refusal{point_with({"--trials=-18446744072709551616"}), 2,
-                "--trials must be a whole number from 1 to 1000000000, not '-18446744072709551616'"},
-        Refusal{point_with({"--trials=0x10"}), 2, "--trials must be a whole number from 1 to 1000000000, not '0x10'"},
-        Refusal{point_with({"--trials=1.5"}), 2, "--trials must be a whole number from 1 to 1000000000, not '1.5'"},
-        Refusal{point_with({"--trials", "1e3"}), 2, "--trials must be a whole number from 1 to 1000000000, not '1e3'"},
-        Refusal{point_with({"--trials", "+5"}), 2, "--trials must be a whole number from 1 to 1000000000, not '+5'"},
-        Refusal{point_with({"--trials", "1 "}), 2, "--trials must be a whole number from 1 to 1000000000, not '1 '"},
+                "--trials must be a whole number from 1 to 1000000000 or auto, not '-18446744072709551616'"},
+        Refusal{point_with({"--trials=0x10"}), 2, "--trials must be a whole number from 1 to 1000000000 or auto, not '0x10'"},
+        Refusal{point_with({"--trials=1.5"}), 2, "--trials must be a whole number from 1 to 1000000000 or auto, not '1.5'"},
+        Refusal{point_with({"--trials", "1e3"}), 2, "--trials must be a whole number from 1 to 1000000000 or auto, not '1e3'"},
+        Refusal{point_with({"--trials", "+5"}), 2, "--trials must be a whole number from 1 to 1000000000 or auto, not '+5'"},
+        Refusal{point_with({"--trials", "1 "}), 2, "--trials must be a whole number from 1 to 1000000000 or auto, not '1 '"},
         Refusal{point_with({"--seed=-1"}), 2, "--seed must be a whole number from 0 to 18446744073709551615, not '-1'"},
         Refusal{point_with({"--seed=18446744073709551616"}), 2,
                 "--seed must be a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
@@ -359,12 +364,12 @@ TEST(CalcBatch, RefusesABadLineNamingItsKey) {
         {R"({"calculation": "skid-speed", "inputs": {"distance": "100"}, "inputs": {"drag": ".7"}})",
          "key 'inputs' is given twice"},
         {"{" + skid + R"(, "notes": [{"a": 1}, {"b": {"c": 1, "c": 2}}]})", "key 'c' is given twice in 'notes[1].b'"},
-        {"{" + skid + R"(, "trials": 1e3})", "'trials' must be a whole number from 1 to 1000000000"},
-        {"{" + skid + R"(, "trials": 1000.0})", "'trials' must be a whole number from 1 to 1000000000"},
-        {"{" + skid + R"(, "trials": 1.5})", "'trials' must be a whole number from 1 to 1000000000"},
-        {"{" + skid + R"(, "trials": -1})", "'trials' must be a whole number from 1 to 1000000000"},
-        {"{" + skid + R"(, "trials": 0})", "'trials' must be a whole number from 1 to 1000000000"},
-        {"{" + skid + R"(, "trials": "1000"})", "'trials' must be a whole number from 1 to 1000000000"},
+        {"{" + skid + R"(, "trials": 1e3})", "'trials' must be a whole number from 1 to 1000000000 or auto"},
+        {"{" + skid + R"(, "trials": 1000.0})", "'trials' must be a whole number from 1 to 1000000000 or auto"},
+        {"{" + skid + R"(, "trials": 1.5})", "'trials' must be a whole number from 1 to 1000000000 or auto"},
+        {"{" + skid + R"(, "trials": -1})", "'trials' must be a whole number from 1 to 1000000000 or auto"},
+        {"{" + skid + R"(, "trials": 0})", "'trials' must be a whole number from 1 to 1000000000 or auto"},
+        {"{" + skid + R"(, "trials": "1000"})", "'trials' must be a whole number from 1 to 1000000000 or auto"},
         {"{" + skid + R"(, "seed": -1})", "'seed' must be a whole number from 0 to 18446744073709551615"},
         {"{" + skid + R"(, "seed": -0})", "'seed' must be a whole number from 0 to 18446744073709551615"},
         {"{" + skid + R"(, "seed": 18446744073709551616})", "'seed' must be a whole number from 0 to 18446744073709551615"},
@@ -448,6 +453,125 @@ TEST(Settings, AreTakenAndRefusedAlikeByEveryFrontEnd) {
             EXPECT_EQ(std::holds_alternative<korvanex::uncertainty::Request>(request), taken) << "batch line, " << what;
         }
     }
+}
+
+const std::vector<std::string> skid_speed = {"skid-speed", "distance=normal(112,2)", "drag=uniform(0.65,0.8)"};
+
+std::vector<std::string> with(std::vector<std::string> arguments, const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+// What an adaptive run reports is a fixed run's of the trials it used, on
+// the command line and in a batch line alike.
+TEST(Calc, TrialsUntilStableAreAFixedRunOfTheTrialsUsed) {
+    for (const int digits : {1, 2}) {
+        const std::vector<std::string> settings = {"--json", "--digits", std::to_string(digits)};
+        const Finished run = calc(with(with(skid_speed, settings), {"--trials", "auto"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const auto json = nlohmann::json::parse(run.out);
+        const auto& adaptive = json["adaptive"];
+        EXPECT_EQ(adaptive["digits"], digits);
+        EXPECT_EQ(adaptive["batch_trials"], 10000);
+        EXPECT_EQ(adaptive["trials"], adaptive["batches"].get<int>() * 10000);
+        EXPECT_EQ(json["trials"], adaptive["trials"]);
+        const auto& speed = json["results"]["speed"];
+        EXPECT_EQ(speed["adaptive"], nlohmann::json({{"delta", digits == 1 ? 0.5 : 0.05}, {"stable", true}}));
+        const Finished fixed = calc(with(with(skid_speed, settings), {"--trials", std::to_string(adaptive["trials"].get<int>())}));
+        const auto fixed_speed = nlohmann::json::parse(fixed.out)["results"]["speed"];
+        for (const char* part : {"monte_carlo", "validation", "reported"}) EXPECT_EQ(speed[part], fixed_speed[part]) << part;
+        const Finished line = calc({"--batch", "-"}, R"j({"calculation": "skid-speed", "inputs": {"distance": "normal(112,2)",)j"
+                                                     R"j( "drag": "uniform(0.65,0.8)"}, "trials": "auto", "digits": )j" +
+                                                         std::to_string(digits) + "}\n");
+        EXPECT_EQ(line.status, 0);
+        EXPECT_EQ(line.out, run.out);
+    }
+}
+
+TEST(Calc, TrialsUntilStableNeedTwoBatchesWithinARun) {
+    const Finished run = calc(with(skid_speed, {"--trials", "auto", "--coverage", "0.9999999999"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("korvanex calc: --trials auto: at this coverage a batch takes 1000000000000 trials, and two "
+                            "are more than a run may have (",
+                            0),
+              0u)
+        << run.err;
+}
+
+TEST(CalcBatch, RefusesTrialsAndDigitsItCannotRun) {
+    const Finished run = calc({"--batch", "-"},
+                              "{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\"}, \"trials\": \"many\"}\n"
+                              "{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\"}, \"digits\": 3}\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "{\"line\":1,\"error\":\"'trials' must be a whole number from 1 to 1000000000 or auto\"}\n"
+                       "{\"line\":2,\"error\":\"'digits' must be a whole number from 1 to 2\"}\n");
+}
+
+// The worksheet's lines for a result: the GUM validated or not, and the
+// result as a report states it.
+TEST(Calc, TheWorksheetSaysWhetherTheGumHoldsAndStatesTheResult) {
+    const Finished skid = calc(skid_speed);
+    EXPECT_NE(skid.out.find("\n               GUM not validated by Monte Carlo (d_low .3178551, d_high .3915626, δ .05): "
+                            "report the Monte Carlo interval\n"),
+              std::string::npos)
+        << skid.out;
+    EXPECT_NE(skid.out.find("\n  Reported     speed = 49.6 mph, U = 3.1 mph (k = 2); 95 % interval 46.8 to 52.2 mph\n"),
+              std::string::npos);
+    const Finished fps = calc({"mph-to-fps", "speed=normal(60,2)"});
+    EXPECT_NE(fps.out.find("\n               GUM validated by Monte Carlo (d_low "), std::string::npos) << fps.out;
+    const Finished radius = calc({"curve-radius", "chord=100", "ordinate=40..60"});
+    EXPECT_NE(radius.out.find("GUM not validated by Monte Carlo (u = 0: at an extreme"), std::string::npos) << radius.out;
+    EXPECT_NE(radius.out.find("\n  Reported     radius = 50.00 ft, U = .64 ft (k = 2, on the Monte Carlo sd: the GUM's u "
+                              "is 0); 95 % interval 50.00 to 51.12 ft\n"),
+              std::string::npos)
+        << radius.out;
+    const Finished adaptive = calc(with(skid_speed, {"--trials", "auto"}));
+    EXPECT_NE(adaptive.out.find("  Monte Carlo  adaptive, 20000 trials (2 batches of 10000), seed 1, 0 failed\n"),
+              std::string::npos)
+        << adaptive.out;
+    EXPECT_NE(adaptive.out.find("\n               stable to δ = .05, 2 significant digits of the sd\n"), std::string::npos);
+}
+
+// Every figure of a result's block in the one form, whatever its size: at
+// most seven significant digits, no zero before the point, an exponent
+// beyond (not 40100730000000000000 beside 5.999792E+19, nor 0.2212548
+// beside .65).
+TEST(Calc, TheWorksheetWritesEveryFigureOfAResultAlike) {
+    const std::regex figure(R"((^|[ (])-?([0-9]*\.?[0-9]+)(E[+-][0-9]+)?)");
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"mph-to-fps", "speed=0..4.08E19"},
+             {"mph-to-fps", "speed=1E-30..3E-30"},
+             skid_speed,
+             {"curve-radius", "chord=100", "ordinate=40..60"}}) {
+        const Finished run = calc(with(arguments, {"--trials", "1000"}));
+        std::istringstream lines(run.out.substr(run.out.find("\n  Point")));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(" trials") != std::string::npos) continue;  // the counts of the heading
+            for (auto found = std::sregex_iterator(line.begin(), line.end(), figure); found != std::sregex_iterator(); ++found) {
+                const std::string digits = (*found)[2];
+                EXPECT_NE(digits.rfind("0.", 0), 0u) << line;
+                std::string significant;
+                for (const char c : digits)
+                    if (c != '.' && (c != '0' || !significant.empty())) significant.push_back(c);
+                EXPECT_LE(significant.size(), 7u) << line;
+            }
+        }
+    }
+}
+
+// Each row of the text histogram runs from where the row before it ends.
+TEST(Calc, TheHistogramRowsAreLabelledWithTheirBinsEnds) {
+    const Finished run = calc({"curve-radius", "chord=100", "ordinate=40..60", "--trials", "1000"});
+    const std::regex row(R"(^ {15}(\S+) to (\S+) ft +│)");
+    std::vector<std::pair<std::string, std::string>> ends;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        if (std::smatch match; std::regex_search(line, match, row)) ends.emplace_back(match[1], match[2]);
+    ASSERT_EQ(ends.size(), 20u) << run.out;
+    EXPECT_EQ(ends.front().first, "50");
+    for (std::size_t i = 1; i < ends.size(); ++i) EXPECT_EQ(ends[i].first, ends[i - 1].second);
 }
 
 }  // namespace

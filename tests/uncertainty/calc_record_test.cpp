@@ -68,10 +68,11 @@ TEST_F(CalcRecord, AppendsTheCalculationWithItsUncertainty) {
               "Range: speed = 45.65331 to 53.43781 mph; lowest at distance 106, drag .65; highest at distance 118, "
               "drag .8\n"
               "GUM: speed u = 1.544776 mph, U = 3.089552 mph (k = 2)\n"
-              "GUM budget: speed: distance u 2, sensitivity 0.2212548, share 8.2 %; drag u 0.04330128, "
+              "GUM budget: speed: distance u 2, sensitivity .2212548, share 8.2 %; drag u 4.330128E-02, "
               "sensitivity 34.18005, share 91.8 %\n"
               "Monte Carlo: speed: 1000 trials, seed 1, 0 failed; mean 49.545 mph, sd 1.541342 mph; 95 % interval "
               "46.76812 to 52.08458 mph (probabilistically symmetric), 46.84151 to 52.1396 mph (shortest)\n"
+              "Reported: speed = 49.6 mph, U = 3.1 mph (k = 2); 95 % interval 46.7 to 52.1 mph\n"
               "==== end of entry ====\n");
 }
 

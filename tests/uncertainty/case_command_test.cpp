@@ -72,7 +72,39 @@ TEST(CaseCommand, WorksOutTheCaseAsOne) {
     const Finished text = korvanex_case({file.path()});
     EXPECT_EQ(text.status, 0);
     for (const char* part : {"korvanex case CR 2027-001", "Measurements", "source: tape, first stretch; used by first",
-                             "d1 and d2: r = 0.5", "Step impact: combined-speed", "from @first.speed", "correlations"})
+                             "d1 and d2: r = .5", "Step impact: combined-speed", "from @first.speed", "correlations"})
+        EXPECT_NE(text.out.find(part), std::string::npos) << part;
+}
+
+// A case run until its figures are stable, asked for in the file or by the
+// options, in a batch line too: each result's figures are those of a fixed
+// run of the trials used, each stated as a report states it and checked.
+TEST(CaseCommand, RunsTrialsUntilStableAsAFixedRunOfTheTrialsUsed) {
+    Json asked = Json::parse(two_stretches);
+    asked["trials"] = "auto";
+    asked["digits"] = 1;
+    const CaseFile from_file(asked.dump());
+    const Finished run = korvanex_case({from_file.path(), "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const Json json = Json::parse(run.out);
+    const auto trials = json["adaptive"]["trials"].get<std::uint64_t>();
+    EXPECT_EQ(json["trials"], trials);
+    EXPECT_EQ(json["adaptive"]["digits"], 1);
+    const CaseFile fixed_file(two_stretches);
+    EXPECT_EQ(korvanex_case({fixed_file.path(), "--json", "--trials", "auto", "--digits", "1"}).out, run.out);
+    EXPECT_EQ(calc({"--batch", "-"}, asked.dump() + "\n").out, run.out);
+    const Json fixed =
+        Json::parse(korvanex_case({fixed_file.path(), "--json", "--trials", std::to_string(trials), "--digits", "1"}).out);
+    for (std::size_t s = 0; s < json["steps"].size(); ++s)
+        for (const auto& [name, result] : json["steps"][s]["results"].items()) {
+            EXPECT_EQ(result["adaptive"]["stable"], true) << name;
+            for (const char* part : {"monte_carlo", "validation", "reported"})
+                EXPECT_EQ(result[part], fixed["steps"][s]["results"][name][part]) << s << " " << name << " " << part;
+        }
+    const Finished text = korvanex_case({from_file.path()});
+    for (const std::string part : {"  Monte Carlo  adaptive, " + std::to_string(trials) + " trials (",
+                                   std::string("\n  Reported     speed = ")})
         EXPECT_NE(text.out.find(part), std::string::npos) << part;
 }
 
@@ -171,10 +203,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"AKeyGivenTwice", R"json({"measurements": {"f": {"value": "1"}, "f": {"value": "2"}}, "steps": []})json", {},
                 "'FILE': key 'f' is given twice in 'measurements'"},
         Refused{"NotACase", R"json({"calculation": "mph-to-fps", "inputs": {"speed": "10"}})json", {},
-                "calculation: not a key here (the keys: case, notes, measurements, correlations, steps, trials, seed, coverage)"},
+                "calculation: not a key here (the keys: case, notes, measurements, correlations, steps, trials, digits, seed, coverage)"},
         Refused{"ACaseRefused", R"json({"steps": [{"name": "a", "calculation": "skid", "inputs": {}}]})json", {},
                 "steps[0].calculation: unknown calculation 'skid' (korvanex calc --list names them)"},
-        Refused{"TrialsRefused", two_stretches, {"--trials", "0"}, "--trials must be a whole number from 1 to 1000000000, not '0'"},
+        Refused{"TrialsRefused", two_stretches, {"--trials", "0"}, "--trials must be a whole number from 1 to 1000000000 or auto, not '0'"},
         Refused{"TwoFiles", two_stretches, {"other.json"}, "one case file at a time, not 'other.json' too"},
         Refused{"APictureFolderThatIsNone", two_stretches, {"--svg", "/nonexistent-folder"},
                 "--svg '/nonexistent-folder': not a folder"}),
@@ -274,7 +306,7 @@ TEST(CaseCommand, AppendsTheCaseToTheRecord) {
           "and second\n",
           "\nMeasurement: d2 = normal, mean 40 ft (12.192 m), sd .5 ft; the range method takes mean ± 3 sd: 38.5 to 41.5 "
           "ft; source: not given; used by second\n",
-          "\nCorrelation: d1 and d2: r = 0.5\n", "\nStep: impact: combined-speed (menu item 5)\nInput: speed1 = from @first.speed\n",
+          "\nCorrelation: d1 and d2: r = .5\n", "\nStep: impact: combined-speed (menu item 5)\nInput: speed1 = from @first.speed\n",
           "\nResult: impact.speed = ", "\nMonte Carlo: impact.speed: 20000 trials, seed 1, 0 failed; ",
           "\n==== end of entry ====\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;

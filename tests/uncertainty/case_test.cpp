@@ -504,12 +504,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "correlations: the correlations of 'd1', 'd2', 'd3' and 'd4' cannot hold together: their matrix is not "
                 "positive definite"},
         Refused{"AnUnknownKey", "{\"corelations\": []}",
-                "corelations: not a key here (the keys: case, notes, measurements, correlations, steps, trials, seed, "
-                "coverage)"},
+                "corelations: not a key here (the keys: case, notes, measurements, correlations, steps, trials, digits, "
+                "seed, coverage)"},
         Refused{"NoSteps", "{\"steps\": []}", "steps: a case needs at least one step"},
         Refused{"ACaseReferenceTurningTheText", "{\"case\": \"CR \\u202e2026/118\"}",
                 "case: may not hold U+202E, a control, line-break or direction character"},
-        Refused{"TooFewTrials", "{\"trials\": 0}", "trials: must be a whole number from 1 to 1000000000"},
+        Refused{"TooFewTrials", "{\"trials\": 0}", "trials: must be a whole number from 1 to 1000000000 or auto"},
         Refused{"ACoverageOfOne", "{\"coverage\": 1}", "coverage: must be a number between 0 and 1"},
         Refused{"AChoiceByReference",
                 "{\"steps\": [{\"name\": \"d\", \"calculation\": \"damage-speed\", \"inputs\": {\"weight\": \"3000\", "

@@ -357,7 +357,7 @@ Json checked_form(const Json& form) {
     checked["request"] = request_line(reading.request).dump();
     checked["line"] = case_line(reading.request, form).dump();
     checked["uncertain"] = found.prepared.uncertain();
-    checked["shown"] = shown_json(Analysis{found.prepared, found.points, {}, {}, {}}, 0, ValueNames::calculation);
+    checked["shown"] = shown_json(Analysis{found.prepared, found.points, {}, {}, {}, {}}, 0, ValueNames::calculation);
     if (!found.prepared.uncertain()) checked["result"] = analysis_json(analysis_before_monte_carlo(found)).dump();
     return checked;
 }
@@ -372,6 +372,9 @@ Json opened_case(std::string_view file) {
     const Request& given = std::get<Request>(request);
     if (given.given == Given::whole_case)
         return refusal("a case is worked out by korvanex case; the worksheet opens a single calculation");
+    // The form has no place for them yet: refused rather than dropped.
+    if (given.adaptive || given.digits != default_digits)
+        return refusal("\"trials\": \"auto\" and \"digits\" are not run on this page yet; korvanex calc --batch runs the line");
     auto ready = ready_for_methods(given, std::nullopt);
     if (auto* refused = std::get_if<Refusal>(&ready)) return refusal(calc_message(*refused));
     if (auto* failure = std::get_if<StepFailure>(&ready)) return refusal(failure->message);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numbers/display.h"
+#include "uncertainty/reports/conclusion.h"
 
 namespace korvanex::uncertainty {
 
@@ -117,6 +118,41 @@ Json monte_carlo_json(const MonteCarloResult& result, double coverage) {
     return json;
 }
 
+// What an adaptive run, the validation and the statement add to a result
+// whose Monte Carlo has run.
+void add_conclusions(Json& json, const Analysis& analysis, std::size_t r) {
+    if (analysis.adaptive) {
+        const ResultStability& stability = analysis.adaptive->results[r];
+        json["adaptive"] = {{"delta", stability.delta ? number(*stability.delta) : Json(nullptr)},
+                            {"stable", stability.stable}};
+    }
+    const std::optional<Validation> validation = validation_of(analysis, r);
+    json["validation"] = validation ? Json{{"d_low", number(validation->d_low)},
+                                           {"d_high", number(validation->d_high)},
+                                           {"delta", number(validation->delta)},
+                                           {"validated", validation->validated}}
+                                    : Json(nullptr);
+    const std::optional<Reported> reported = reported_of(analysis, r);
+    if (!reported) {
+        json["reported"] = nullptr;
+        return;
+    }
+    const StatedResult& stated = reported->stated;
+    json["reported"] = {{"value", stated.value},
+                        {"U", stated.expanded},
+                        {"k", static_cast<int>(coverage_factor)},
+                        {"U_from", reported->from_monte_carlo ? "monte_carlo" : "gum"},
+                        {"low", stated.low ? Json(*stated.low) : Json(nullptr)},
+                        {"high", stated.high ? Json(*stated.high) : Json(nullptr)}};
+}
+
+Json adaptive_json(const AdaptiveOutcome& outcome) {
+    return {{"trials", outcome.trials},
+            {"batches", outcome.batches},
+            {"batch_trials", outcome.batch_trials},
+            {"digits", outcome.digits}};
+}
+
 // As the record writes it: the value a rule replaced, with what was taken.
 std::string with_values(const formulas::Worked& worked, const StepFacts& step) {
     Real value = worked[step.quantity];
@@ -154,7 +190,10 @@ Json results_json(const Analysis& analysis, std::size_t step, Naming naming) {
             result["range"] = range_json(names, analysis.ranges[r]);
             result["gum"] = gum_json(names, analysis.budgets[r]);
             result["tornado"] = tornado_json(prepared, swings[r], naming);
-            if (r < analysis.monte_carlo.size()) result["monte_carlo"] = monte_carlo_json(analysis.monte_carlo[r], prepared.coverage);
+            if (r < analysis.monte_carlo.size()) {
+                result["monte_carlo"] = monte_carlo_json(analysis.monte_carlo[r], prepared.coverage);
+                add_conclusions(result, analysis, r);
+            }
         }
         results[std::string(facts.name)] = std::move(result);
     }
@@ -217,6 +256,7 @@ Json analysis_json(const Analysis& analysis) {
     if (prepared.uncertain()) {
         json["seed"] = prepared.seed;
         json["trials"] = prepared.trials;
+        if (analysis.adaptive) json["adaptive"] = adaptive_json(*analysis.adaptive);
     }
     Json inputs = Json::object();
     for (const CaseValue& value : prepared.values) inputs[name_of(value, Naming::calculation)] = input_json(value.unit, value.value);
@@ -231,15 +271,17 @@ Json case_json(const Analysis& analysis) {
     const Case& prepared = analysis.prepared;
     Json steps = Json::array();
     for (std::size_t s = 0; s < prepared.steps.size(); ++s) steps.push_back(step_json(analysis, s));
-    return {{"case", prepared.reference},
-            {"notes", prepared.notes},
-            {"seed", prepared.seed},
-            {"trials", prepared.trials},
-            {"coverage", prepared.coverage},
-            {"measurements", measurements_json(prepared)},
-            {"correlations", correlations_json(prepared)},
-            {"warnings", warnings_json(prepared, Naming::case_values)},
-            {"steps", steps}};
+    Json warnings = warnings_json(prepared, Naming::case_values);
+    // A warning of the whole run is about no value of its own.
+    if (auto warning = stability_warning(analysis, true)) warnings.push_back({{"input", nullptr}, {"text", std::move(*warning)}});
+    Json json = {{"case", prepared.reference}, {"notes", prepared.notes}, {"seed", prepared.seed}, {"trials", prepared.trials}};
+    if (analysis.adaptive) json["adaptive"] = adaptive_json(*analysis.adaptive);
+    json["coverage"] = prepared.coverage;
+    json["measurements"] = measurements_json(prepared);
+    json["correlations"] = correlations_json(prepared);
+    json["warnings"] = std::move(warnings);
+    json["steps"] = std::move(steps);
+    return json;
 }
 
 Json calculations_json() {

@@ -1,7 +1,8 @@
 #pragma once
 // The words and figures of a worksheet, for the text `korvanex calc`
 // prints and the worksheet page alike: a Real as the screens show it, a
-// double with 7 significant digits, each with its unit.
+// double with 7 significant digits laid out as a Real is, so that every
+// figure reads alike, each with its unit.
 
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@
 
 namespace korvanex::uncertainty {
 
-// 7 significant digits; "none" for what is not finite.
+// 7 significant digits, as a Real is laid out (".04", "4.010073E+19");
+// "none" for what is not finite.
 std::string figure(double value);
 // "46.83081 mph"; a number without a unit as it is.
 std::string with_unit(std::string text, formulas::Unit unit);
@@ -39,7 +41,9 @@ std::string items_text(const std::vector<int>& items);
 // uncertain value's ends and the result at each, widest first), once they
 // are worked out, and once Monte Carlo has run
 // "monte_carlo": {"heading", "mean", "sd", "coverage", "interval",
-// "shortest"}}]}. The values are named as a calculation of its own names its
+// "shortest", "validation" (the line that says whether the GUM holds),
+// "stability" (an adaptive run's line for the result, or "")} and
+// "reported", the result as a report states it}]}. The values are named as a calculation of its own names its
 // inputs, or as the case names them (a measurement by its name, a step's own
 // value as STEP.INPUT).
 enum class ValueNames : bool { calculation, case_values };

@@ -213,6 +213,8 @@ public:
         prepared_.trials = request_.trials;
         prepared_.seed = request_.seed;
         prepared_.coverage = request_.coverage;
+        prepared_.adaptive = request_.adaptive;
+        prepared_.digits = request_.digits;
         return std::move(prepared_);
     }
 

@@ -22,6 +22,7 @@
 #include "uncertainty/methods/chain.h"
 #include "uncertainty/methods/correlation.h"
 #include "uncertainty/methods/one_at_a_time.h"
+#include "uncertainty/methods/stopping_rule.h"
 #include "uncertainty/request/input_value.h"
 
 namespace korvanex::uncertainty {
@@ -67,6 +68,10 @@ struct Request {
     std::uint64_t trials = default_trials;
     std::uint64_t seed = default_seed;
     double coverage = default_coverage;
+    // Trials until the figures are stable (`trials` then unused), and the
+    // significant digits of u taken as meaningful, for every run.
+    bool adaptive = false;
+    int digits = default_digits;
 };
 
 // A single calculation as a case of one step, its values all its own.
@@ -124,9 +129,11 @@ struct Case {
     std::vector<CaseStep> steps;
     Chain chain{0};  // a link for each step
     std::vector<Warning> warnings;
-    std::uint64_t trials = default_trials;
+    std::uint64_t trials = default_trials;  // an adaptive run's, once it has run
     std::uint64_t seed = default_seed;
     double coverage = default_coverage;
+    bool adaptive = false;
+    int digits = default_digits;
 
     // Whether a value some step takes is uncertain.
     bool uncertain() const;
