@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include "app/calc_process.h"
+#include "app/calc_record.h"
 #include "app/calc_run.h"
 #include "app/calc_worksheet.h"
 #include "console/safe_text.h"
 #include "uncertainty/reports/conclusion.h"
 #include "uncertainty/reports/histogram_svg.h"
+#include "uncertainty/reports/tornado_svg.h"
 #include "uncertainty/methods/parallel.h"
 #include "uncertainty/reports/report_json.h"
 #include "uncertainty/request/request_line.h"
@@ -31,6 +33,7 @@ using namespace uncertainty;
 constexpr std::string_view usage =
     "Usage: korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N|auto] [--digits N]\n"
     "                     [--seed N] [--coverage P] [--threads N] [--svg FILE]\n"
+    "                     [--record FILE [--case TEXT]]\n"
     "       korvanex calc --list [--json]\n"
     "       korvanex calc CALCULATION --help\n"
     "       korvanex calc --batch FILE\n";
@@ -54,7 +57,11 @@ constexpr std::string_view values_help =
     "  --threads N   threads for Monte Carlo (default and most: the processors\n"
     "                this process may run on)\n"
     "  --svg FILE    the histogram as an SVG picture (a regular file or none yet;\n"
-    "                not a symbolic link)\n"
+    "                not a symbolic link), and beside it FILE.tornado.svg, each\n"
+    "                input's effect one at a time (FILE without its .svg)\n"
+    "  --record FILE append the calculation with its uncertainty to the case\n"
+    "                record FILE, as `korvanex --record` keeps it\n"
+    "  --case TEXT   the case reference of the entry and of the pictures\n"
     "  --batch FILE  JSON Lines in, JSON Lines out; FILE - is standard input\n"
     "N is written in decimal digits only (010 is ten), P as a decimal number\n"
     "(0.95, .95, 95E-2); neither takes a sign or a blank.\n";
@@ -71,6 +78,8 @@ struct Options {
     unsigned threads = 0;
     std::optional<std::string> svg;
     std::optional<std::string> batch;
+    std::optional<std::string> record;
+    std::optional<std::string> case_reference;
     std::vector<std::string> arguments;
 };
 
@@ -88,7 +97,10 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
     ValueOption threads{"--threads", "a whole number", {}};
     ValueOption svg{"--svg", "a file name", {}};
     ValueOption batch{"--batch", "a file name", {}};
-    if (auto problem = sort_arguments(arguments, {&list, &json, &help}, {&trials, &digits, &seed, &coverage, &threads, &svg, &batch},
+    ValueOption record{"--record", "a file name", {}};
+    ValueOption case_reference{"--case", "a text", {}};
+    if (auto problem = sort_arguments(arguments, {&list, &json, &help},
+                                      {&trials, &digits, &seed, &coverage, &threads, &svg, &batch, &record, &case_reference},
                                       options.arguments))
         return *problem;
     OptionReader read;
@@ -102,6 +114,8 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
     read.whole_number(threads, thread_range, options.threads);
     options.svg = read.text(svg);
     options.batch = read.text(batch);
+    options.record = read.text(record);
+    options.case_reference = read.text(case_reference);
     if (read.problem) return *read.problem;
     return options;
 }
@@ -110,6 +124,13 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
 std::optional<std::string> combination_problem(const Options& options) {
     if (options.svg && options.svg->empty()) return "--svg needs a file name";
     if (options.svg && options.batch) return "--svg is not for --batch: a batch draws no picture";
+    if (options.record && options.batch) return "--record is not for --batch: record each calculation on its own";
+    if (options.case_reference && !options.record && !options.svg)
+        return "--case needs --record or --svg, or its text goes nowhere";
+    if (options.case_reference) {
+        // The rule of both editions; a text it refuses is never cut down here.
+        if (const auto problem = check_case_reference(*options.case_reference).problem) return "--case " + *problem;
+    }
     return std::nullopt;
 }
 
@@ -124,12 +145,28 @@ Request settings_of(const Options& options) {
     return request;
 }
 
-// The first result's: the others are read off it.
-Picture picture_of(const Analysis& analysis, const std::string& path) {
-    Picture picture{path, "", file_named("--svg", path)};
-    for (std::size_t r = 0; r < analysis.monte_carlo.size() && picture.svg.empty(); ++r)
-        picture.svg = result_histogram_svg(analysis, r, analysis.prepared.chain.results()[r].step->name);
-    return picture;
+// The first result's that has a histogram, and beside it its one-at-a-time
+// chart: the others are read off them.
+std::vector<Picture> pictures_of(const Analysis& analysis, const Options& options) {
+    const std::string& path = *options.svg;
+    const std::string case_reference = options.case_reference.value_or("");
+    const auto results = analysis.prepared.chain.results();
+    std::size_t r = 0;
+    while (r + 1 < analysis.monte_carlo.size() && !analysis.monte_carlo[r].statistics) ++r;
+    const std::string_view name = results[r].step->name;
+    return {{path, result_histogram_svg(analysis, r, name, case_reference), file_named("--svg", path)},
+            {tornado_path(path), result_tornado_svg(analysis, r, name, ValueNames::calculation, case_reference),
+             file_named("--svg", tornado_path(path))}};
+}
+
+// Written after the output, as the screens write theirs once the result is
+// on the screen; a lost entry is reported as a failed write.
+int recorded(int shown, CalcRecord& record, const Analysis& analysis) {
+    if (const auto failure = record.write(analysis, EntryOf::calculation)) {
+        out.say(*failure);
+        return exit_calc_not_written;
+    }
+    return shown;
 }
 
 int calculate(const Options& options) {
@@ -150,19 +187,28 @@ int calculate(const Options& options) {
     auto checked = prepare(request);
     if (auto* refusal = std::get_if<Refusal>(&checked)) return out.refuse(calc_message(*refusal));
     if (options.svg) {
-        const std::string named = file_named("--svg", *options.svg);
-        if (!std::get<Case>(checked).uncertain()) return out.refuse(named + ": a histogram needs an uncertain input");
-        if (auto problem = picture_path_problem(*options.svg)) return out.refuse(named + ": " + *problem);
+        if (!std::get<Case>(checked).uncertain())
+            return out.refuse(file_named("--svg", *options.svg) + ": a histogram needs an uncertain input");
+        for (const std::string& path : {*options.svg, tornado_path(*options.svg)})
+            if (auto problem = picture_path_problem(path)) return out.refuse(file_named("--svg", path) + ": " + *problem);
     }
     auto ready = ready_for_methods(std::get<Case>(std::move(checked)), process_memory("--trials"));
     if (auto* refusal = std::get_if<Refusal>(&ready)) return out.refuse(calc_message(*refusal));
     if (auto* failure = std::get_if<StepFailure>(&ready)) return out.fail(failure->message);
+    std::optional<CalcRecord> record;
+    if (options.record) {
+        try {
+            record.emplace(*options.record, options.case_reference.value_or(""));
+        } catch (const RecordFileUnusable& unusable) {
+            return out.refuse(unusable.what());
+        }
+    }
     Pool pool(options.threads);
     const Analysis analysis = analysed(std::get<Ready>(ready), pool);
     if (auto warning = stability_warning(analysis, false)) out.say("warning: " + *warning);
     const std::string text = options.json ? analysis_json(analysis).dump() + "\n" : calc_worksheet(analysis);
-    if (!options.svg) return out.show(text);
-    return out.show(text, {picture_of(analysis, *options.svg)});
+    const int shown = options.svg ? out.show(text, pictures_of(analysis, options)) : out.show(text);
+    return record ? recorded(shown, *record, analysis) : shown;
 }
 
 struct LineAnswer {

@@ -76,6 +76,17 @@ std::string gum_text(const uncertainty::Json& gum) {
     return text;
 }
 
+std::string tornado_text(const uncertainty::Json& tornado) {
+    if (tornado.empty()) return {};
+    std::string text = "  One at a time  each uncertain input at the ends of its range, the others nominal\n";
+    text += "               " + padded("input", 14) + padded("low", 16) + padded("high", 16) + padded("result at low", 16) +
+            "result at high\n";
+    for (const auto& row : tornado)
+        text += "               " + padded(text_of(row["input"]), 14) + padded(text_of(row["low"]), 16) +
+                padded(text_of(row["high"]), 16) + padded(text_of(row["at_low"]), 16) + text_of(row["at_high"]) + "\n";
+    return text;
+}
+
 std::string range_text(const uncertainty::Json& range) {
     std::string text = "  Range        " + text_of(range["text"]) + "\n";
     if (range["lowest_at"] != "") text += "               lowest at " + text_of(range["lowest_at"]) + "\n";
@@ -101,6 +112,8 @@ std::string monte_carlo_text(const uncertainty::Json& shown, const uncertainty::
 std::string step_worksheet(const uncertainty::Json& shown, const uncertainty::Analysis& analysis, std::size_t step) {
     std::string text = text_of(shown["heading"]) + "\n\nInputs\n";
     for (const auto& input : shown["inputs"]) text += "  " + padded(text_of(input["name"]), 13) + text_of(input["text"]) + "\n";
+    for (const auto& warning : shown["warnings"])
+        text += "Warning: " + text_of(warning["input"]) + ": " + text_of(warning["text"]) + "\n";
     text += "\nFormulas, with the nominal values put in\n";
     for (const auto& formula : shown["steps"])
         text += "  " + text_of(formula["formula"]) + ", where " + text_of(formula["where"]) + "\n  " + text_of(formula["with_values"]) + "\n";
@@ -112,7 +125,7 @@ std::string step_worksheet(const uncertainty::Json& shown, const uncertainty::An
         text += "\n" + text_of(result["name"]) + (unit.empty() ? "" : " (" + unit + ")") + "\n";
         text += "  Point        " + text_of(result["point"]) + "\n";
         if (!result.contains("range")) continue;
-        text += range_text(result["range"]) + gum_text(result["gum"]);
+        text += range_text(result["range"]) + gum_text(result["gum"]) + tornado_text(result["tornado"]);
         if (result.contains("monte_carlo"))
             text += monte_carlo_text(result["monte_carlo"], analysis.monte_carlo[r],
                                      analysis.prepared.chain.results()[r].step->formula->result().unit);
@@ -158,10 +171,10 @@ std::string case_worksheet(const uncertainty::Analysis& analysis) {
         start = end + 1;
     }
     text += "\n" + measurements_text(prepared);
-    std::vector<std::string> warnings = prepared.warnings;
-    if (auto warning = uncertainty::stability_warning(analysis, true)) warnings.push_back(std::move(*warning));
-    if (!warnings.empty()) text += "\nWarnings\n";
-    for (const std::string& warning : warnings) text += "  " + warning + "\n";
+    // After the measurements, as a calculation's stand after its inputs.
+    for (const uncertainty::Warning& warning : prepared.warnings)
+        text += "Warning: " + prepared.values[warning.value].name + ": " + warning.text + "\n";
+    if (auto warning = uncertainty::stability_warning(analysis, true)) text += "Warning: " + *warning + "\n";
     for (std::size_t s = 0; s < prepared.steps.size(); ++s)
         text += "\n\n" + step_worksheet(uncertainty::shown_json(analysis, s, uncertainty::ValueNames::case_values), analysis, s);
     return text;

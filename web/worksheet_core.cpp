@@ -17,6 +17,7 @@
 #include "uncertainty/reports/histogram_svg.h"
 #include "uncertainty/reports/report_text.h"
 #include "uncertainty/request/request_line.h"
+#include "uncertainty/reports/tornado_svg.h"
 
 namespace {
 
@@ -36,10 +37,20 @@ struct Run {
 };
 std::optional<Run> run;
 
+// The pictures name the case reference the page puts in their footers.
 Json histograms(const Analysis& analysis) {
     Json svgs = Json::array();
     for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r)
-        svgs.push_back(result_histogram_svg(analysis, r, analysis.prepared.chain.results()[r].step->name));
+        svgs.push_back(result_histogram_svg(analysis, r, analysis.prepared.chain.results()[r].step->name, ""));
+    return svgs;
+}
+
+// The one-at-a-time chart of each result: a few evaluations, always at once.
+Json charts(const Analysis& analysis) {
+    Json svgs = Json::array();
+    const auto results = analysis.prepared.chain.results();
+    for (std::size_t r = 0; r < results.size(); ++r)
+        svgs.push_back(result_tornado_svg(analysis, r, results[r].step->name, ValueNames::calculation, ""));
     return svgs;
 }
 
@@ -82,17 +93,21 @@ EMSCRIPTEN_KEEPALIVE const char* worksheet_case_reference(const char* text, int 
     return answered({{"kept", check.kept}, {"problem", check.problem.value_or("")}});
 }
 
-// A ready form's request: its range and GUM, {"shown"}, at once for the
-// page where they take few evaluations, or {"later": true} for a worker.
+// A ready form's request: its range and GUM, {"shown", "charts"}, at once
+// for the page where they take few evaluations, or {"later": true,
+// "charts"} for a worker.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_methods_at_once(const char* line, int length) {
-    const std::optional<Analysis> analysis = analysis_before_monte_carlo_within(ready(line, length), page_evaluation_budget);
-    if (!analysis) return answered({{"later", true}});
-    return answered({{"shown", shown(*analysis)}});
+    const Ready form = ready(line, length);
+    const Json drawn = charts(Analysis{form.prepared, form.points, {}, {}, {}});
+    const std::optional<Analysis> analysis = analysis_before_monte_carlo_within(form, page_evaluation_budget);
+    if (!analysis) return answered({{"later", true}, {"charts", drawn}});
+    return answered({{"shown", shown(*analysis)}, {"charts", drawn}});
 }
 
 // The same for the worker, however long they take.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_methods(const char* line, int length) {
-    return answered({{"shown", shown(analysis_before_monte_carlo(ready(line, length)))}});
+    const Analysis analysis = analysis_before_monte_carlo(ready(line, length));
+    return answered({{"shown", shown(analysis)}, {"charts", charts(analysis)}});
 }
 
 // The worker's start of a run of the same request.
@@ -112,13 +127,14 @@ EMSCRIPTEN_KEEPALIVE void worksheet_run(int first, int last) {
 }
 
 // Once every chunk has run: {"result": the text `korvanex calc --json`
-// prints, "shown", "histograms": an SVG picture for each result}.
+// prints, "shown", "histograms" and "charts": SVG pictures for each result}.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_finish() {
     Analysis& analysis = run->analysis;
     analysis.monte_carlo = run->monte_carlo->results(analysis.prepared.coverage);
     const Json finished = {{"result", analysis_json(analysis).dump()},
                            {"shown", shown(analysis)},
-                           {"histograms", histograms(analysis)}};
+                           {"histograms", histograms(analysis)},
+                           {"charts", charts(analysis)}};
     run.reset();
     return answered(finished);
 }

@@ -142,7 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The point itself fails as a screen would.
         Refusal{{"skid-distance", "speed=30", "drag=0"}, 1, "no result: 'drag' must not be zero"},
         Refusal{{"flip-vault-speed", "distance=5", "height=5"}, 1, "no result: distance - height must not be zero"},
-        Refusal{{"skid-speed", "distance=100", "drag=-.7", "--json"}, 1, "Illegal function call at address 0008:0005"}));
+        // The screen's report, then why in words, with the operand.
+        Refusal{{"skid-speed", "distance=100", "drag=-.7", "--json"}, 1,
+                "Illegal function call at address 0008:0005: square root of D × f = -70 (a skid's length and a drag "
+                "factor are positive)"},
+        Refusal{{"fall-speed", "distance=50", "height=10", "grade=0"}, 1,
+                "Illegal function call at address 000A:0007: square root of G × D - V = -10 (a fall's vertical "
+                "distance is negative, a climb positive)"}));
 
 std::vector<std::string> point_with(std::vector<std::string> options) {
     options.insert(options.begin(), {"mph-to-fps", "speed=30"});
@@ -247,6 +253,101 @@ TEST(CalcBatch, AnswersEachLineAndGoesOnAfterABadOne) {
     EXPECT_EQ(answers[2], nlohmann::json({{"line", 4}, {"error", "not JSON"}}));
     EXPECT_EQ(answers[3]["seed"], 7);
     EXPECT_EQ(answers[3]["trials"], 500);
+}
+
+TEST(CalcBatch, ALineThatFailsSaysWhy) {
+    const Finished run = calc(
+        {"--batch", "-"},
+        "{\"calculation\": \"fall-speed\", \"inputs\": {\"distance\": \"50\", \"height\": \"10\", \"grade\": \"0\"}}\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(nlohmann::json::parse(run.out),
+              nlohmann::json({{"line", 1},
+                              {"error", "Illegal function call at address 000A:0007: square root of G × D - V = -10 (a "
+                                        "fall's vertical distance is negative, a climb positive)"}}));
+}
+
+// Each plausibility rule at its bounds, which are inside, and just beyond
+// them, over every value an input may take, in its own unit.
+struct Plausibility {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> warnings;  // "input: text"
+};
+
+class CalcWarns : public ::testing::TestWithParam<Plausibility> {};
+
+TEST_P(CalcWarns, AndStillWorksItOut) {
+    std::vector<std::string> arguments = GetParam().arguments;
+    arguments.insert(arguments.end(), {"--json", "--trials", "100"});
+    const Finished run = calc(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    std::vector<std::string> warnings;
+    for (const auto& warning : json["warnings"])
+        warnings.push_back(warning["input"].get<std::string>() + ": " + warning["text"].get<std::string>());
+    EXPECT_EQ(warnings, GetParam().warnings);
+}
+
+const std::string far = " is more than a road accident holds";
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRule, CalcWarns,
+    ::testing::Values(
+        Plausibility{"DragAtItsBounds", {"skid-speed", "distance=100", "drag=.1..1.2"}, {}},
+        Plausibility{"DragJustBelow", {"skid-speed", "distance=100", "drag=.0999999"},
+                     {"drag: a drag factor of .0999999 is outside .1 to 1.2"}},
+        Plausibility{"DragJustAbove", {"skid-speed", "distance=100", "drag=1.200001"},
+                     {"drag: a drag factor of 1.200001 is outside .1 to 1.2"}},
+        Plausibility{"DragInPercent", {"skid-speed", "distance=112", "drag=65%"},
+                     {"drag: the % sign is ignored, as on the screens: .05 is 5 %",
+                      "drag: a drag factor of 65 is outside .1 to 1.2; did you mean .65?"}},
+        Plausibility{"HundredthAtTheTopBound", {"yaw-speed", "radius=300", "drag=120"},
+                     {"drag: a drag factor of 120 is outside .1 to 1.2; did you mean 1.2?"}},
+        Plausibility{"HundredthJustBeyond", {"yaw-speed", "radius=300", "drag=121"},
+                     {"drag: a drag factor of 121 is outside .1 to 1.2"}},
+        Plausibility{"HundredthAtTheLowBound", {"skid-distance", "speed=30", "drag=10"},
+                     {"drag: a drag factor of 10 is outside .1 to 1.2; did you mean .1?"}},
+        Plausibility{"HundredthOfARange", {"skid-speed", "distance=100", "drag=60..70"},
+                     {"drag: a drag factor from 60 to 70 is outside .1 to 1.2; did you mean .6 .. .7?"}},
+        Plausibility{"HundredthOfANormal", {"skid-speed", "distance=100", "drag=normal(65,2)"},
+                     {"drag: a drag factor from 59 to 71 is outside .1 to 1.2; did you mean normal(.65,.02)?"}},
+        Plausibility{"BoxPartlyOutside", {"skid-speed", "distance=100", "drag=.05..2"},
+                     {"drag: a drag factor from .05 to 2 is outside .1 to 1.2"}},
+        Plausibility{"PercentOfAPlausibleValue", {"skid-speed", "distance=100", "drag=.65%"},
+                     {"drag: the % sign is ignored, as on the screens: .05 is 5 %"}},
+        Plausibility{"GradeAtItsBounds", {"fall-speed", "distance=50", "height=-10", "grade=-.3..0.3"}, {}},
+        Plausibility{"GradeInPercent", {"fall-speed", "distance=50", "height=-10", "grade=5"},
+                     {"grade: a grade of 5 is outside -.3 to .3: the grade is a decimal fraction: .05 for 5 %"}},
+        Plausibility{"GradeJustBelow", {"fall-speed", "distance=50", "height=-20", "grade=-.3000001"},
+                     {"grade: a grade of -.3000001 is outside -.3 to .3: the grade is a decimal fraction: .05 for 5 %"}},
+        Plausibility{"LengthsAtTheirBounds", {"flip-vault-speed", "distance=1000", "height=-1000"}, {}},
+        Plausibility{"LengthJustBeyond", {"skid-speed", "distance=1000.001", "drag=.7"},
+                     {"distance: a length of 1000.001 ft" + far + " (over 1000 ft either way)"}},
+        Plausibility{"LengthInMetres", {"skid-speed", "distance=400m", "drag=.7"},
+                     {"distance: a length of 1312.336 ft" + far + " (over 1000 ft either way)"}},
+        Plausibility{"NormalWhoseBoxReachesBeyond", {"skid-speed", "distance=normal(990,4)", "drag=.7"},
+                     {"distance: a length from 978 to 1002 ft" + far + " (over 1000 ft either way)"}},
+        Plausibility{"DepthJustBeyond", {"flip-vault-speed", "distance=100", "height=-1000.001"},
+                     {"height: a length of -1000.001 ft" + far + " (over 1000 ft either way)"}},
+        Plausibility{"SpeedAtItsBound", {"mph-to-fps", "speed=250"}, {}},
+        Plausibility{"SpeedJustBeyond", {"mph-to-fps", "speed=250.0001"},
+                     {"speed: a speed of 250.0001 mph" + far + " (over 250 mph)"}},
+        Plausibility{"SpeedInKilometresPerHour", {"skid-distance", "speed=403kmh", "drag=.7"},
+                     {"speed: a speed of 250.4126 mph" + far + " (over 250 mph)"}},
+        Plausibility{"FeetPerSecondAtTheBound", {"fps-to-mph", "speed=366.6667"}, {}},
+        Plausibility{"FeetPerSecondJustBeyond", {"fps-to-mph", "speed=366.6668"},
+                     {"speed: a speed of 366.6668 ft/s" + far + " (over 250 mph: 366.6667 ft/s)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Calc, TheWorksheetWarnsAfterTheInputs) {
+    const Finished run = calc({"skid-speed", "distance=112", "drag=65%"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("  drag         65\n"
+                           "Warning: drag: the % sign is ignored, as on the screens: .05 is 5 %\n"
+                           "Warning: drag: a drag factor of 65 is outside .1 to 1.2; did you mean .65?\n\n"
+                           "Formulas"),
+              std::string::npos)
+        << run.out;
 }
 
 // What each line's error says, naming the line's key, never a command-line

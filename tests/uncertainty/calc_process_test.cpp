@@ -278,7 +278,8 @@ TEST_F(PictureFolder, APictureReplacedKeepsItsModeAndLeavesNothingBeside) {
     struct stat status{};
     stat(svg.c_str(), &status);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(names(), std::vector<std::string>{"h.svg"});
+    // The one-at-a-time chart beside it, and nothing else.
+    EXPECT_EQ(names(), (std::vector<std::string>{"h.svg", "h.tornado.svg"}));
 }
 
 // The output is worked out and written; the picture's failure has a status
@@ -292,7 +293,9 @@ TEST_F(PictureFolder, APictureThatCannotBeWrittenIsReportedWithStatus3) {
     const auto end = run.finished();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 3);
-    EXPECT_EQ(end->err, "korvanex calc: --svg '" + svg + "': File too large\n");
+    // Each picture is named, the one-at-a-time chart beside the histogram.
+    EXPECT_EQ(end->err, "korvanex calc: --svg '" + svg + "': File too large\nkorvanex calc: --svg '" + path("h.tornado.svg") +
+                            "': File too large\n");
     EXPECT_EQ(nlohmann::json::parse(end->out)["trials"], 1000);
     EXPECT_EQ(names(), std::vector<std::string>{});
 }
@@ -303,7 +306,8 @@ TEST_F(PictureFolder, NoPictureIsDrawnWhereNoTrialHadAResult) {
     EXPECT_EQ(end.status, 3);
     EXPECT_EQ(end.err, "korvanex calc: --svg '" + svg + "': not written: no trial had a result, so there is no histogram\n");
     EXPECT_NE(end.out.find("no trial had a result"), std::string::npos) << end.out;
-    EXPECT_EQ(names(), std::vector<std::string>{});
+    // The one-at-a-time chart needs no trial.
+    EXPECT_EQ(names(), std::vector<std::string>{"h.tornado.svg"});
 }
 
 TEST(CalcLimits, MoreThreadsThanProcessorsWorkAsMany) {
@@ -398,7 +402,7 @@ TEST(CalcLimits, TrialsUntilStableEndWhereTheMemoryDoes) {
     const std::string warning = "Monte Carlo did not become stable within " +
                                 std::to_string(case_json["adaptive"]["trials"].get<std::uint64_t>()) +
                                 " trials, all that the memory holds (curve.radius)";
-    EXPECT_EQ(case_json["warnings"], nlohmann::json::array({warning}));
+    EXPECT_EQ(case_json["warnings"], nlohmann::json::array({{{"input", nullptr}, {"text", warning}}}));
     EXPECT_EQ(case_end->err, "korvanex case: warning: " + warning + "\n");
 }
 

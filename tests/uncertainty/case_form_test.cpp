@@ -64,7 +64,9 @@ TEST(CheckedForm, SaysWhyARowOrTheWholeIsRefused) {
     EXPECT_EQ(zero_guard["problem"], "no result: 'drag' must not be zero");
 
     const Json failing = checked_form(skid_form(row("fixed", "", {"-.7"})));
-    EXPECT_EQ(failing["problem"], "Illegal function call at address 0008:0005");
+    EXPECT_EQ(failing["problem"],
+              "Illegal function call at address 0008:0005: square root of D × f = -70 (a skid's length and a drag "
+              "factor are positive)");
 
     // A refused field outweighs a missing one.
     const Json both = checked_form(skid_form(row("range", "", {"12a", ""})));

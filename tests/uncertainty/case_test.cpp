@@ -332,6 +332,10 @@ TEST(Case, OfOneStepIsTheCalculationToTheBit) {
     Json budget = Json::object();
     for (auto& [name, value] : found["gum"]["budget"].items()) budget[name.substr(name.find('.') + 1)] = value;
     found["gum"]["budget"] = budget;
+    for (auto& row : found["tornado"]) {
+        const std::string name = row["input"];
+        row["input"] = name.substr(name.find('.') + 1);
+    }
     EXPECT_EQ(found.dump(), expected.dump());
 }
 
@@ -376,7 +380,9 @@ TEST(Case, TellsOfAMeasurementNoStepUses) {
     Json unused = two_stretches;
     unused["measurements"]["spare"] = {{"value", "12"}};
     const Case ready = prepared(unused);
-    EXPECT_EQ(ready.warnings, std::vector<std::string>{"measurement 'spare' is used by no step"});
+    ASSERT_EQ(ready.warnings.size(), 1u);
+    EXPECT_EQ(ready.values[ready.warnings[0].value].name, "spare");
+    EXPECT_EQ(ready.warnings[0].text, "measurement 'spare' is used by no step");
 }
 
 TEST(Case, TakesEachMeasurementInItsOwnUnit) {

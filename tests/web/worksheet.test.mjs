@@ -129,7 +129,7 @@ const typed = [
   { text: '1,2', reason: 'not a number', state: 'error' },
   { text: '1E39', reason: 'too large: Overflow', state: 'error' },
   { text: '', reason: '', state: 'editing' },
-  { text: '5%', reason: '', state: 'done', as: '5' },
+  { text: '5%', reason: '', state: 'done', as: '5%', warning: 'Warning: the % sign is ignored, as on the screens: .05 is 5 %' },
   { text: '1E-39', reason: '', state: 'done', as: '0' },
 ];
 
@@ -143,6 +143,7 @@ describe('a value as it is typed', { concurrency: 3 }, () => {
       await waitForState(page, value.state);
       assert.equal(await page.textContent('#reason-speed-0'), value.reason);
       assert.equal(await page.getAttribute('#speed-0', 'aria-invalid'), String(value.reason !== ''));
+      assert.equal(await page.textContent('#warning-speed'), value.warning ?? '');
       const { result } = await state(page);
       if (value.as === undefined) {
         // No result of the inputs before stands meanwhile.

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "uncertainty/reports/report_text.h"
+#include "uncertainty/request/plausibility.h"
 #include "uncertainty/request/request_line.h"
 #include "uncertainty/request/settings.h"
 
@@ -162,6 +163,7 @@ struct Reading {
     Json fields = Json::object();
     Json rows = Json::object();
     Json settings = Json::object();
+    Json warnings = Json::object();
     bool incomplete = false;
     bool refused = false;
     Request request = one_calculation("", {});
@@ -225,11 +227,14 @@ void read_row(const CommandCalculation& command, const std::string& name, const 
         return;
     }
     const std::string value = value_text(*spread, numbers.texts);
-    if (auto read = read_input_value(value, found->facts->unit); std::holds_alternative<std::string>(read)) {
-        reading.rows[name] = std::get<std::string>(read);
+    const ReadValue read = read_input_value(value, found->facts->unit);
+    if (const auto* problem = std::get_if<std::string>(&read)) {
+        reading.rows[name] = *problem;
         reading.refused = true;
         return;
     }
+    if (auto warnings = plausibility_warnings(found->facts->unit, std::get<InputValue>(read), value); !warnings.empty())
+        reading.warnings[name] = std::move(warnings);
     reading.inputs().emplace_back(name, value);
 }
 
@@ -256,7 +261,7 @@ constexpr MemoryLimit page_memory{page_memory_bytes, "the page", "'trials'"};
 
 Json verdict(const Reading& reading, std::string_view state, std::string_view problem) {
     return {{"state", state},       {"fields", reading.fields},   {"rows", reading.rows},
-            {"settings", reading.settings}, {"problem", problem}};
+            {"settings", reading.settings}, {"warnings", reading.warnings}, {"problem", problem}};
 }
 
 Json case_line(const Request& request, const Json& form) {

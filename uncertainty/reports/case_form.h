@@ -35,6 +35,8 @@ Json form_catalogue();
 //   "fields": {"drag": ["", "not a number"]} (per number: "" read, "missing"
 //   empty, else why it is refused), "rows": {"drag": "LOW is greater than
 //   HIGH"}, "settings": {"trials": "", "seed": "", "coverage": ""},
+//   "warnings": {"drag": ["a drag factor of 65 is ..."]} (a row read whose
+//   value the plausibility rules doubt),
 //   "problem": what is wrong with the whole, or "",
 // and when it is ready: "request", the batch line of the form (a text);
 // "line", the same with its case reference and notes, as a case is saved;

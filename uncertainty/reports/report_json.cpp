@@ -87,6 +87,18 @@ Json gum_json(const std::vector<std::string>& names, const std::optional<Uncerta
     return json;
 }
 
+// Each value the result depends on, one at a time, widest effect first.
+Json tornado_json(const Case& prepared, const std::vector<Swing>& swings, Naming naming) {
+    Json json = Json::array();
+    for (const Swing& swing : swings)
+        json.push_back({{"input", name_of(prepared.values[swing.input], naming)},
+                        {"low", number(swing.low)},
+                        {"high", number(swing.high)},
+                        {"result_at_low", swing.at_low ? number(*swing.at_low) : Json(nullptr)},
+                        {"result_at_high", swing.at_high ? number(*swing.at_high) : Json(nullptr)}});
+    return json;
+}
+
 Json monte_carlo_json(const MonteCarloResult& result, double coverage) {
     Json json = Json::object();
     const auto& s = result.statistics;
@@ -164,9 +176,10 @@ Json steps_json(const formulas::Worked& worked) {
 }
 
 // The results of a step by name: {"unit", "point", "value"}, and with an
-// uncertain value "range", "gum" and, once it has run, "monte_carlo".
+// uncertain value "range", "gum", "tornado" and, once it has run, "monte_carlo".
 Json results_json(const Analysis& analysis, std::size_t step, Naming naming) {
     const Case& prepared = analysis.prepared;
+    const auto swings = prepared.uncertain() ? one_at_a_time(prepared) : std::vector<std::vector<Swing>>();
     Json results = Json::object();
     for (const std::size_t r : prepared.results_of(step)) {
         const StepFacts& facts = *prepared.chain.results()[r].step;
@@ -176,6 +189,7 @@ Json results_json(const Analysis& analysis, std::size_t step, Naming naming) {
             const std::vector<std::string> names = names_for(analysis, r, naming);
             result["range"] = range_json(names, analysis.ranges[r]);
             result["gum"] = gum_json(names, analysis.budgets[r]);
+            result["tornado"] = tornado_json(prepared, swings[r], naming);
             if (r < analysis.monte_carlo.size()) {
                 result["monte_carlo"] = monte_carlo_json(analysis.monte_carlo[r], prepared.coverage);
                 add_conclusions(result, analysis, r);
@@ -225,7 +239,16 @@ Json step_json(const Analysis& analysis, std::size_t s) {
             {"formulas", steps_json(analysis.points[s])}};
 }
 
+Json warnings_json(const Case& prepared, Naming naming) {
+    Json json = Json::array();
+    for (const Warning& warning : prepared.warnings)
+        json.push_back({{"input", name_of(prepared.values[warning.value], naming)}, {"text", warning.text}});
+    return json;
+}
+
 }  // namespace
+
+Json calculation_warnings_json(const Case& prepared) { return warnings_json(prepared, Naming::calculation); }
 
 Json analysis_json(const Analysis& analysis) {
     const Case& prepared = analysis.prepared;
@@ -238,6 +261,7 @@ Json analysis_json(const Analysis& analysis) {
     Json inputs = Json::object();
     for (const CaseValue& value : prepared.values) inputs[name_of(value, Naming::calculation)] = input_json(value.unit, value.value);
     json["inputs"] = inputs;
+    json["warnings"] = warnings_json(prepared, Naming::calculation);
     json["results"] = results_json(analysis, 0, Naming::calculation);
     json["steps"] = steps_json(analysis.points.front());
     return json;
@@ -247,8 +271,9 @@ Json case_json(const Analysis& analysis) {
     const Case& prepared = analysis.prepared;
     Json steps = Json::array();
     for (std::size_t s = 0; s < prepared.steps.size(); ++s) steps.push_back(step_json(analysis, s));
-    Json warnings = prepared.warnings;
-    if (auto warning = stability_warning(analysis, true)) warnings.push_back(std::move(*warning));
+    Json warnings = warnings_json(prepared, Naming::case_values);
+    // A warning of the whole run is about no value of its own.
+    if (auto warning = stability_warning(analysis, true)) warnings.push_back({{"input", nullptr}, {"text", std::move(*warning)}});
     Json json = {{"case", prepared.reference}, {"notes", prepared.notes}, {"seed", prepared.seed}, {"trials", prepared.trials}};
     if (analysis.adaptive) json["adaptive"] = adaptive_json(*analysis.adaptive);
     json["coverage"] = prepared.coverage;

@@ -88,6 +88,29 @@ Json gum_shown(const std::vector<std::string>& names, const std::optional<Uncert
     return {{"u", with_unit(figure(budget->u), unit)}, {"U", with_unit(figure(budget->expanded), unit)}, {"budget", lines}};
 }
 
+// Each value's ends and the result at each, as the worksheet shows them.
+Json tornado_shown(const Case& prepared, const std::vector<Swing>& swings, const std::vector<std::string>& names_of_values,
+                   Unit unit) {
+    const auto result_at = [unit](const std::optional<Real>& value) {
+        return value ? with_unit(shown_number(*value), unit) : std::string("no result");
+    };
+    const auto in_unit = [](Real value, std::string_view symbol) {
+        std::string text = shown_number(value);
+        if (!symbol.empty()) text.append(" ").append(symbol);
+        return text;
+    };
+    Json rows = Json::array();
+    for (const Swing& swing : swings) {
+        const CaseValue& value = prepared.values[swing.input];
+        rows.push_back({{"input", names_of_values[swing.input]},
+                        {"low", in_unit(swing.low, value.unit)},
+                        {"high", in_unit(swing.high, value.unit)},
+                        {"at_low", result_at(swing.at_low)},
+                        {"at_high", result_at(swing.at_high)}});
+    }
+    return rows;
+}
+
 // A value in words, with its unit and, in a unit of the calculations, the
 // metric equivalent.
 std::string described(const InputValue& input, std::string_view unit, std::optional<Unit> metric_of) {
@@ -225,6 +248,11 @@ Json shown_json(const Analysis& analysis, std::size_t s, ValueNames naming) {
                          {"where", formula.formula->legend()},
                          {"with_values", formula.formula->with_values(point.symbol_values(formula), point[formula.quantity])}});
     Json results = Json::array();
+    const auto swings = prepared.uncertain() ? one_at_a_time(prepared) : std::vector<std::vector<Swing>>();
+    std::vector<std::string> names_of_values;
+    for (const CaseValue& value : prepared.values)
+        names_of_values.push_back(naming == ValueNames::calculation && !value.measurement ? std::string(value.input)
+                                                                                            : value.name);
     for (const std::size_t r : prepared.results_of(s)) {
         const formulas::StepFacts& named = *prepared.chain.results()[r].step;
         const Unit unit = named.formula->result().unit;
@@ -240,6 +268,7 @@ Json shown_json(const Analysis& analysis, std::size_t s, ValueNames naming) {
                                     : prepared.values[v].name);
             result["range"] = range_shown(names, analysis.ranges[r], unit);
             result["gum"] = gum_shown(names, analysis.budgets[r], unit);
+            result["tornado"] = tornado_shown(prepared, swings[r], names_of_values, unit);
             if (r < analysis.monte_carlo.size()) {
                 result["monte_carlo"] = monte_carlo_shown(analysis, r, unit);
                 if (const auto reported = reported_of(analysis, r))
@@ -251,6 +280,8 @@ Json shown_json(const Analysis& analysis, std::size_t s, ValueNames naming) {
     const std::string title = std::string(step.command->name) + " (" + items_text(step.command->items) + ")";
     return {{"heading", naming == ValueNames::calculation ? "korvanex calc " + title : "Step " + step.name + ": " + title},
             {"inputs", inputs},
+            // A case's warnings stand once, above its steps.
+            {"warnings", naming == ValueNames::calculation ? calculation_warnings_json(prepared) : Json::array()},
             {"steps", steps},
             {"results", results}};
 }

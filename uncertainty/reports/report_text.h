@@ -31,12 +31,15 @@ std::string items_text(const std::vector<int>& items);
 
 // Every figure of step `step` of an analysis in those words, for the
 // worksheets and the page to show: {"heading", "inputs": [{"name", "text"}],
-// "steps": [{"formula", "where", "with_values"}], "results": [{"name",
+// "warnings": [{"input", "text"}] (a calculation's own; a case's stand above
+// its steps), "steps": [{"formula", "where", "with_values"}], "results": [{"name",
 // "unit", "point", and with an uncertain value "range": {"text",
 // "lowest_at", "highest_at", "lowest" and "highest" (each value's there, in
 // order), "partial"}, "gum": {"u", "U", "budget": [{"input", "u",
 // "sensitivity", "share", "fraction"}], the correlations a row of their own}
-// or null, once they are worked out, and once Monte Carlo has run
+// or null, "tornado": [{"input", "low", "high", "at_low", "at_high"}] (each
+// uncertain value's ends and the result at each, widest first), once they
+// are worked out, and once Monte Carlo has run
 // "monte_carlo": {"heading", "mean", "sd", "coverage", "interval",
 // "shortest", "validation" (the line that says whether the GUM holds),
 // "stability" (an adaptive run's line for the result, or "")} and

@@ -4,8 +4,8 @@
 // page sends the compiled core once, { module }, then a job at a time,
 // { job, work: 'methods' or 'monte-carlo', request, chunksPerReport }, and
 // hears back, each message with its job: for the methods { kind: 'methods',
-// shown }; for Monte Carlo { kind: 'progress', done, chunks } every
-// chunksPerReport chunks and { kind: 'finished', result, shown, histograms }
+// shown, charts }; for Monte Carlo { kind: 'progress', done, chunks } every
+// chunksPerReport chunks and { kind: 'finished', result, shown, histograms, charts }
 // at the end. A job runs to its end: the page ends a worker whose job is no
 // longer wanted.
 importScripts('korvanex.js');
@@ -35,8 +35,8 @@ function withRequest(request, call) {
 }
 
 function methods({ job, request }) {
-  const { shown } = JSON.parse(core.UTF8ToString(withRequest(request, core._worksheet_methods)));
-  postMessage({ job, kind: 'methods', shown });
+  const { shown, charts } = JSON.parse(core.UTF8ToString(withRequest(request, core._worksheet_methods)));
+  postMessage({ job, kind: 'methods', shown, charts });
 }
 
 function monteCarlo({ job, request, chunksPerReport }) {

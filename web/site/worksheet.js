@@ -62,6 +62,7 @@
   let checked = null;
   let shown = null;
   let histograms = [];
+  let charts = [];
 
   function element(tag, properties = {}, ...children) {
     const made = document.createElement(tag);
@@ -178,7 +179,8 @@
       const id = `${input.name}-${i}`;
       const field = element('input', {
         id, type: 'text', inputmode: 'decimal', autocomplete: 'off', spellcheck: 'false',
-        'aria-labelledby': `name-${input.name} label-${id}`, 'aria-describedby': normal ? `reason-${id} ${noteId}` : `reason-${id}`,
+        'aria-labelledby': `name-${input.name} label-${id}`,
+        'aria-describedby': `reason-${id} warning-${input.name}${normal ? ` ${noteId}` : ''}`,
       });
       field.value = value.numbers[value.kind][i];
       field.addEventListener('input', () => {
@@ -203,7 +205,8 @@
       element('div', { className: 'controls' }, ...[kindControl(input), unitControl(input)].filter(Boolean)),
       element('div', { className: 'numbers', id: `numbers-${input.name}` }));
     row.append(head, ...[chainControl(calculation, input)].filter(Boolean), value,
-      element('p', { className: 'reason row-reason', id: `reason-${input.name}` }));
+      element('p', { className: 'reason row-reason', id: `reason-${input.name}` }),
+      element('p', { className: 'row-warning', id: `warning-${input.name}` }));
     return row;
   }
 
@@ -282,6 +285,11 @@
     for (const row of rowsBox.querySelectorAll('.row-reason')) {
       row.textContent = checked.rows?.[row.id.slice('reason-'.length)] ?? '';
     }
+    // What the plausibility rules doubt stands beside the field, never in the way.
+    for (const note of rowsBox.querySelectorAll('.row-warning')) {
+      const warnings = checked.warnings?.[note.id.slice('warning-'.length)] ?? [];
+      note.textContent = warnings.map((warning) => `Warning: ${warning}`).join('\n');
+    }
     for (const field of settings) showReason(`${field.id}-reason`, checked.settings?.[field.id] ?? '', field);
   }
 
@@ -339,11 +347,13 @@
       element('p', { className: 'note' }),
       table('where', 'Where the range ends are reached', ['input', 'lowest at', 'highest at'], inputNames()),
       table('budget', 'Uncertainty budget (GUM)', ['input', 'u', 'sensitivity', 'share'], inputNames(), true),
+      element('figure', { className: 'tornado' }, element('div', { className: 'tornado-box' }),
+        element('figcaption', { text: 'One input at a time: each at the ends of its range, the others at their nominal values' })),
       element('dl', { className: 'figures monte-carlo' }, figure('trials', 'Monte Carlo'), figure('mean', 'Mean'),
         figure('sd', 'Standard deviation'), figure('interval', 'Coverage interval'), figure('shortest', 'Shortest interval')),
       element('figure', { className: 'histogram' }, element('div', { className: 'histogram-box' }),
         element('figcaption', {
-          text: 'Monte Carlo histogram: the point (red), the coverage interval (shaded) and the range (dashed)',
+          text: 'Monte Carlo histogram: the point (solid), the coverage interval (dashed) and the range (dotted)',
         })));
     return article;
   }
@@ -365,7 +375,7 @@
   function clearFigures() {
     for (const text of resultList.querySelectorAll('.figure:not(.point) dd, .cell-text')) text.textContent = placeholder;
     for (const bar of resultList.querySelectorAll('.share-bar')) setShare(bar, 0);
-    for (const box of resultList.querySelectorAll('.histogram-box')) box.replaceChildren();
+    for (const box of resultList.querySelectorAll('.histogram-box, .tornado-box')) box.replaceChildren();
     for (const note of resultList.querySelectorAll('.note')) note.textContent = '';
     shown.results.forEach((result, index) => {
       document.querySelector(`#result-${index} .point dd`).textContent = result.point;
@@ -383,6 +393,7 @@
   function clearResults() {
     shown = null;
     histograms = [];
+    charts = [];
     resultList.replaceChildren();
     delete resultList.dataset.layout;
     stepsList.replaceChildren();
@@ -426,6 +437,25 @@
     });
   }
 
+  // A figure from the core, its footer naming the case reference as it
+  // stands in the field.
+  function showPicture(box, svg) {
+    box.innerHTML = svg ?? '';
+    nameCaseInFigures(box);
+  }
+
+  function nameCaseInFigures(root) {
+    const reference = caseReferenceText() || 'none given';
+    for (const part of root.querySelectorAll('svg .case-reference')) part.textContent = reference;
+  }
+
+  function fillCharts() {
+    charts.forEach((svg, index) => {
+      const box = document.querySelector(`#result-${index} .tornado-box`);
+      if (box !== null) showPicture(box, svg);
+    });
+  }
+
   function fillMethods() {
     shown.results.forEach((result, index) => {
       const article = document.getElementById(`result-${index}`);
@@ -444,7 +474,7 @@
       set('sd', monteCarlo.sd ?? '–');
       set('interval', monteCarlo.interval === undefined ? '–' : `${monteCarlo.coverage}: ${monteCarlo.interval}`);
       set('shortest', monteCarlo.shortest === undefined ? '–' : `${monteCarlo.coverage}: ${monteCarlo.shortest}`);
-      article.querySelector('.histogram-box').innerHTML = histograms[index] ?? '';
+      showPicture(article.querySelector('.histogram-box'), histograms[index]);
     });
   }
 
@@ -535,7 +565,9 @@
     monteCarloFinished = true;
     shown = message.shown;
     histograms = message.histograms;
+    charts = message.charts;
     fillMethods();
+    fillCharts();
     fillMonteCarlo();
     finish(message.result);
   });
@@ -575,6 +607,8 @@
     if (atOnce.later) methodsWorker.start(checked.request);
     else methodsWorker.stop();
     renderResults(true);
+    charts = atOnce.charts;
+    fillCharts();
     if (!atOnce.later) {
       shown = atOnce.shown;
       fillMethods();
@@ -743,6 +777,7 @@
     if (kept !== caseReference.value) caseReference.value = kept;
     caseReferenceNote.textContent = problem === '' ? '' : `Left out: the case reference ${problem}.`;
     renderPrintHead();
+    nameCaseInFigures(document);
   }
 
   let notesBytes = null;
@@ -794,9 +829,10 @@
         ...result.gum.budget.map((line) => element('tr', {},
           ...[line.input, line.u, line.sensitivity, line.share].map((text) => element('td', { text }))))));
     }
-    if (histograms[index]) {
-      const picture = element('div', { className: 'histogram-box' });
-      picture.innerHTML = histograms[index];
+    for (const [svg, className] of [[charts[index], 'tornado-box'], [histograms[index], 'histogram-box']]) {
+      if (!svg) continue;
+      const picture = element('div', { className });
+      showPicture(picture, svg);
       section.append(picture);
     }
     return section;
