@@ -9,12 +9,12 @@
 #include <tuple>
 
 #include "uncertainty/methods/arithmetics.h"
+#include "uncertainty/methods/range_evaluation.h"
 
 namespace korvanex::uncertainty {
 
 namespace {
 
-using formulas::Outcome;
 using formulas::StepFacts;
 
 // Enough for every calculation here to close its gap many times over; a
@@ -76,16 +76,14 @@ public:
     // that is zero somewhere in the box.
     Search(const Chain& chain, std::size_t result, const std::vector<InputValue>& values, double sign,
            std::size_t evaluation_budget, bool zero_inside)
-        : chain_(chain),
-          link_(chain.results()[result].link),
-          result_slot_(chain.results()[result].slot),
+        : target_{&chain, chain.results()[result].link, chain.results()[result].slot},
           sign_(sign),
           evaluation_budget_(evaluation_budget),
-          inputs_(chain.links()[link_].values.size()),
-          tolerance_factor_(static_cast<double>(operation_count(chain, link_) + 2) * 0x1p-23),
-          guarded_(guarded_values(chain, link_)),
+          inputs_(chain.links()[target_.link].values.size()),
+          tolerance_factor_(static_cast<double>(operation_count(chain, target_.link) + 2) * 0x1p-23),
+          guarded_(guarded_values(chain, target_.link)),
           partial_(zero_inside) {
-        for (const std::size_t value : chain.links()[link_].values) {
+        for (const std::size_t value : chain.links()[target_.link].values) {
             initial_.low.push_back(as_double(values[value].low));
             initial_.high.push_back(as_double(values[value].high));
             nominal_.push_back(values[value].nominal);
@@ -196,9 +194,6 @@ private:
         return guarded_[input] && initial_.low[input] <= 0 && initial_.high[input] >= 0;
     }
 
-    // The slot of the box's input i.
-    std::size_t value_slot(std::size_t i) const { return chain_.value_slot(chain_.links()[link_].values[i]); }
-
     void try_corners() {
         std::vector<std::size_t> varying;
         for (std::size_t i = 0; i < inputs_; ++i)
@@ -214,41 +209,12 @@ private:
         }
     }
 
-    // In as many slopes as the box has sides: few for every single
-    // calculation, since the box arithmetic copies every slope with every
-    // value.
     Enclosure enclose(const Box& box) {
         ++evaluations_;
-        return inputs_ <= few_inputs ? enclose_in<few_inputs>(box) : enclose_in<max_inputs>(box);
-    }
-
-    template <std::size_t Slopes>
-    Enclosure enclose_in(const Box& box) const {
-        using Sloped = SlopedOf<Slopes>;
-        BoxArithmeticOf<Slopes> arithmetic(inputs_);
-        std::vector<Sloped> values(chain_.slot_count());
-        for (std::size_t i = 0; i < inputs_; ++i) values[value_slot(i)] = arithmetic.input(i, box.low[i], box.high[i]);
-        if (chain_.evaluate(arithmetic, std::span<Sloped>(values), link_) != Outcome::worked)
-            return {true, true, false, false, {}, {}};
-        const Sloped& result = values[result_slot_];
-        Enclosure enclosure{false, arithmetic.may_fail(),
-                            arithmetic.bounds_shown() && (sign_ > 0 ? result.unbounded_above : result.unbounded_below),
-                            others_work_where_the_result_does(values), result.value, {}};
-        std::copy_n(result.slope.begin(), inputs_, enclosure.slope.begin());
-        return enclosure;
-    }
-
-    // Where another step may fail over a region where the result does not,
-    // the calculation may have no result just where the result grows.
-    template <class Sloped>
-    bool others_work_where_the_result_does(const std::vector<Sloped>& values) const {
-        const std::uint64_t result_failing = values[result_slot_].failing;
-        for (const std::size_t needed : chain_.links()[link_].needs) {
-            const Chain::Link& link = chain_.links()[needed];
-            for (const StepFacts& step : link.calculation->steps())
-                if ((values[link.first_slot + step.quantity.index()].failing & ~result_failing) != 0) return false;
-        }
-        return true;
+        const BoxEvaluation found = evaluated_over(target_, box.low, box.high);
+        if (found.failed) return {true, true, false, false, {}, {}};
+        return {false, found.may_fail, sign_ > 0 ? found.unbounded_above : found.unbounded_below, found.others_work,
+                found.value, found.slope};
     }
 
     // An end reached beside a guarded zero, where the Reals next to it
@@ -273,15 +239,12 @@ private:
     }
 
     void try_point(const std::vector<Real>& point) {
-        TrialArithmetic arithmetic;
-        std::vector<Real> values(chain_.slot_count());
-        for (std::size_t i = 0; i < inputs_; ++i) values[value_slot(i)] = point[i];
-        if (chain_.evaluate(arithmetic, std::span<Real>(values), link_) != Outcome::worked) {
+        const std::optional<Real> value = evaluated_at(target_, point);
+        if (!value) {
             partial_ = true;
             return;
         }
-        const Real value = values[result_slot_];
-        if (!best_ || objective(value) > objective(best_->value)) best_ = Extreme{value, point};
+        if (!best_ || objective(*value) > objective(best_->value)) best_ = Extreme{*value, point};
     }
 
     std::vector<Real> midpoint(const Box& box) const {
@@ -429,9 +392,7 @@ private:
         }
     }
 
-    const Chain& chain_;
-    std::size_t link_;
-    std::size_t result_slot_;
+    RangeTarget target_;
     double sign_;
     std::size_t evaluation_budget_;
     std::size_t inputs_;
