@@ -29,27 +29,51 @@ const char* answered(const Json& json) {
     return answer.c_str();
 }
 
+std::string_view text(const char* bytes, int length) { return {bytes, static_cast<std::size_t>(length)}; }
+
+// A request the form made, worked out as the command it was given for
+// would: a single calculation as `korvanex calc`, a case as `korvanex case`.
+struct Worked {
+    Given given;
+    Analysis analysis;
+
+    bool whole_case() const { return given == Given::whole_case; }
+
+    // Every step's words and figures.
+    Json shown() const {
+        const ValueNames naming = whole_case() ? ValueNames::case_values : ValueNames::calculation;
+        Json steps = Json::array();
+        for (std::size_t s = 0; s < analysis.prepared.steps.size(); ++s) steps.push_back(shown_json(analysis, s, naming));
+        return steps;
+    }
+
+    // Each result's picture, named as the command names its file.
+    Json histograms() const {
+        Json svgs = Json::array();
+        for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r) {
+            const Chain::Result& result = analysis.prepared.chain.results()[r];
+            const std::string name(result.step->name);
+            svgs.push_back(result_histogram_svg(
+                analysis, r, whole_case() ? analysis.prepared.steps[result.link].name + "." + name : name));
+        }
+        return svgs;
+    }
+
+    std::string result() const { return (whole_case() ? case_json(analysis) : analysis_json(analysis)).dump(); }
+};
+
+// A ready form's request, with its point: the form has checked it.
+std::pair<Given, Ready> ready(const char* line, int length) {
+    auto request = std::get<Request>(request_of_line(text(line, length), Request{}));
+    return {request.given, std::get<Ready>(ready_for_methods(request, std::nullopt))};
+}
+
 // The worker's run: one request at a time.
 struct Run {
-    Analysis analysis;
+    Worked worked;
     std::optional<MonteCarlo> monte_carlo;
 };
 std::optional<Run> run;
-
-Json histograms(const Analysis& analysis) {
-    Json svgs = Json::array();
-    for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r)
-        svgs.push_back(result_histogram_svg(analysis, r, analysis.prepared.chain.results()[r].step->name));
-    return svgs;
-}
-
-Json shown(const Analysis& analysis) { return shown_json(analysis, 0, ValueNames::calculation); }
-
-// A ready form's request, with its point: the form has checked it.
-Ready ready(const char* line, int length) {
-    const auto request = std::get<Request>(request_of_line(std::string_view(line, static_cast<std::size_t>(length)), Request{}));
-    return std::get<Ready>(ready_for_methods(request, std::nullopt));
-}
 
 // The range method's evaluations of a box that the page waits for: well
 // over what ordinary inputs need (energy-speed's nine uncertain inputs as
@@ -64,46 +88,60 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* worksheet_catalogue() { return answered(form_catalogue()); }
 
 EMSCRIPTEN_KEEPALIVE const char* worksheet_check(const char* form, int length) {
-    return answered(checked_form(Json::parse(std::string_view(form, static_cast<std::size_t>(length)), nullptr, false)));
+    return answered(checked_form(Json::parse(text(form, length), nullptr, false)));
 }
 
 // The file's bytes as they are, so that what is no UTF-8 is refused as the
 // batch refuses it.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_open(const char* file, int length) {
-    return answered(opened_case(std::string_view(file, static_cast<std::size_t>(length))));
+    return answered(opened_case(text(file, length)));
 }
 
 // The case-reference rule of both editions, for the field as it is typed
 // and for an opened case: {"kept": what the rule keeps, "problem": why it
 // left something out, or ""}.
-EMSCRIPTEN_KEEPALIVE const char* worksheet_case_reference(const char* text, int length) {
-    const korvanex::CaseReferenceCheck check =
-        korvanex::check_case_reference(std::string_view(text, static_cast<std::size_t>(length)));
+EMSCRIPTEN_KEEPALIVE const char* worksheet_case_reference(const char* reference, int length) {
+    const korvanex::CaseReferenceCheck check = korvanex::check_case_reference(text(reference, length));
     return answered({{"kept", check.kept}, {"problem", check.problem.value_or("")}});
+}
+
+// A case's result as `korvanex case --json` prints it for the saved file:
+// the result of the request, which leaves them out, with the case
+// reference and notes of {"case", "notes"}.
+EMSCRIPTEN_KEEPALIVE const char* worksheet_case_result(const char* result, int result_length, const char* head,
+                                                       int head_length) {
+    Json json = Json::parse(text(result, result_length));
+    const Json given = Json::parse(text(head, head_length));
+    json["case"] = given["case"];
+    json["notes"] = given["notes"];
+    return answered(json);
 }
 
 // A ready form's request: its range and GUM, {"shown"}, at once for the
 // page where they take few evaluations, or {"later": true} for a worker.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_methods_at_once(const char* line, int length) {
-    const std::optional<Analysis> analysis = analysis_before_monte_carlo_within(ready(line, length), page_evaluation_budget);
+    auto [given, found] = ready(line, length);
+    std::optional<Analysis> analysis = analysis_before_monte_carlo_within(found, page_evaluation_budget);
     if (!analysis) return answered({{"later", true}});
-    return answered({{"shown", shown(*analysis)}});
+    return answered({{"shown", Worked{given, std::move(*analysis)}.shown()}});
 }
 
 // The same for the worker, however long they take.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_methods(const char* line, int length) {
-    return answered({{"shown", shown(analysis_before_monte_carlo(ready(line, length)))}});
+    auto [given, found] = ready(line, length);
+    return answered({{"shown", Worked{given, analysis_before_monte_carlo(found)}.shown()}});
 }
 
 // The worker's start of a run of the same request.
 EMSCRIPTEN_KEEPALIVE void worksheet_start(const char* line, int length) {
     run.reset();
-    run.emplace(Run{analysis_before_monte_carlo(ready(line, length)), {}});
+    auto [given, found] = ready(line, length);
+    run.emplace(Run{{given, analysis_before_monte_carlo(found)}, {}});
 }
 
 // Then Monte Carlo's trials, kept for the run: the number of its chunks.
 EMSCRIPTEN_KEEPALIVE int worksheet_chunks() {
-    run->monte_carlo.emplace(monte_carlo_of(run->analysis.prepared));
+    run->monte_carlo.emplace(monte_carlo_of(run->worked.analysis.prepared));
     return static_cast<int>(run->monte_carlo->chunk_count());
 }
 
@@ -111,14 +149,12 @@ EMSCRIPTEN_KEEPALIVE void worksheet_run(int first, int last) {
     run->monte_carlo->run_chunks(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
 }
 
-// Once every chunk has run: {"result": the text `korvanex calc --json`
-// prints, "shown", "histograms": an SVG picture for each result}.
+// Once every chunk has run: {"result": the text the command prints,
+// "shown", "histograms": an SVG picture for each result}.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_finish() {
-    Analysis& analysis = run->analysis;
+    Analysis& analysis = run->worked.analysis;
     analysis.monte_carlo = run->monte_carlo->results(analysis.prepared.coverage);
-    const Json finished = {{"result", analysis_json(analysis).dump()},
-                           {"shown", shown(analysis)},
-                           {"histograms", histograms(analysis)}};
+    const Json finished = {{"result", run->worked.result()}, {"shown", run->worked.shown()}, {"histograms", run->worked.histograms()}};
     run.reset();
     return answered(finished);
 }

@@ -143,4 +143,25 @@ std::variant<Request, Refusal> case_request_of(const Json& json, const Request& 
     return request;
 }
 
+Json case_file_json(const Request& request) {
+    Json measurements = Json::object();
+    for (const MeasurementRequest& measurement : request.measurements) {
+        Json json = {{"value", measurement.value}};
+        if (!measurement.source.empty()) json["source"] = measurement.source;
+        measurements[measurement.name] = std::move(json);
+    }
+    Json correlations = Json::array();
+    for (const CorrelationRequest& pair : request.correlations)
+        correlations.push_back({{"between", {pair.first, pair.second}}, {"r", pair.coefficient}});
+    Json steps = Json::array();
+    for (const StepRequest& step : request.steps) {
+        Json inputs = Json::object();
+        for (const auto& [name, value] : step.inputs) inputs[name] = value;
+        steps.push_back({{"name", step.name}, {"calculation", step.calculation}, {"inputs", inputs}});
+    }
+    return {{"case", request.reference},     {"notes", request.notes}, {"measurements", measurements},
+            {"correlations", correlations},  {"steps", steps},         {"trials", request.trials},
+            {"seed", request.seed},          {"coverage", request.coverage}};
+}
+
 }  // namespace korvanex::uncertainty
