@@ -568,6 +568,15 @@ Json ready_answer(Reading& reading, const Json& form, const Ready& found) {
     Json shown = Json::array();
     for (std::size_t s = 0; s < prepared.steps.size(); ++s) shown.push_back(shown_json(points, s, naming));
     checked["shown"] = shown;
+    // The measurements in words, for the print.
+    Json described = Json::array();
+    for (const CaseValue& value : prepared.values) {
+        if (!value.measurement) continue;
+        Json used_by = Json::array();
+        for (const std::size_t s : value.used_by) used_by.push_back(prepared.steps[s].name);
+        described.push_back({{"name", value.name}, {"text", value_text(value)}, {"source", value.source}, {"used_by", used_by}});
+    }
+    checked["measurements_shown"] = described;
     if (!prepared.uncertain()) {
         const Analysis analysis = analysis_before_monte_carlo(found);
         checked["result"] = (given == Given::calculation ? analysis_json(analysis) : case_json(analysis)).dump();

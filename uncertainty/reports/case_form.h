@@ -32,7 +32,8 @@ inline constexpr std::uint64_t page_memory_bytes = std::uint64_t{1} << 30;
 
 // Every calculation as the form offers it: its menu items, its inputs with
 // their units to choose from and their meaning, the chained inputs (an input
-// or the inputs it is worked out from instead), the yes/no choice, its results.
+// or the inputs it is worked out from instead), the yes/no choice, its
+// results; and the units a measurement may be written in.
 Json form_catalogue();
 
 // The form read: {"state": "editing" | "error" | "ready",
@@ -51,7 +52,9 @@ Json form_catalogue();
 // workers take (a batch line, or a case's file without its reference and
 // notes); "line", the same with its case reference and notes, as it is
 // saved; "uncertain"; "shown", each step's inputs, formulas and points as
-// shown_json gives them; and, when no value is uncertain, "result", the
+// shown_json gives them; "measurements_shown", each measurement's "name",
+// "text" (in words), "source" and "used_by" (the steps that take it); and,
+// when no value is uncertain, "result", the
 // text of the object `korvanex calc --json` or `korvanex case --json`
 // prints for the request.
 Json checked_form(const Json& form);
