@@ -12,10 +12,13 @@
 #include <unistd.h>
 
 #include "app/calc_process.h"
+#include "app/calc_record.h"
 #include "app/calc_run.h"
 #include "app/calc_worksheet.h"
 #include "console/safe_text.h"
+#include "uncertainty/reports/conclusion.h"
 #include "uncertainty/reports/histogram_svg.h"
+#include "uncertainty/reports/tornado_svg.h"
 #include "uncertainty/methods/parallel.h"
 #include "uncertainty/reports/report_json.h"
 #include "uncertainty/request/request_line.h"
@@ -28,8 +31,9 @@ namespace {
 using namespace uncertainty;
 
 constexpr std::string_view usage =
-    "Usage: korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N] [--seed N]\n"
-    "                     [--coverage P] [--threads N] [--svg FILE]\n"
+    "Usage: korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N|auto] [--digits N]\n"
+    "                     [--seed N] [--coverage P] [--threads N] [--svg FILE]\n"
+    "                     [--record FILE [--case TEXT]]\n"
     "       korvanex calc --list [--json]\n"
     "       korvanex calc CALCULATION --help\n"
     "       korvanex calc --batch FILE\n";
@@ -45,13 +49,19 @@ constexpr std::string_view values_help =
     "unit (30.48m, 72kmh; ft m, mph kmh fps mps, lb kg), a range LOW..HIGH, or\n"
     "normal(MEAN,SD), uniform(LOW,HIGH) or triangular(LOW,MODE,HIGH).\n"
     "  --json        one JSON object instead of the worksheet\n"
-    "  --trials N    Monte Carlo trials, 1 to 1000000000 (default 1000000)\n"
+    "  --trials N    Monte Carlo trials, 1 to 1000000000 (default 1000000), or auto:\n"
+    "                batches until the figures are stable, at most 1000000000\n"
+    "  --digits N    significant digits of u held meaningful, 1 or 2 (default 2)\n"
     "  --seed N      the seed of the draws, 0 to 18446744073709551615 (default 1)\n"
     "  --coverage P  the coverage probability, between 0 and 1 (default 0.95)\n"
     "  --threads N   threads for Monte Carlo (default and most: the processors\n"
     "                this process may run on)\n"
     "  --svg FILE    the histogram as an SVG picture (a regular file or none yet;\n"
-    "                not a symbolic link)\n"
+    "                not a symbolic link), and beside it FILE.tornado.svg, each\n"
+    "                input's effect one at a time (FILE without its .svg)\n"
+    "  --record FILE append the calculation with its uncertainty to the case\n"
+    "                record FILE, as `korvanex --record` keeps it\n"
+    "  --case TEXT   the case reference of the entry and of the pictures\n"
     "  --batch FILE  JSON Lines in, JSON Lines out; FILE - is standard input\n"
     "N is written in decimal digits only (010 is ten), P as a decimal number\n"
     "(0.95, .95, 95E-2); neither takes a sign or a blank.\n";
@@ -61,11 +71,15 @@ struct Options {
     bool json = false;
     bool help = false;
     std::uint64_t trials = default_trials;
+    bool adaptive = false;
+    int digits = default_digits;
     std::uint64_t seed = default_seed;
     double coverage = default_coverage;
     unsigned threads = 0;
     std::optional<std::string> svg;
     std::optional<std::string> batch;
+    std::optional<std::string> record;
+    std::optional<std::string> case_reference;
     std::vector<std::string> arguments;
 };
 
@@ -76,25 +90,32 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
     FlagOption list{"--list", {}};
     FlagOption json{"--json", {}};
     FlagOption help{"--help,-h", {}};
-    ValueOption trials{"--trials", "a whole number", {}};
+    ValueOption trials{"--trials", "a whole number or auto", {}};
+    ValueOption digits{"--digits", "a whole number", {}};
     ValueOption seed{"--seed", "a whole number", {}};
     ValueOption coverage{"--coverage", "a number", {}};
     ValueOption threads{"--threads", "a whole number", {}};
     ValueOption svg{"--svg", "a file name", {}};
     ValueOption batch{"--batch", "a file name", {}};
-    if (auto problem = sort_arguments(arguments, {&list, &json, &help}, {&trials, &seed, &coverage, &threads, &svg, &batch},
+    ValueOption record{"--record", "a file name", {}};
+    ValueOption case_reference{"--case", "a text", {}};
+    if (auto problem = sort_arguments(arguments, {&list, &json, &help},
+                                      {&trials, &digits, &seed, &coverage, &threads, &svg, &batch, &record, &case_reference},
                                       options.arguments))
         return *problem;
     OptionReader read;
     read.flag("--list", list, options.list);
     read.flag("--json", json, options.json);
     read.flag("--help", help, options.help);
-    read.whole_number(trials, trials_range, options.trials);
+    read.trials(trials, options.adaptive, options.trials);
+    read.digits(digits, options.digits);
     read.whole_number(seed, seed_range, options.seed);
     read.coverage(coverage, options.coverage);
     read.whole_number(threads, thread_range, options.threads);
     options.svg = read.text(svg);
     options.batch = read.text(batch);
+    options.record = read.text(record);
+    options.case_reference = read.text(case_reference);
     if (read.problem) return *read.problem;
     return options;
 }
@@ -103,6 +124,13 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
 std::optional<std::string> combination_problem(const Options& options) {
     if (options.svg && options.svg->empty()) return "--svg needs a file name";
     if (options.svg && options.batch) return "--svg is not for --batch: a batch draws no picture";
+    if (options.record && options.batch) return "--record is not for --batch: record each calculation on its own";
+    if (options.case_reference && !options.record && !options.svg)
+        return "--case needs --record or --svg, or its text goes nowhere";
+    if (options.case_reference) {
+        // The rule of both editions; a text it refuses is never cut down here.
+        if (const auto problem = check_case_reference(*options.case_reference).problem) return "--case " + *problem;
+    }
     return std::nullopt;
 }
 
@@ -110,17 +138,35 @@ std::optional<std::string> combination_problem(const Options& options) {
 Request settings_of(const Options& options) {
     Request request;
     request.trials = options.trials;
+    request.adaptive = options.adaptive;
+    request.digits = options.digits;
     request.seed = options.seed;
     request.coverage = options.coverage;
     return request;
 }
 
-// The first result's: the others are read off it.
-Picture picture_of(const Analysis& analysis, const std::string& path) {
-    Picture picture{path, "", file_named("--svg", path)};
-    for (std::size_t r = 0; r < analysis.monte_carlo.size() && picture.svg.empty(); ++r)
-        picture.svg = result_histogram_svg(analysis, r, analysis.prepared.chain.results()[r].step->name);
-    return picture;
+// The first result's that has a histogram, and beside it its one-at-a-time
+// chart: the others are read off them.
+std::vector<Picture> pictures_of(const Analysis& analysis, const Options& options) {
+    const std::string& path = *options.svg;
+    const std::string case_reference = options.case_reference.value_or("");
+    const auto results = analysis.prepared.chain.results();
+    std::size_t r = 0;
+    while (r + 1 < analysis.monte_carlo.size() && !analysis.monte_carlo[r].statistics) ++r;
+    const std::string_view name = results[r].step->name;
+    return {{path, result_histogram_svg(analysis, r, name, case_reference), file_named("--svg", path)},
+            {tornado_path(path), result_tornado_svg(analysis, r, name, ValueNames::calculation, case_reference),
+             file_named("--svg", tornado_path(path))}};
+}
+
+// Written after the output, as the screens write theirs once the result is
+// on the screen; a lost entry is reported as a failed write.
+int recorded(int shown, CalcRecord& record, const Analysis& analysis) {
+    if (const auto failure = record.write(analysis, EntryOf::calculation)) {
+        out.say(*failure);
+        return exit_calc_not_written;
+    }
+    return shown;
 }
 
 int calculate(const Options& options) {
@@ -132,24 +178,37 @@ int calculate(const Options& options) {
         inputs.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
     }
     Request request = one_calculation(options.arguments.front(), std::move(inputs));
-    request.trials = options.trials;
-    request.seed = options.seed;
-    request.coverage = options.coverage;
+    const Request settings = settings_of(options);
+    request.trials = settings.trials;
+    request.adaptive = settings.adaptive;
+    request.digits = settings.digits;
+    request.seed = settings.seed;
+    request.coverage = settings.coverage;
     auto checked = prepare(request);
     if (auto* refusal = std::get_if<Refusal>(&checked)) return out.refuse(calc_message(*refusal));
     if (options.svg) {
-        const std::string named = file_named("--svg", *options.svg);
-        if (!std::get<Case>(checked).uncertain()) return out.refuse(named + ": a histogram needs an uncertain input");
-        if (auto problem = picture_path_problem(*options.svg)) return out.refuse(named + ": " + *problem);
+        if (!std::get<Case>(checked).uncertain())
+            return out.refuse(file_named("--svg", *options.svg) + ": a histogram needs an uncertain input");
+        for (const std::string& path : {*options.svg, tornado_path(*options.svg)})
+            if (auto problem = picture_path_problem(path)) return out.refuse(file_named("--svg", path) + ": " + *problem);
     }
     auto ready = ready_for_methods(std::get<Case>(std::move(checked)), process_memory("--trials"));
     if (auto* refusal = std::get_if<Refusal>(&ready)) return out.refuse(calc_message(*refusal));
     if (auto* failure = std::get_if<StepFailure>(&ready)) return out.fail(failure->message);
+    std::optional<CalcRecord> record;
+    if (options.record) {
+        try {
+            record.emplace(*options.record, options.case_reference.value_or(""));
+        } catch (const RecordFileUnusable& unusable) {
+            return out.refuse(unusable.what());
+        }
+    }
     Pool pool(options.threads);
     const Analysis analysis = analysed(std::get<Ready>(ready), pool);
+    if (auto warning = stability_warning(analysis, false)) out.say("warning: " + *warning);
     const std::string text = options.json ? analysis_json(analysis).dump() + "\n" : calc_worksheet(analysis);
-    if (!options.svg) return out.show(text);
-    return out.show(text, {picture_of(analysis, *options.svg)});
+    const int shown = options.svg ? out.show(text, pictures_of(analysis, options)) : out.show(text);
+    return record ? recorded(shown, *record, analysis) : shown;
 }
 
 struct LineAnswer {
@@ -174,6 +233,8 @@ LineAnswer answer_of(const std::string& line, std::size_t number, const Options&
         if (auto* failure = std::get_if<StepFailure>(&ready))
             return refused(whole_case ? case_message(*failure) : failure->message, exit_calc_failed);
         const Analysis analysis = analysed(std::get<Ready>(ready), pool);
+        if (auto warning = stability_warning(analysis, whole_case))
+            out.say("warning: line " + std::to_string(number) + ": " + *warning);
         return {whole_case ? case_json(analysis) : analysis_json(analysis), 0};
     } catch (const std::bad_alloc&) {
         return refused(not_enough_memory, exit_calc_out_of_memory);

@@ -2,8 +2,8 @@
 // `korvanex calc`: a calculation from the command line, with the
 // uncertainty of its inputs carried into its results.
 //
-//   korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N] [--seed N]
-//                 [--coverage P] [--threads N] [--svg FILE]
+//   korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N|auto]
+//                 [--digits N] [--seed N] [--coverage P] [--threads N] [--svg FILE]
 //   korvanex calc --list [--json]
 //   korvanex calc CALCULATION --help
 //   korvanex calc --batch FILE

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/select.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,6 +209,13 @@ bool SignalsHeld::signal_waiting() const {
     for (int signal = 1; signal < NSIG; ++signal)
         if (sigismember(&held, signal) == 1 && sigismember(&waiting, signal) == 1) return true;
     return false;
+}
+
+void SignalsHeld::wait_letting_signals_in(std::chrono::milliseconds patience) const {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(patience);
+    const timespec timeout{static_cast<time_t>(seconds.count()),
+                           static_cast<long>(std::chrono::nanoseconds(patience - seconds).count())};
+    pselect(0, nullptr, nullptr, nullptr, &timeout, &previous_);
 }
 
 void progress_bar_shown(bool shown) { bar_shown = shown ? 1 : 0; }

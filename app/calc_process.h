@@ -3,6 +3,7 @@
 // signal that ends it at any moment, every write checked, the --svg picture
 // made where nobody else's file can be touched, and the memory it may take.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ public:
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
     bool signal_waiting() const;
+    // Waits up to `patience` with the signals let in: one that comes (or
+    // came meanwhile) ends the run there.
+    void wait_letting_signals_in(std::chrono::milliseconds patience) const;
 
 private:
     sigset_t previous_{};

@@ -42,6 +42,14 @@ public:
                      static_cast<unsigned long long>(trials_));
         drawn_ = true;
     }
+    // An adaptive run does not know its end.
+    void show_trials(std::uint64_t trials) {
+        if (!shown_ || Clock::now() - started_ < std::chrono::seconds(1)) return;
+        progress_bar_shown(true);
+        std::fprintf(stderr, "\rMonte Carlo, trials until the figures are stable: %llu so far",
+                     static_cast<unsigned long long>(trials));
+        drawn_ = true;
+    }
     void clear() {
         if (drawn_) std::fputs("\r\033[K", stderr);
         drawn_ = false;
@@ -129,6 +137,19 @@ void OptionReader::coverage(const ValueOption& option, double& into) {
     into = *value;
 }
 
+void OptionReader::trials(const ValueOption& option, bool& adaptive, std::uint64_t& into) {
+    const auto typed = text(option);
+    if (!typed) return;
+    const auto value = read_trials(*typed);
+    if (!value) return refuse(not_taken(option, trials_rule(), *typed));
+    adaptive = value->adaptive;
+    into = value->trials;
+}
+
+void OptionReader::digits(const ValueOption& option, int& into) {
+    if (const auto value = whole(option, digits_range)) into = static_cast<int>(*value);
+}
+
 void OptionReader::refuse(std::string why) {
     if (!problem) problem = std::move(why);
 }
@@ -148,9 +169,34 @@ Workers& Pool::workers() {
     return *workers_;
 }
 
+namespace {
+
+Analysis analysed_adaptively(Analysis analysis, Pool& pool) {
+    const Case& prepared = analysis.prepared;
+    ProgressBar bar(0);
+    // The threads start with the first work worth sharing: a run that a few
+    // batches settle needs none.
+    const ParallelFor parallel = [&pool](std::size_t count, const std::function<void(std::size_t)>& work) {
+        if (count < 2) return serially(count, work);
+        pool.workers().for_each(count, work);
+    };
+    MonteCarlo monte_carlo = monte_carlo_of(prepared);
+    AdaptiveRun run = run_adaptive_monte_carlo(monte_carlo, prepared.coverage, prepared.digits,
+                                               adaptive_most_trials(prepared, process_memory("")), parallel,
+                                               [&bar](std::uint64_t trials) { bar.show_trials(trials); });
+    bar.clear();
+    analysis.prepared.trials = run.outcome.trials;
+    analysis.monte_carlo = std::move(run.results);
+    analysis.adaptive = std::move(run.outcome);
+    return analysis;
+}
+
+}  // namespace
+
 Analysis analysed(const Ready& ready, Pool& pool) {
     Analysis analysis = analysis_before_monte_carlo(ready);
     if (!ready.prepared.uncertain()) return analysis;
+    if (ready.prepared.adaptive) return analysed_adaptively(std::move(analysis), pool);
     MonteCarlo monte_carlo = monte_carlo_of(ready.prepared);
     ProgressBar bar(ready.prepared.trials);
     Workers& workers = pool.workers();

@@ -53,6 +53,9 @@ public:
     void whole_number(const ValueOption& option, uncertainty::WholeNumberRange range, std::uint64_t& into);
     void whole_number(const ValueOption& option, uncertainty::WholeNumberRange range, unsigned& into);
     void coverage(const ValueOption& option, double& into);
+    // A number of trials, or auto.
+    void trials(const ValueOption& option, bool& adaptive, std::uint64_t& into);
+    void digits(const ValueOption& option, int& into);
 
 private:
     void refuse(std::string why);
@@ -79,8 +82,9 @@ private:
     std::optional<uncertainty::Workers> workers_;
 };
 
-// Every method, Monte Carlo on the pool's threads with a progress bar. A
-// signal ends the run in the middle of it.
+// Every method, Monte Carlo on the pool's threads with a progress bar (for
+// an adaptive run, in batches until its figures are stable). A signal ends
+// the run in the middle of it.
 uncertainty::Analysis analysed(const uncertainty::Ready& ready, Pool& pool);
 
 // What this process may take, for the one check of a request, the trials

@@ -7,6 +7,7 @@
 
 #include "console/safe_text.h"
 #include "numbers/display.h"
+#include "uncertainty/reports/conclusion.h"
 #include "uncertainty/reports/report_text.h"
 
 namespace korvanex {
@@ -25,7 +26,8 @@ std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
-// Bars of whole blocks and eighths, the longest histogram_width wide.
+// Bars of whole blocks and eighths, the longest histogram_width wide, each
+// row labelled with its bins' two ends.
 std::string histogram_text(const uncertainty::Histogram& histogram, Unit unit) {
     static constexpr std::array<std::string_view, 8> eighths = {"", "▏", "▎", "▍", "▌", "▋", "▊", "▉"};
     const std::size_t per_row = (histogram.counts.size() + histogram_rows - 1) / histogram_rows;
@@ -37,7 +39,16 @@ std::string histogram_text(const uncertainty::Histogram& histogram, Unit unit) {
     }
     const std::uint64_t tallest = std::max<std::uint64_t>(*std::max_element(rows.begin(), rows.end()), 1);
     const double low = histogram.low.to_double();
-    const double step = (histogram.high.to_double() - low) / static_cast<double>(rows.size());
+    const double high = histogram.high.to_double();
+    const auto end = [&](std::size_t row) {
+        return row == rows.size() ? high : low + (high - low) * static_cast<double>(row) / static_cast<double>(rows.size());
+    };
+    std::vector<std::string> labels;
+    std::size_t width = 0;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        labels.push_back(uncertainty::figure(end(row)) + " to " + with_unit(uncertainty::figure(end(row + 1)), unit));
+        width = std::max(width, labels.back().size());
+    }
     std::string text;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const auto eighth_blocks = static_cast<std::size_t>(
@@ -45,8 +56,7 @@ std::string histogram_text(const uncertainty::Histogram& histogram, Unit unit) {
         std::string bar;
         for (std::size_t i = 0; i < eighth_blocks / 8; ++i) bar += "█";
         bar += eighths[eighth_blocks % 8];
-        const Real from = Real::rounded(low + step * static_cast<double>(row)).value().value_or(Real());
-        text += "               " + padded(with_unit(shown_number(from), unit), 16) + "│" + bar + "\n";
+        text += "               " + padded(labels[row], width + 1) + "│" + bar + "\n";
     }
     return text;
 }
@@ -66,6 +76,17 @@ std::string gum_text(const uncertainty::Json& gum) {
     return text;
 }
 
+std::string tornado_text(const uncertainty::Json& tornado) {
+    if (tornado.empty()) return {};
+    std::string text = "  One at a time  each uncertain input at the ends of its range, the others nominal\n";
+    text += "               " + padded("input", 14) + padded("low", 16) + padded("high", 16) + padded("result at low", 16) +
+            "result at high\n";
+    for (const auto& row : tornado)
+        text += "               " + padded(text_of(row["input"]), 14) + padded(text_of(row["low"]), 16) +
+                padded(text_of(row["high"]), 16) + padded(text_of(row["at_low"]), 16) + text_of(row["at_high"]) + "\n";
+    return text;
+}
+
 std::string range_text(const uncertainty::Json& range) {
     std::string text = "  Range        " + text_of(range["text"]) + "\n";
     if (range["lowest_at"] != "") text += "               lowest at " + text_of(range["lowest_at"]) + "\n";
@@ -81,6 +102,8 @@ std::string monte_carlo_text(const uncertainty::Json& shown, const uncertainty::
     text += "               mean " + text_of(shown["mean"]) + ", sd " + text_of(shown["sd"]) + "\n";
     text += "               " + coverage + " interval " + text_of(shown["interval"]) + " (probabilistically symmetric)\n";
     text += "               " + coverage + " interval " + text_of(shown["shortest"]) + " (shortest)\n";
+    for (const char* line : {"stability", "validation"})
+        if (shown.contains(line) && shown[line] != "") text += "               " + text_of(shown[line]) + "\n";
     return text + histogram_text(result.statistics->histogram, unit);
 }
 
@@ -89,6 +112,8 @@ std::string monte_carlo_text(const uncertainty::Json& shown, const uncertainty::
 std::string step_worksheet(const uncertainty::Json& shown, const uncertainty::Analysis& analysis, std::size_t step) {
     std::string text = text_of(shown["heading"]) + "\n\nInputs\n";
     for (const auto& input : shown["inputs"]) text += "  " + padded(text_of(input["name"]), 13) + text_of(input["text"]) + "\n";
+    for (const auto& warning : shown["warnings"])
+        text += "Warning: " + text_of(warning["input"]) + ": " + text_of(warning["text"]) + "\n";
     text += "\nFormulas, with the nominal values put in\n";
     for (const auto& formula : shown["steps"])
         text += "  " + text_of(formula["formula"]) + ", where " + text_of(formula["where"]) + "\n  " + text_of(formula["with_values"]) + "\n";
@@ -100,10 +125,11 @@ std::string step_worksheet(const uncertainty::Json& shown, const uncertainty::An
         text += "\n" + text_of(result["name"]) + (unit.empty() ? "" : " (" + unit + ")") + "\n";
         text += "  Point        " + text_of(result["point"]) + "\n";
         if (!result.contains("range")) continue;
-        text += range_text(result["range"]) + gum_text(result["gum"]);
+        text += range_text(result["range"]) + gum_text(result["gum"]) + tornado_text(result["tornado"]);
         if (result.contains("monte_carlo"))
             text += monte_carlo_text(result["monte_carlo"], analysis.monte_carlo[r],
                                      analysis.prepared.chain.results()[r].step->formula->result().unit);
+        if (result.contains("reported")) text += "  Reported     " + text_of(result["reported"]) + "\n";
     }
     return text;
 }
@@ -145,8 +171,10 @@ std::string case_worksheet(const uncertainty::Analysis& analysis) {
         start = end + 1;
     }
     text += "\n" + measurements_text(prepared);
-    if (!prepared.warnings.empty()) text += "\nWarnings\n";
-    for (const std::string& warning : prepared.warnings) text += "  " + warning + "\n";
+    // After the measurements, as a calculation's stand after its inputs.
+    for (const uncertainty::Warning& warning : prepared.warnings)
+        text += "Warning: " + prepared.values[warning.value].name + ": " + warning.text + "\n";
+    if (auto warning = uncertainty::stability_warning(analysis, true)) text += "Warning: " + *warning + "\n";
     for (std::size_t s = 0; s < prepared.steps.size(); ++s)
         text += "\n\n" + step_worksheet(uncertainty::shown_json(analysis, s, uncertainty::ValueNames::case_values), analysis, s);
     return text;

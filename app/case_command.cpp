@@ -12,11 +12,14 @@
 
 #include "app/calc_command.h"
 #include "app/calc_process.h"
+#include "app/calc_record.h"
 #include "app/calc_run.h"
 #include "app/calc_worksheet.h"
 #include "console/safe_text.h"
 #include "uncertainty/request/case_file.h"
+#include "uncertainty/reports/conclusion.h"
 #include "uncertainty/reports/histogram_svg.h"
+#include "uncertainty/reports/tornado_svg.h"
 #include "uncertainty/reports/report_json.h"
 
 namespace korvanex {
@@ -26,24 +29,29 @@ namespace {
 using namespace uncertainty;
 
 constexpr std::string_view usage =
-    "Usage: korvanex case FILE [--json] [--trials N] [--seed N] [--coverage P]\n"
-    "                     [--threads N] [--svg FOLDER]\n";
+    "Usage: korvanex case FILE [--json] [--trials N|auto] [--digits N] [--seed N]\n"
+    "                     [--coverage P] [--threads N] [--svg FOLDER] [--record FILE]\n";
 
 constexpr std::string_view help_text =
     "A case: several calculations that share measurements, with their\n"
     "correlations, read from FILE (one JSON object; - is standard input) and\n"
     "worked out as one. The settings given here stand over the file's.\n"
     "  --json          one JSON object instead of the worksheet\n"
-    "  --trials N      Monte Carlo trials, 1 to 1000000000\n"
+    "  --trials N      Monte Carlo trials, 1 to 1000000000, or auto: batches until\n"
+    "                  the figures are stable, at most 1000000000\n"
+    "  --digits N      significant digits of u held meaningful, 1 or 2\n"
     "  --seed N        the seed of the draws, 0 to 18446744073709551615\n"
     "  --coverage P    the coverage probability, between 0 and 1\n"
     "  --threads N     threads for Monte Carlo (default and most: the processors\n"
     "                  this process may run on)\n"
-    "  --svg FOLDER    a histogram for each result, FOLDER/STEP.RESULT.svg\n"
+    "  --svg FOLDER    a histogram for each result, FOLDER/STEP.RESULT.svg, and\n"
+    "                  its one-at-a-time chart, FOLDER/STEP.RESULT.tornado.svg\n"
+    "  --record FILE   append the case with its uncertainty to the case record\n"
+    "                  FILE, as `korvanex --record` keeps it\n"
     "Exit status: 0 worked out, 1 a step fails at its nominal values as a screen\n"
-    "would, 2 a bad case or command line, 3 standard output, a picture or the file\n"
-    "could not be written or read, 4 not enough memory; 130 Ctrl-C (SIGINT), 129\n"
-    "SIGHUP, 131 SIGQUIT, 143 SIGTERM.\n";
+    "would, 2 a bad case or command line, 3 standard output, a picture, the record\n"
+    "or the file could not be written or read, 4 not enough memory; 130 Ctrl-C\n"
+    "(SIGINT), 129 SIGHUP, 131 SIGQUIT, 143 SIGTERM.\n";
 
 // A case file is read whole: one this long is no case (the worksheet's
 // limit too).
@@ -56,23 +64,29 @@ struct Options {
     bool json = false;
     bool help = false;
     std::optional<std::uint64_t> trials;
+    bool adaptive = false;
+    std::optional<int> digits;
     std::optional<std::uint64_t> seed;
     std::optional<double> coverage;
     unsigned threads = 0;
     std::optional<std::string> svg;
+    std::optional<std::string> record;
 };
 
 std::variant<Options, std::string> read_options(std::span<const std::string_view> arguments) {
     Options options;
     FlagOption json{"--json", {}};
     FlagOption help{"--help,-h", {}};
-    ValueOption trials{"--trials", "a whole number", {}};
+    ValueOption trials{"--trials", "a whole number or auto", {}};
+    ValueOption digits{"--digits", "a whole number", {}};
     ValueOption seed{"--seed", "a whole number", {}};
     ValueOption coverage{"--coverage", "a number", {}};
     ValueOption threads{"--threads", "a whole number", {}};
     ValueOption svg{"--svg", "a folder", {}};
+    ValueOption record{"--record", "a file name", {}};
     std::vector<std::string> files;
-    if (auto problem = sort_arguments(arguments, {&json, &help}, {&trials, &seed, &coverage, &threads, &svg}, files))
+    if (auto problem = sort_arguments(arguments, {&json, &help},
+                                      {&trials, &digits, &seed, &coverage, &threads, &svg, &record}, files))
         return *problem;
     OptionReader read;
     read.flag("--json", json, options.json);
@@ -82,16 +96,20 @@ std::variant<Options, std::string> read_options(std::span<const std::string_view
         return option.given.empty() ? std::nullopt : std::optional(value);
     };
     std::uint64_t trials_read = 0;
+    int digits_read = 0;
     std::uint64_t seed_read = 0;
     double coverage_read = 0;
-    read.whole_number(trials, trials_range, trials_read);
+    read.trials(trials, options.adaptive, trials_read);
+    read.digits(digits, digits_read);
     read.whole_number(seed, seed_range, seed_read);
     read.coverage(coverage, coverage_read);
     read.whole_number(threads, thread_range, options.threads);
     options.trials = given(trials, trials_read);
+    options.digits = given(digits, digits_read);
     options.seed = given(seed, seed_read);
     options.coverage = given(coverage, coverage_read);
     options.svg = read.text(svg);
+    options.record = read.text(record);
     if (read.problem) return *read.problem;
     if (files.size() > 1) return "one case file at a time, not " + quoted_excerpt(files[1], '\'') + " too";
     if (!files.empty()) options.file = files.front();
@@ -117,10 +135,14 @@ std::variant<std::string, std::string> file_bytes(const std::string& name) {
     return Bytes(std::in_place_index<0>, std::move(text));
 }
 
-std::string picture_path(const std::string& folder, const Case& prepared, std::size_t result) {
+// "first.speed".
+std::string result_name(const Case& prepared, std::size_t result) {
     const Chain::Result& found = prepared.chain.results()[result];
-    return (std::filesystem::path(folder) / (prepared.steps[found.link].name + "." + std::string(found.step->name) + ".svg"))
-        .string();
+    return prepared.steps[found.link].name + "." + std::string(found.step->name);
+}
+
+std::string picture_path(const std::string& folder, const Case& prepared, std::size_t result) {
+    return (std::filesystem::path(folder) / (result_name(prepared, result) + ".svg")).string();
 }
 
 // Every picture's place, before any work.
@@ -129,8 +151,10 @@ std::optional<std::string> folder_problem(const Case& prepared, const std::strin
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) return std::string("not a folder");
     for (std::size_t r = 0; r < prepared.chain.results().size(); ++r) {
-        const std::string path = picture_path(folder, prepared, r);
-        if (auto problem = picture_path_problem(path)) return korvanex::quoted(std::filesystem::path(path).filename().string(), '\'') + ": " + *problem;
+        const std::string histogram = picture_path(folder, prepared, r);
+        for (const std::string& path : {histogram, tornado_path(histogram)})
+            if (auto problem = picture_path_problem(path))
+                return korvanex::quoted(std::filesystem::path(path).filename().string(), '\'') + ": " + *problem;
     }
     return std::nullopt;
 }
@@ -139,10 +163,12 @@ std::vector<Picture> pictures_of(const Analysis& analysis, const std::string& fo
     const Case& prepared = analysis.prepared;
     std::vector<Picture> pictures;
     for (std::size_t r = 0; r < prepared.chain.results().size(); ++r) {
-        const Chain::Result& found = prepared.chain.results()[r];
+        const std::string name = result_name(prepared, r);
         const std::string path = picture_path(folder, prepared, r);
-        pictures.push_back({path, result_histogram_svg(analysis, r, prepared.steps[found.link].name + "." + std::string(found.step->name)),
-                            file_named("--svg", path)});
+        pictures.push_back({path, result_histogram_svg(analysis, r, name, prepared.reference), file_named("--svg", path)});
+        pictures.push_back({tornado_path(path),
+                            result_tornado_svg(analysis, r, name, ValueNames::case_values, prepared.reference),
+                            file_named("--svg", tornado_path(path))});
     }
     return pictures;
 }
@@ -156,7 +182,11 @@ std::variant<Request, std::string> request_of(const Options& options) {
     auto request = case_request_of(std::get<Json>(json), Request{});
     if (auto* refusal = std::get_if<Refusal>(&request)) return case_message(*refusal);
     Request& given = std::get<Request>(request);
-    if (options.trials) given.trials = *options.trials;
+    if (options.trials) {
+        given.trials = *options.trials;
+        given.adaptive = options.adaptive;
+    }
+    if (options.digits) given.digits = *options.digits;
     if (options.seed) given.seed = *options.seed;
     if (options.coverage) given.coverage = *options.coverage;
     return std::move(given);
@@ -175,11 +205,26 @@ int run_case(const Options& options) {
     auto ready = ready_for_methods(std::get<Case>(std::move(checked)), process_memory("--trials"));
     if (auto* refusal = std::get_if<Refusal>(&ready)) return out.refuse(case_message(*refusal));
     if (auto* failure = std::get_if<StepFailure>(&ready)) return out.fail(case_message(*failure));
+    std::optional<CalcRecord> record;
+    if (options.record) {
+        try {
+            record.emplace(*options.record, std::get<Ready>(ready).prepared.reference);
+        } catch (const RecordFileUnusable& unusable) {
+            return out.refuse(unusable.what());
+        }
+    }
     Pool pool(options.threads);
     const Analysis analysis = analysed(std::get<Ready>(ready), pool);
+    if (auto warning = stability_warning(analysis, true)) out.say("warning: " + *warning);
     const std::string text = options.json ? case_json(analysis).dump() + "\n" : case_worksheet(analysis);
-    if (!options.svg) return out.show(text);
-    return out.show(text, pictures_of(analysis, *options.svg));
+    const int shown = options.svg ? out.show(text, pictures_of(analysis, *options.svg)) : out.show(text);
+    if (!record) return shown;
+    // After the output, as the screens write theirs once the result is shown.
+    if (const auto failure = record->write(analysis, EntryOf::whole_case)) {
+        out.say(*failure);
+        return exit_calc_not_written;
+    }
+    return shown;
 }
 
 }  // namespace

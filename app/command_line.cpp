@@ -1,6 +1,9 @@
 #include "app/command_line.h"
 
+#include <string>
+
 #include "console/safe_text.h"
+#include "interfaces/program.h"
 
 namespace korvanex {
 
@@ -19,6 +22,7 @@ constexpr std::string_view help =
     "Usage: korvanex [--record FILE [--case TEXT]]\n"
     "       korvanex calc CALCULATION NAME=VALUE... [--json] [--trials N] [--seed N]\n"
     "                     [--coverage P] [--threads N] [--svg FILE]\n"
+    "                     [--record FILE [--case TEXT]]\n"
     "       korvanex calc --list [--json] | --batch FILE | CALCULATION --help\n"
     "       korvanex case FILE [--json] [--trials N] [--seed N] [--coverage P]\n"
     "                     [--threads N] [--svg FOLDER]\n"
@@ -42,7 +46,7 @@ constexpr std::string_view help =
     "could not be written to the record, 70 an internal fault.\n"
     "The manual: man korvanex (in the source tree: man -l doc/korvanex.1).\n";
 
-constexpr std::string_view version = "korvanex " KORVANEX_VERSION "\n";
+const std::string version = std::string(program_and_version) + "\n";
 
 // An option, and the value written after its '=' if there is one.
 struct OptionArgument {

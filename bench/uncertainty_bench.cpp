@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "uncertainty/methods/adaptive.h"
 #include "uncertainty/request/analysis.h"
 #include "uncertainty/methods/monte_carlo.h"
 #include "uncertainty/methods/parallel.h"
@@ -90,6 +91,27 @@ BENCHMARK(skid_speed_run)->Arg(1)->Arg(every_core)->UseRealTime()->Unit(benchmar
 BENCHMARK(energy_speed_run)->Arg(1)->Arg(every_core)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(skid_speed_statistics)->Unit(benchmark::kMillisecond);
 BENCHMARK(energy_speed_range_and_gum)->Unit(benchmark::kMillisecond);
+
+// Trials until the figures are stable to `state.range(1)` digits, on
+// `state.range(0)` threads, beside the fixed runs above: the trials used
+// and the time they take.
+void adaptive_run(benchmark::State& state, Case ready) {
+    ready.adaptive = true;
+    Workers workers(static_cast<unsigned>(state.range(0)));
+    std::uint64_t used = 0;
+    for (auto _ : state) {
+        MonteCarlo monte_carlo = monte_carlo_of(ready);
+        AdaptiveRun run = run_adaptive_monte_carlo(monte_carlo, 0.95, static_cast<int>(state.range(1)), most_trials,
+                                                   workers.parallel_for(), [](std::uint64_t) {});
+        used = run.outcome.trials;
+        benchmark::DoNotOptimize(run);
+    }
+    state.counters["trials"] = static_cast<double>(used);
+}
+void skid_speed_adaptive(benchmark::State& state) { adaptive_run(state, prepared("skid-speed", skid_inputs)); }
+void energy_speed_adaptive(benchmark::State& state) { adaptive_run(state, prepared("energy-speed", energy_inputs)); }
+BENCHMARK(skid_speed_adaptive)->ArgsProduct({{1, every_core}, {1, 2}})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(energy_speed_adaptive)->ArgsProduct({{1, every_core}, {1, 2}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

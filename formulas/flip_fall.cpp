@@ -18,11 +18,13 @@ const Formula& flip_vault_formula() {
 }
 
 // The root is taken before the zero test, so a negative difference fails there.
+// The screen asks for the grade "IN + OR - %", but the formula takes it as a
+// fraction: its legend says so, for whoever reads the program's own words.
 const Formula& fall_formula() {
     static const Formula formula{at(0x0005), {"S", "speed of the car", Unit::mph},
                                  {{"D", "horizontal distance from POI to POR", Unit::feet},
                                   {"V", "vertical distance", Unit::feet},
-                                  {"G", "grade of the road", Unit::percent}},
+                                  {"G", "grade of the road as a decimal fraction (.05 for 5 %)", Unit::none}},
                                  [](Term D, Term V, Term G) { return D / nonzero(square_root(G * D - V)) * 2.74_r; }};
     return formula;
 }

@@ -1,6 +1,8 @@
 #include "formulas/formula.h"
 
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 #include "numbers/checked.h"
 #include "numbers/display.h"
@@ -20,15 +22,15 @@ public:
     std::uint8_t compile(const Term& term) {
         const TermNode& node = term.node();
         switch (node.operation) {
-            case Operation::symbol: return emit({.operation = Operation::symbol, .symbol = index_of(node.symbol)});
-            case Operation::constant: return emit({.operation = Operation::constant, .constant = node.constant});
+            case Operation::symbol: return emit({.operation = Operation::symbol, .symbol = index_of(node.symbol)}, term);
+            case Operation::constant: return emit({.operation = Operation::constant, .constant = node.constant}, term);
             case Operation::nonzero:
                 guarded.push_back(node.operands[0]);
-                return emit({.operation = Operation::nonzero, .first = compile(node.operands[0])});
+                return emit({.operation = Operation::nonzero, .first = compile(node.operands[0])}, term);
             case Operation::square:
             case Operation::square_root: {
                 const std::uint8_t operand = compile(node.operands[0]);
-                return emit({.operation = node.operation, .first = operand, .place = next_place_++});
+                return emit({.operation = node.operation, .first = operand, .place = next_place_++}, term);
             }
             case Operation::sum_of_squares: return compile_sum_of_squares(node);
             case Operation::add:
@@ -37,13 +39,16 @@ public:
             case Operation::divide: {
                 const std::uint8_t left = compile(node.operands[0]);
                 const std::uint8_t right = compile(node.operands[1]);
-                return emit({.operation = node.operation, .first = left, .second = right, .place = next_place_++});
+                return emit({.operation = node.operation, .first = left, .second = right, .place = next_place_++}, term);
             }
         }
         throw std::logic_error("a formula's term of an unknown kind");
     }
 
-    std::vector<Instruction> program() && { return std::move(program_); }
+    // The instructions, and the term each works out.
+    std::pair<std::vector<Instruction>, std::vector<Term>> compiled() && {
+        return {std::move(program_), std::move(terms_)};
+    }
     std::uint16_t last_place() const { return static_cast<std::uint16_t>(next_place_ - 1); }
 
 private:
@@ -55,16 +60,19 @@ private:
         std::optional<std::uint8_t> sum;
         for (const Term& operand : node.operands) {
             const std::uint8_t value = compile(operand);
-            const std::uint8_t squared = emit({.operation = Operation::square, .first = value, .place = square_place});
-            sum = sum ? emit({.operation = Operation::add, .first = *sum, .second = squared, .place = sum_place})
+            const std::uint8_t squared =
+                emit({.operation = Operation::square, .first = value, .place = square_place}, square(operand));
+            sum = sum ? emit({.operation = Operation::add, .first = *sum, .second = squared, .place = sum_place},
+                             terms_[*sum] + terms_[squared])
                       : squared;
         }
         return sum.value();
     }
 
-    std::uint8_t emit(Instruction instruction) {
+    std::uint8_t emit(Instruction instruction, const Term& term) {
         if (program_.size() == Formula::max_instructions) throw std::logic_error("a formula too long to work out");
         program_.push_back(instruction);
+        terms_.push_back(term);
         return static_cast<std::uint8_t>(program_.size() - 1);
     }
 
@@ -72,6 +80,7 @@ private:
 
     std::uint16_t next_place_;
     std::vector<Instruction> program_;
+    std::vector<Term> terms_;  // what each instruction works out
 };
 
 std::string spelled_after(std::string text, Unit unit) {
@@ -98,7 +107,7 @@ Formula::Formula(ErrorLocation first, Symbol result, std::vector<Symbol> inputs,
     compiler.compile(term_);
     last_place_ = compiler.last_place();
     guarded_ = compiler.guarded;
-    program_ = std::move(compiler).program();
+    std::tie(program_, terms_) = std::move(compiler).compiled();
 }
 
 std::string Formula::text() const {
@@ -123,6 +132,10 @@ std::string Formula::with_values(std::span<const Real> inputs, Real result, Resu
     const std::string worked = written(term_, [inputs](std::size_t symbol) { return value_text(inputs[symbol]); });
     const std::string text = std::string(result_.name) + " = " + worked + " = " + shown_number(result);
     return unit == ResultUnit::spelled ? spelled_after(text, result_.unit) : text;
+}
+
+std::string Formula::written_instruction(std::size_t index) const {
+    return written(terms_.at(index), [this](std::size_t symbol) { return std::string(inputs_[symbol].name); });
 }
 
 std::vector<std::string> Formula::guarded(const std::function<std::string(std::size_t)>& symbol_text) const {

@@ -79,6 +79,9 @@ public:
     std::uint16_t first_place() const { return first_place_; }
     std::uint16_t last_place() const { return last_place_; }
     std::span<const Instruction> program() const { return program_; }
+    // What instruction `index` of the program works out, written as text()
+    // writes the formula: "G × D - V".
+    std::string written_instruction(std::size_t index) const;
 
     // The result from the inputs, in the arithmetic `Arithmetic` supplies
     // (its Number, constant, add, subtract, multiply, divide, square,
@@ -99,6 +102,7 @@ private:
     std::uint16_t first_place_;
     std::uint16_t last_place_;
     std::vector<Instruction> program_;
+    std::vector<Term> terms_;  // the term of each instruction
 };
 
 template <class Arithmetic>

@@ -22,10 +22,13 @@ constexpr std::array<UnitFacts, 9> unit_facts = {{
 
 const UnitFacts& facts(Unit unit) { return unit_facts[static_cast<std::size_t>(unit)]; }
 
-std::optional<std::string> metric_figure(Real value, Unit unit) {
-    const auto in = [value](DecimalFactor per_unit, std::string_view symbol) {
+std::optional<std::string> metric_figure(Real value, Unit unit, FigureLayout layout) {
+    const auto in = [value, layout](DecimalFactor per_unit, std::string_view symbol) {
         constexpr int significant_digits = 7;
-        return plain_decimal_product(value, per_unit, significant_digits).append(" ").append(symbol);
+        return (layout == FigureLayout::plain ? plain_decimal_product(value, per_unit, significant_digits)
+                                              : shown_decimal_product(value, per_unit, significant_digits))
+            .append(" ")
+            .append(symbol);
     };
     switch (unit) {
         case Unit::feet: return in(decimal_factor(si::foot, si::metre), "m");

@@ -81,7 +81,10 @@ consteval DecimalFactor decimal_factor(SiRatio from, SiRatio to) {
 
 // A value's metric equivalent as the record and the command show it:
 // "170.8214 m/s", the exact product rounded to seven significant digits;
-// none for a unit without one (a drag factor, a grade).
-std::optional<std::string> metric_figure(Real value, Unit unit);
+// none for a unit without one (a drag factor, a grade). The record writes
+// it plain ("0.1524 m"); the worksheet as it writes every figure, in a
+// Real's layout (".1524 m", "1.609344E+07 km/h").
+enum class FigureLayout { plain, as_real };
+std::optional<std::string> metric_figure(Real value, Unit unit, FigureLayout layout = FigureLayout::plain);
 
 }  // namespace korvanex::formulas

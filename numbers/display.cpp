@@ -204,11 +204,12 @@ private:
     std::size_t length_ = 0;
 };
 
-void lay_out(TextWriter& out, const Digits& d) {
-    const char* digits = d.chars.data();
-    const int count = d.count;
-    const int before_point = d.exponent + count;
-    if (d.exponent >= -7 && before_point <= 7) {
+// The display's layout of a decimal D × 10^e: a Real's seven digits into the
+// fixed buffer, and a decimal of any length into a string, alike.
+template <class Writer>
+void lay_out(Writer& out, const char* digits, int count, int exponent) {
+    const int before_point = exponent + count;
+    if (exponent >= -7 && before_point <= 7) {
         if (before_point >= count) {
             out.put_digits(digits, count);
             out.put_zeros(before_point - count);
@@ -228,11 +229,28 @@ void lay_out(TextWriter& out, const Digits& d) {
         out.put('.');
         out.put_digits(digits + 1, count - 1);
     }
-    const int power = d.exponent + count - 1;
+    const int power = exponent + count - 1;
     out.put('E');
     out.put(power < 0 ? '-' : '+');
     out.put_two_digits(static_cast<unsigned>(power < 0 ? -power : power));
 }
+
+void lay_out(TextWriter& out, const Digits& d) { lay_out(out, d.chars.data(), d.count, d.exponent); }
+
+class StringWriter {
+public:
+    void put(char c) { text_.push_back(c); }
+    void put_zeros(int count) { text_.append(to_index(count), '0'); }
+    void put_digits(const char* digits, int count) { text_.append(digits, to_index(count)); }
+    void put_two_digits(unsigned value) {
+        if (value >= 100) text_.append(std::to_string(value / 100));
+        text_.append(&digit_pairs[2 * (value % 100)], 2);
+    }
+    std::string text() && { return std::move(text_); }
+
+private:
+    std::string text_;
+};
 
 // Digits, without a sign or a point, and how many of them stand before the
 // point (zero or less: "0." and zeros come first), laid out without an
@@ -336,15 +354,6 @@ int round_half_to_even(std::string& digits, int count) {
     return 1;
 }
 
-// The exact decimal digits of a finite double, which has finitely many:
-// m·2^e has at most as many digits after the point as e is below zero. The
-// value is the digits with the point after `before_point` of them (which
-// may be zero or less: leading zeros after the point).
-struct ExactDecimal {
-    bool negative = false;
-    std::string digits;
-    int before_point = 0;
-};
 
 using limbs::Limbs;
 using limbs::divide_by_ten;
@@ -360,38 +369,6 @@ std::uint32_t take_bits_from(Limbs& n, int bit) {
     n.resize(std::min(n.size(), limb + 1));
     if (limb < n.size()) n[limb] &= shift == 0 ? 0 : (std::uint32_t{1} << shift) - 1;
     return static_cast<std::uint32_t>(above >> shift);
-}
-
-ExactDecimal exact_decimal(double value) {
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &exponent);
-    // |value| = significand · 2^exponent, with a whole significand of 53 bits.
-    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    exponent -= 53;
-    ExactDecimal decimal;
-    decimal.negative = std::signbit(value);
-    const int point = std::max(-exponent, 0);  // the bits below the point
-    Limbs bits = {static_cast<std::uint32_t>(significand), static_cast<std::uint32_t>(significand >> 32)};
-    for (int doubling = 0; doubling < exponent; ++doubling) multiply_add(bits, 2, 0);
-    // The whole part, bit by bit above the point, then digit by digit.
-    Limbs whole;
-    for (int bit = static_cast<int>(bits.size()) * 32 - 1; bit >= point; --bit) {
-        multiply_add(whole, 2, (bits[to_index(bit / 32)] >> (bit % 32)) & 1);
-    }
-    take_bits_from(bits, point);
-    while (!is_zero(whole)) decimal.digits.push_back(static_cast<char>('0' + divide_by_ten(whole)));
-    std::reverse(decimal.digits.begin(), decimal.digits.end());
-    decimal.before_point = static_cast<int>(decimal.digits.size());
-    // Each digit after the point: the bits that ten times the rest puts above it.
-    while (!is_zero(bits)) {
-        multiply_add(bits, 10, 0);
-        decimal.digits.push_back(static_cast<char>('0' + take_bits_from(bits, point)));
-    }
-    // Leading zeros of a value below 1 move the point instead.
-    const std::size_t first = std::min(decimal.digits.find_first_not_of('0'), decimal.digits.size());
-    decimal.before_point -= static_cast<int>(first);
-    decimal.digits.erase(0, first);
-    return decimal;
 }
 
 // The exact digits rounded, ties to even, so that `kept` of them remain (none
@@ -411,6 +388,34 @@ void round_to(ExactDecimal& decimal, int kept) {
 std::string laid_out(ExactDecimal decimal) {
     if (decimal.digits.find_first_not_of('0') == std::string::npos) return "0";
     return plain_layout(decimal.negative, std::move(decimal.digits), decimal.before_point);
+}
+
+// The exact product of a Real and a decimal factor, rounded once to
+// `significant_digits` digits, ties to even.
+ExactDecimal product_digits(Real x, DecimalFactor factor, int significant_digits) {
+    const Real::Parts parts = x.parts();
+    // |x| = significand × 2^exponent, and 2^-n = 5^n × 10^-n.
+    const int exponent = parts.exponent - 24;
+    Natural exact(Wide(parts.significand) * factor.digits);
+    if (exponent >= 0) exact.multiply_by_power(2, exponent);
+    else exact.multiply_by_power(5, -exponent);
+    const int places = factor.places + std::max(-exponent, 0);
+    std::string digits = exact.decimal();
+    const auto count = static_cast<int>(digits.size());
+    const int before_point = round_half_to_even(digits, significant_digits) + count - places;
+    return {parts.negative, std::move(digits), before_point};
+}
+
+// In a Real's layout, without the zeros at the end.
+std::string shown_layout(ExactDecimal decimal) {
+    std::string& digits = decimal.digits;
+    digits.erase(digits.find_last_not_of('0') + 1);
+    if (digits.empty()) return "0";
+    const auto count = static_cast<int>(digits.size());
+    StringWriter out;
+    if (decimal.negative) out.put('-');
+    lay_out(out, digits.data(), count, decimal.before_point - count);
+    return std::move(out).text();
 }
 
 }  // namespace
@@ -459,17 +464,71 @@ std::string fixed_decimal(double value, int decimals) {
 
 std::string plain_decimal_product(Real x, DecimalFactor factor, int significant_digits) {
     if (is_zero(x) || factor.digits == 0) return "0";
-    const Real::Parts parts = x.parts();
-    // |x| = significand × 2^exponent, and 2^-n = 5^n × 10^-n.
-    const int exponent = parts.exponent - 24;
-    Natural exact(Wide(parts.significand) * factor.digits);
-    if (exponent >= 0) exact.multiply_by_power(2, exponent);
-    else exact.multiply_by_power(5, -exponent);
-    const int places = factor.places + std::max(-exponent, 0);
-    std::string digits = exact.decimal();
-    const auto count = static_cast<int>(digits.size());
-    const int before_point = round_half_to_even(digits, significant_digits) + count - places;
-    return plain_layout(parts.negative, std::move(digits), before_point);
+    ExactDecimal decimal = product_digits(x, factor, significant_digits);
+    return plain_layout(decimal.negative, std::move(decimal.digits), decimal.before_point);
+}
+
+ExactDecimal exact_decimal(double value) {
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    // |value| = significand · 2^exponent, with a whole significand of 53 bits.
+    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    exponent -= 53;
+    ExactDecimal decimal;
+    decimal.negative = std::signbit(value);
+    const int point = std::max(-exponent, 0);  // the bits below the point
+    Limbs bits = {static_cast<std::uint32_t>(significand), static_cast<std::uint32_t>(significand >> 32)};
+    for (int doubling = 0; doubling < exponent; ++doubling) multiply_add(bits, 2, 0);
+    // The whole part, bit by bit above the point, then digit by digit.
+    Limbs whole;
+    for (int bit = static_cast<int>(bits.size()) * 32 - 1; bit >= point; --bit) {
+        multiply_add(whole, 2, (bits[to_index(bit / 32)] >> (bit % 32)) & 1);
+    }
+    take_bits_from(bits, point);
+    while (!is_zero(whole)) decimal.digits.push_back(static_cast<char>('0' + divide_by_ten(whole)));
+    std::reverse(decimal.digits.begin(), decimal.digits.end());
+    decimal.before_point = static_cast<int>(decimal.digits.size());
+    // Each digit after the point: the bits that ten times the rest puts above it.
+    while (!is_zero(bits)) {
+        multiply_add(bits, 10, 0);
+        decimal.digits.push_back(static_cast<char>('0' + take_bits_from(bits, point)));
+    }
+    // Leading zeros of a value below 1 move the point instead.
+    const std::size_t first = std::min(decimal.digits.find_first_not_of('0'), decimal.digits.size());
+    decimal.before_point -= static_cast<int>(first);
+    decimal.digits.erase(0, first);
+    return decimal;
+}
+
+ExactDecimal shortest_decimal(double value) {
+    const ExactDecimal exact = exact_decimal(value);
+    for (int kept = 1;; ++kept) {
+        ExactDecimal decimal = exact;
+        round_to(decimal, kept);
+        // Read back with no point, which no locale reads otherwise.
+        const std::string text = (decimal.negative ? "-" : "") + decimal.digits + "e" +
+                                 std::to_string(decimal.before_point - static_cast<int>(decimal.digits.size()));
+        if (kept >= 17 || std::strtod(text.c_str(), nullptr) == value) return decimal;
+    }
+}
+
+std::string decimal_text(bool negative, std::string_view digits, int exponent) {
+    StringWriter out;
+    if (negative) out.put('-');
+    lay_out(out, digits.data(), static_cast<int>(digits.size()), exponent);
+    return std::move(out).text();
+}
+
+std::string shown_decimal(double value, int significant_digits) {
+    if (value == 0) return "0";
+    ExactDecimal decimal = exact_decimal(value);
+    round_to(decimal, significant_digits);
+    return shown_layout(std::move(decimal));
+}
+
+std::string shown_decimal_product(Real x, DecimalFactor factor, int significant_digits) {
+    if (is_zero(x) || factor.digits == 0) return "0";
+    return shown_layout(product_digits(x, factor, significant_digits));
 }
 
 }  // namespace korvanex

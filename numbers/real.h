@@ -83,6 +83,8 @@ public:
         if (failure_) [[unlikely]] return std::nullopt;
         return value_;
     }
+    // The error the operation raises, if it fails.
+    std::optional<ErrorCode> error() const { return failure_; }
 
 private:
     friend RealResult operator/(Real a, Real b);

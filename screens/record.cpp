@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "console/safe_text.h"
+#include "interfaces/program.h"
 #include "numbers/answer.h"
 #include "numbers/display.h"
 
 namespace korvanex {
 
 namespace {
-
-constexpr std::string_view entry_start = "==== KORVANEX record entry ====\n";
-constexpr std::string_view entry_end = "==== end of entry ====\n";
 
 std::string with_unit(std::string number, formulas::Unit unit) {
     const std::string_view spelled = formulas::facts(unit).spelled;
@@ -27,6 +25,15 @@ std::string with_metric_equivalent(Real value, formulas::Unit unit) {
 }
 
 }  // namespace
+
+std::string record_entry_head(RecordSink& sink, std::string_view case_reference_at_start) {
+    const std::string case_reference = sink.case_reference(case_reference_at_start);
+    std::string head(record_entry_start);
+    head.append("Date: ").append(sink.local_time()).append("\n");
+    head.append("Case: ").append(case_reference.empty() ? "none given" : case_reference).append("\n");
+    head.append("Program: ").append(program_and_version).append("\n");
+    return head;
+}
 
 void CaseRecord::begin(int item, std::string_view item_name) {
     item_ = item;
@@ -143,11 +150,8 @@ void CaseRecord::end_program(std::string_view how) {
 
 void CaseRecord::finish_and_write(std::optional<std::string_view> ending) {
     if (!keeping() || !has_result_) return;
-    std::string entry(entry_start);
     RecordSink& sink = *settings_->sink;
-    const std::string case_reference = sink.case_reference(settings_->case_reference);
-    entry.append("Date: ").append(sink.local_time()).append("\n");
-    entry.append("Case: ").append(case_reference.empty() ? "none given" : case_reference).append("\n");
+    std::string entry = record_entry_head(sink, settings_->case_reference);
     entry.append("Item: ").append(std::to_string(item_)).append(" ").append(item_name_).append("\n");
     for (const Line& line : lines_) {
         entry += line.text;
@@ -156,7 +160,7 @@ void CaseRecord::finish_and_write(std::optional<std::string_view> ending) {
         entry += "\n";
     }
     if (ending) entry.append("Ended: ").append(*ending).append("\n");
-    entry += entry_end;
+    entry += record_entry_end;
     sink.write_entry(entry);
     open_ = false;
 }

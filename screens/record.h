@@ -26,6 +26,14 @@ struct RecordSettings {
     std::string case_reference;
 };
 
+// The frame of every entry, the screens' and `korvanex calc`'s alike, by
+// which a reader finds them in the file: its first line and its head (the
+// date, the case reference as the sink has it now, the program's name and
+// version), and its last line.
+inline constexpr std::string_view record_entry_start = "==== KORVANEX record entry ====\n";
+inline constexpr std::string_view record_entry_end = "==== end of entry ====\n";
+std::string record_entry_head(RecordSink& sink, std::string_view case_reference_at_start);
+
 // How a screen run ended, as the menu learns it.
 enum class [[nodiscard]] ScreenEnding {
     after_result,  // the user went back after the result was shown

@@ -16,6 +16,7 @@
 #include "uncertainty/reports/case_form.h"
 #include "uncertainty/reports/histogram_svg.h"
 #include "uncertainty/reports/report_text.h"
+#include "uncertainty/reports/tornado_svg.h"
 #include "uncertainty/request/request_line.h"
 
 namespace {
@@ -39,23 +40,35 @@ struct Worked {
 
     bool whole_case() const { return given == Given::whole_case; }
 
+    ValueNames naming() const { return whole_case() ? ValueNames::case_values : ValueNames::calculation; }
+
+    // A result as the command names its picture: "speed", or "first.speed".
+    std::string name_of(std::size_t r) const {
+        const Chain::Result& result = analysis.prepared.chain.results()[r];
+        const std::string name(result.step->name);
+        return whole_case() ? analysis.prepared.steps[result.link].name + "." + name : name;
+    }
+
     // Every step's words and figures.
     Json shown() const {
-        const ValueNames naming = whole_case() ? ValueNames::case_values : ValueNames::calculation;
         Json steps = Json::array();
-        for (std::size_t s = 0; s < analysis.prepared.steps.size(); ++s) steps.push_back(shown_json(analysis, s, naming));
+        for (std::size_t s = 0; s < analysis.prepared.steps.size(); ++s) steps.push_back(shown_json(analysis, s, naming()));
         return steps;
     }
 
-    // Each result's picture, named as the command names its file.
+    // Each result's pictures; their footers name the case reference that
+    // the page puts in.
     Json histograms() const {
         Json svgs = Json::array();
-        for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r) {
-            const Chain::Result& result = analysis.prepared.chain.results()[r];
-            const std::string name(result.step->name);
-            svgs.push_back(result_histogram_svg(
-                analysis, r, whole_case() ? analysis.prepared.steps[result.link].name + "." + name : name));
-        }
+        for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r) svgs.push_back(result_histogram_svg(analysis, r, name_of(r), ""));
+        return svgs;
+    }
+
+    // The one-at-a-time chart of each result: a few evaluations, always at once.
+    Json charts() const {
+        Json svgs = Json::array();
+        for (std::size_t r = 0; r < analysis.prepared.chain.results().size(); ++r)
+            svgs.push_back(result_tornado_svg(analysis, r, name_of(r), naming(), ""));
         return svgs;
     }
 
@@ -117,19 +130,22 @@ EMSCRIPTEN_KEEPALIVE const char* worksheet_case_result(const char* result, int r
     return answered(json);
 }
 
-// A ready form's request: its range and GUM, {"shown"}, at once for the
-// page where they take few evaluations, or {"later": true} for a worker.
+// A ready form's request: its range and GUM, {"shown", "charts"}, at once
+// for the page where they take few evaluations, or {"later": true,
+// "charts"} for a worker.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_methods_at_once(const char* line, int length) {
     auto [given, found] = ready(line, length);
+    const Json charts = Worked{given, Analysis{found.prepared, found.points, {}, {}, {}, {}}}.charts();
     std::optional<Analysis> analysis = analysis_before_monte_carlo_within(found, page_evaluation_budget);
-    if (!analysis) return answered({{"later", true}});
-    return answered({{"shown", Worked{given, std::move(*analysis)}.shown()}});
+    if (!analysis) return answered({{"later", true}, {"charts", charts}});
+    return answered({{"shown", Worked{given, std::move(*analysis)}.shown()}, {"charts", charts}});
 }
 
 // The same for the worker, however long they take.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_methods(const char* line, int length) {
     auto [given, found] = ready(line, length);
-    return answered({{"shown", Worked{given, analysis_before_monte_carlo(found)}.shown()}});
+    const Worked worked{given, analysis_before_monte_carlo(found)};
+    return answered({{"shown", worked.shown()}, {"charts", worked.charts()}});
 }
 
 // The worker's start of a run of the same request.
@@ -139,9 +155,11 @@ EMSCRIPTEN_KEEPALIVE void worksheet_start(const char* line, int length) {
     run.emplace(Run{{given, analysis_before_monte_carlo(found)}, {}});
 }
 
-// Then Monte Carlo's trials, kept for the run: the number of its chunks.
+// Then Monte Carlo's trials, kept for the run: the number of its chunks,
+// or none for a run until the figures are stable, which knows no end.
 EMSCRIPTEN_KEEPALIVE int worksheet_chunks() {
     run->monte_carlo.emplace(monte_carlo_of(run->worked.analysis.prepared));
+    if (run->worked.analysis.prepared.adaptive) return 0;
     return static_cast<int>(run->monte_carlo->chunk_count());
 }
 
@@ -149,12 +167,34 @@ EMSCRIPTEN_KEEPALIVE void worksheet_run(int first, int last) {
     run->monte_carlo->run_chunks(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
 }
 
+}  // extern "C"
+
+// The trials an adaptive run has made so far, told the worker's script
+// about ten times a second.
+EM_JS(void, worksheet_adaptive_progress, (double trials), { Module["adaptiveProgress"](trials); });
+
+extern "C" {
+
+// The whole of a run until the figures are stable, in the page's memory.
+EMSCRIPTEN_KEEPALIVE void worksheet_run_adaptive() {
+    Analysis& analysis = run->worked.analysis;
+    AdaptiveRun found = run_adaptive_monte_carlo(
+        *run->monte_carlo, analysis.prepared.coverage, analysis.prepared.digits,
+        adaptive_most_trials(analysis.prepared, page_memory), serially,
+        [](std::uint64_t trials) { worksheet_adaptive_progress(static_cast<double>(trials)); });
+    analysis.prepared.trials = found.outcome.trials;
+    analysis.monte_carlo = std::move(found.results);
+    analysis.adaptive = std::move(found.outcome);
+}
+
 // Once every chunk has run: {"result": the text the command prints,
-// "shown", "histograms": an SVG picture for each result}.
+// "shown", "histograms" and "charts": SVG pictures for each result}.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_finish() {
     Analysis& analysis = run->worked.analysis;
-    analysis.monte_carlo = run->monte_carlo->results(analysis.prepared.coverage);
-    const Json finished = {{"result", run->worked.result()}, {"shown", run->worked.shown()}, {"histograms", run->worked.histograms()}};
+    if (!analysis.adaptive) analysis.monte_carlo = run->monte_carlo->results(analysis.prepared.coverage);
+    const Worked& worked = run->worked;
+    const Json finished = {
+        {"result", worked.result()}, {"shown", worked.shown()}, {"histograms", worked.histograms()}, {"charts", worked.charts()}};
     run.reset();
     return answered(finished);
 }

@@ -94,5 +94,51 @@ TEST(DisplaySign, ZeroFromASubtractionShowsWithoutSign) {
     EXPECT_EQ(real_to_text(-(5_r - 5_r).at({})), " 0");
 }
 
+// Decimals that are not Reals, in a Real's layout: the digits as given, the
+// form switching where a Real's does.
+TEST(DecimalText, LaysOutAnyDigitsAsARealsAre) {
+    struct Case {
+        bool negative;
+        const char* digits;
+        int exponent;
+        const char* text;
+    };
+    for (const Case& c : {Case{false, "496", -1, "49.6"}, Case{false, "10", -2, ".10"}, Case{false, "0", -2, ".00"},
+                          Case{true, "31", -1, "-3.1"}, Case{false, "10", 0, "10"}, Case{false, "31", 2, "3100"},
+                          Case{false, "9999999", 0, "9999999"}, Case{false, "10000000", 0, "1.0000000E+07"},
+                          Case{false, "600", 17, "6.00E+19"}, Case{false, "12", -8, "1.2E-07"},
+                          Case{false, "1", -7, ".0000001"}, Case{false, "495610694885", -10, "4.95610694885E+01"},
+                          Case{false, "1", -300, "1E-300"}})
+        EXPECT_EQ(decimal_text(c.negative, c.digits, c.exponent), c.text) << c.digits << "E" << c.exponent;
+}
+
+TEST(DecimalText, OfADoubleHasItsSignificantDigitsRoundedOnItsExactValue) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "0"}, Case{0.0433012701892219, "4.330127E-02"}, Case{0.4330128, ".4330128"}, Case{4.0100731e19, "4.010073E+19"},
+                          Case{-2.5, "-2.5"}, Case{12345675, "1.234568E+07"}, Case{0.125, ".125"},
+                          Case{1234567.5, "1234568"}, Case{8.5, "8.5"}, Case{1e-300, "1E-300"}})
+        EXPECT_EQ(shown_decimal(c.value, 7), c.text) << c.value;
+    // The fewest digits that read back as the same double.
+    struct Shortest {
+        double value;
+        const char* digits;
+        int before_point;
+    };
+    for (const Shortest& c : {Shortest{0.1, "1", 0}, Shortest{0.95, "95", 0}, Shortest{3.089552, "3089552", 1},
+                              Shortest{1.0 / 3, "3333333333333333", 0}, Shortest{0.1 + 0.2, "30000000000000004", 0},
+                              Shortest{5e-324, "5", -323}, Shortest{-1500, "15", 4}}) {
+        const ExactDecimal found = shortest_decimal(c.value);
+        EXPECT_EQ(found.digits.substr(0, found.digits.find_last_not_of('0') + 1), c.digits) << c.value;
+        EXPECT_EQ(found.before_point, c.before_point) << c.value;
+        EXPECT_EQ(found.negative, c.value < 0) << c.value;
+    }
+    // Ties go to even on the exact value, as plain_decimal's do.
+    EXPECT_EQ(shown_decimal(0.125, 2), ".12");
+    EXPECT_EQ(plain_decimal(0.125, 2), "0.12");
+}
+
 }  // namespace
 }  // namespace korvanex

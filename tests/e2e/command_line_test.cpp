@@ -8,6 +8,8 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -225,9 +227,45 @@ TEST(RecordInTerminal, EntriesOfTwoRunsAreAppendedToTheFileAndReadBack) {
     // Any local time in the ISO 8601 form with its UTC offset.
     const std::regex date(R"(Date: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d\n)");
     const auto entry = [&](const std::string& reference) {
-        return "==== KORVANEX record entry ====\nDate: <local time>\nCase: " + reference + "\n" + body;
+        return "==== KORVANEX record entry ====\nDate: <local time>\nCase: " + reference +
+               "\nProgram: korvanex " KORVANEX_VERSION "\n" + body;
     };
     EXPECT_EQ(std::regex_replace(text.str(), date, "Date: <local time>\n"), entry("K-2026/117") + entry("K-2026/118"));
+}
+
+// The screens' entries and `korvanex calc`'s in one file: each whole, each
+// naming the program, and found by the README's own awk example among what
+// else the file holds.
+TEST(RecordInTerminal, TheScreensAndCalcRecordIntoOneFileAndTheReadmesAwkFindsTheirEntries) {
+    const std::string file = ::testing::TempDir() + "korvanex-mixed-record-" + std::to_string(getpid()) + ".txt";
+    std::ofstream(file) << "notes kept by hand\n";
+    const auto end = run_in_terminal({"--record", file, "--case", "K-7"}, {speed_conversion, end_at_the_menu});
+    ASSERT_TRUE(end);
+    ASSERT_EQ(end->status, 0);
+    const std::string calc = std::string(KORVANEX_PROGRAM) + " calc mph-to-fps 'speed=normal(100,2)' --trials 100" +
+                             " --case K-7 --record " + file + " >/dev/null";
+    ASSERT_EQ(std::system(calc.c_str()), 0);
+
+    std::ifstream readme_file(std::string(KORVANEX_SOURCE_DIR) + "/README.md");
+    const std::string readme((std::istreambuf_iterator<char>(readme_file)), {});
+    std::smatch awk;
+    ASSERT_TRUE(std::regex_search(readme, awk, std::regex("`(awk '[^']*') FILE`")));
+    FILE* found = popen((awk[1].str() + " " + file).c_str(), "r");
+    ASSERT_NE(found, nullptr);
+    std::string entries;
+    for (int c; (c = std::fgetc(found)) != EOF;) entries += static_cast<char>(c);
+    pclose(found);
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(file);
+    EXPECT_EQ("notes kept by hand\n" + entries, text);
+
+    const std::regex start("==== KORVANEX record entry ====\nDate: [^\n]*\nCase: K-7\nProgram: korvanex " KORVANEX_VERSION
+                           "\n(Item: 9 CHANGE MPH TO F.P.S.|Calculation: korvanex calc mph-to-fps \\(menu item 9\\))\n");
+    const auto heads = std::distance(std::sregex_iterator(entries.begin(), entries.end(), start), std::sregex_iterator());
+    EXPECT_EQ(heads, 2) << entries;
+    EXPECT_TRUE(entries.ends_with("==== end of entry ====\n"));
+    EXPECT_NE(entries.find("Monte Carlo: speed: 100 trials, seed 1, 0 failed"), std::string::npos) << entries;
 }
 
 struct FailedRecord {
@@ -316,10 +354,10 @@ TEST_F(RecordFileRun, TypedPcAndControlCharactersAreReadBackAsUtf8) {
     for (const char byte : text) EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << int{byte};
     const std::vector<std::string> lines = lines_of(text);
     const std::string question = "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? ";
-    ASSERT_GE(lines.size(), 7u) << text;
-    EXPECT_EQ(lines[4], question + "\u00E9");
-    EXPECT_EQ(lines[5], question + "\u2404\u2407\u241A");
-    EXPECT_EQ(lines[6], question + "Y");
+    ASSERT_GE(lines.size(), 8u) << text;
+    EXPECT_EQ(lines[5], question + "\u00E9");
+    EXPECT_EQ(lines[6], question + "\u2404\u2407\u241A");
+    EXPECT_EQ(lines[7], question + "Y");
 }
 
 class OutsideThePcSet : public RecordFileRun, public ::testing::WithParamInterface<std::string> {};
@@ -343,9 +381,9 @@ TEST_P(OutsideThePcSet, CharactersAreRefusedWithTheBellInEveryLocale) {
     ASSERT_TRUE(session.wait_for_end());
     EXPECT_EQ(session.pane_flag("#{window_bell_flag}"), "1");
     const std::vector<std::string> lines = lines_of(contents(file));
-    ASSERT_GE(lines.size(), 6u) << contents(file);
-    EXPECT_EQ(lines[4], "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? ABC\u00E9D");
-    EXPECT_EQ(lines[5], "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? N");
+    ASSERT_GE(lines.size(), 7u) << contents(file);
+    EXPECT_EQ(lines[5], "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? ABC\u00E9D");
+    EXPECT_EQ(lines[6], "Asked: DO YOU NEED DRAG FACTOR FIRST? (Y OR N)? N");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, OutsideThePcSet, ::testing::Values("POSIX", "C.UTF-8"),
@@ -379,12 +417,13 @@ TEST_P(EndingAfterADragFactor, WritesTheEntryWithHowItEnded) {
     EXPECT_EQ(end->status, ending.end.status);
     EXPECT_EQ(end->signal, ending.end.signal);
     const std::vector<std::string> lines = lines_of(contents(file));
-    ASSERT_EQ(lines.size(), 11u) << contents(file);
+    ASSERT_EQ(lines.size(), 12u) << contents(file);
     EXPECT_EQ(lines[0], "==== KORVANEX record entry ====");
-    EXPECT_EQ(lines[3], "Item: 7 FIND DRAG FACTOR");
-    EXPECT_EQ(lines[8], "Shown: drag factor = .75");
-    EXPECT_EQ(lines[9], "Ended: " + ending.ended);
-    EXPECT_EQ(lines[10], "==== end of entry ====");
+    EXPECT_EQ(lines[3], "Program: korvanex " KORVANEX_VERSION);
+    EXPECT_EQ(lines[4], "Item: 7 FIND DRAG FACTOR");
+    EXPECT_EQ(lines[9], "Shown: drag factor = .75");
+    EXPECT_EQ(lines[10], "Ended: " + ending.ended);
+    EXPECT_EQ(lines[11], "==== end of entry ====");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -154,7 +154,7 @@ TEST(FormulaText, TheRecordWritesTheTextTheLegendAndTheValuesPutIn) {
     EXPECT_EQ(fall.text(), "S = D / √(G × D - V) × 2.74");
     EXPECT_EQ(fall.legend(),
               "S = speed of the car (M.P.H.), D = horizontal distance from POI to POR (FEET), "
-              "V = vertical distance (FEET), G = grade of the road (%)");
+              "V = vertical distance (FEET), G = grade of the road as a decimal fraction (.05 for 5 %)");
     const std::vector<Real> inputs = {60_r, -8_r, -0.05_r};
     EXPECT_EQ(fall.with_values(inputs, 73.52191162109375_r), "S = 60 / √((-.05) × 60 - (-8)) × 2.74 = 73.52191 M.P.H.");
     EXPECT_EQ(drag_factor_formula().with_values(std::vector<Real>{30_r, 40_r}, 0.75_r), "f = 30^2 / (40 × 30) = .75");

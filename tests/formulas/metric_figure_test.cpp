@@ -47,5 +47,18 @@ TEST(MetricFigure, IsTheExactProductRoundedOnceTiesToEven) {
         EXPECT_EQ(metric_figure(*Real::exactly(test.value), test.unit), test.figure) << test.why;
 }
 
+// The worksheet's layout: the same digits, laid out as a Real is.
+TEST(MetricFigure, AsTheWorksheetWritesItHasTheSameDigitsInARealsLayout) {
+    const std::vector<Figure> cases = {
+        {"a tie, as above", Unit::feet_per_second, 560.4375, "170.8214 m/s"},
+        {"below 1", Unit::pounds, 0x1.149eccp+0, ".4901283 kg"},
+        {"from 10^7 up", Unit::feet, 32808398, "1E+07 m"},
+        {"more than seven places behind the point", Unit::feet, Real::min.to_double(), "8.957267E-40 m"},
+        {"a negative value", Unit::feet, -0.5, "-.1524 m"},
+    };
+    for (const Figure& test : cases)
+        EXPECT_EQ(metric_figure(*Real::exactly(test.value), test.unit, FigureLayout::as_real), test.figure) << test.why;
+}
+
 }  // namespace
 }  // namespace korvanex::formulas

@@ -16,6 +16,7 @@ std::string entry(std::string_view item, std::string_view body, std::string_view
     return std::string("==== KORVANEX record entry ====\n")
         .append("Date: ").append(MemorySink::time).append("\n")
         .append(case_line).append("\n")
+        .append("Program: korvanex " KORVANEX_VERSION "\n")
         .append(item).append("\n")
         .append(body)
         .append("==== end of entry ====\n");
@@ -72,7 +73,7 @@ Result: speed of the car = 28.84528 M.P.H. (46.42197 km/h)
                R"(Asked: WHAT IS THE HORIZONTAL  DISTANCE FROM POI TO POR? 60
 Asked: WHAT IS THE VERTICAL  DISTANCE? (INDICATE IF NEGATIVE)? -8
 Asked: WHAT IS GRADE OF ROAD (IN + OR - %)? -.05
-Formula: S = D / √(G × D - V) × 2.74, where S = speed of the car (M.P.H.), D = horizontal distance from POI to POR (FEET), V = vertical distance (FEET), G = grade of the road (%)
+Formula: S = D / √(G × D - V) × 2.74, where S = speed of the car (M.P.H.), D = horizontal distance from POI to POR (FEET), V = vertical distance (FEET), G = grade of the road as a decimal fraction (.05 for 5 %)
 With values: S = 60 / √((-.05) × 60 - (-8)) × 2.74 = 73.52191 M.P.H.
 Result: speed of the car = 73.52191 M.P.H. (118.322 km/h)
 )"},

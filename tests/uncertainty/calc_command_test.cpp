@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,15 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"damage-speed", "weight=3000", "factor=6000", "rear-or-side=maybe"}, 2, "rear-or-side 'maybe': yes or no"},
         Refusal{{"skid-speed", "distance"}, 2, "'distance' is not NAME=VALUE"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--trials", "0"}, 2,
-                "--trials must be a whole number from 1 to 1000000000, not '0'"},
+                "--trials must be a whole number from 1 to 1000000000 or auto, not '0'"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--trials", "1000000001"}, 2,
-                "--trials must be a whole number from 1 to 1000000000, not '1000000001'"},
+                "--trials must be a whole number from 1 to 1000000000 or auto, not '1000000001'"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--coverage", "1"}, 2,
                 "--coverage must be a number between 0 and 1, not '1'"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--coverage", "0"}, 2,
                 "--coverage must be a number between 0 and 1, not '0'"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--threads", "0"}, 2,
                 "--threads must be a whole number from 1 to 4294967295, not '0'"},
+        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--digits", "3"}, 2,
+                "--digits must be a whole number from 1 to 2, not '3'"},
+        Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--trials", "Auto"}, 2,
+                "--trials must be a whole number from 1 to 1000000000 or auto, not 'Auto'"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--svg", "/no/such/folder/h.svg"}, 2,
                 "--svg '/no/such/folder/h.svg': its folder does not exist"},
         Refusal{{"skid-speed", "distance=100", "drag=.7..0.8", "--svg", "/no/such\n/h.svg"}, 2,
@@ -137,7 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The point itself fails as a screen would.
         Refusal{{"skid-distance", "speed=30", "drag=0"}, 1, "no result: 'drag' must not be zero"},
         Refusal{{"flip-vault-speed", "distance=5", "height=5"}, 1, "no result: distance - height must not be zero"},
-        Refusal{{"skid-speed", "distance=100", "drag=-.7", "--json"}, 1, "Illegal function call at address 0008:0005"}));
+        // The screen's report, then why in words, with the operand.
+        Refusal{{"skid-speed", "distance=100", "drag=-.7", "--json"}, 1,
+                "Illegal function call at address 0008:0005: square root of D × f = -70 (a skid's length and a drag "
+                "factor are positive)"},
+        Refusal{{"fall-speed", "distance=50", "height=10", "grade=0"}, 1,
+                "Illegal function call at address 000A:0007: square root of G × D - V = -10 (a fall's vertical "
+                "distance is negative, a climb positive)"}));
 
 std::vector<std::string> point_with(std::vector<std::string> options) {
     options.insert(options.begin(), {"mph-to-fps", "speed=30"});
@@ -152,14 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Whole numbers: decimal digits only, no sign, no wrap, no base.
         Refusal{point_with({"--trials=-18446744073709551615"}), 2,
-                "--trials must be a whole number from 1 to 1000000000, not '-18446744073709551615'"},
+                "--trials must be a whole number from 1 to 1000000000 or auto, not '-18446744073709551615'"},
         Refusal{point_with({"--trials=-18446744072709551616"}), 2,
-                "--trials must be a whole number from 1 to 1000000000, not '-18446744072709551616'"},
-        Refusal{point_with({"--trials=0x10"}), 2, "--trials must be a whole number from 1 to 1000000000, not '0x10'"},
-        Refusal{point_with({"--trials=1.5"}), 2, "--trials must be a whole number from 1 to 1000000000, not '1.5'"},
-        Refusal{point_with({"--trials", "1e3"}), 2, "--trials must be a whole number from 1 to 1000000000, not '1e3'"},
-        Refusal{point_with({"--trials", "+5"}), 2, "--trials must be a whole number from 1 to 1000000000, not '+5'"},
-        Refusal{point_with({"--trials", "1 "}), 2, "--trials must be a whole number from 1 to 1000000000, not '1 '"},
+                "--trials must be a whole number from 1 to 1000000000 or auto, not '-18446744072709551616'"},
+        Refusal{point_with({"--trials=0x10"}), 2, "--trials must be a whole number from 1 to 1000000000 or auto, not '0x10'"},
+        Refusal{point_with({"--trials=1.5"}), 2, "--trials must be a whole number from 1 to 1000000000 or auto, not '1.5'"},
+        Refusal{point_with({"--trials", "1e3"}), 2, "--trials must be a whole number from 1 to 1000000000 or auto, not '1e3'"},
+        Refusal{point_with({"--trials", "+5"}), 2, "--trials must be a whole number from 1 to 1000000000 or auto, not '+5'"},
+        Refusal{point_with({"--trials", "1 "}), 2, "--trials must be a whole number from 1 to 1000000000 or auto, not '1 '"},
         Refusal{point_with({"--seed=-1"}), 2, "--seed must be a whole number from 0 to 18446744073709551615, not '-1'"},
         Refusal{point_with({"--seed=18446744073709551616"}), 2,
                 "--seed must be a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
@@ -244,6 +255,101 @@ TEST(CalcBatch, AnswersEachLineAndGoesOnAfterABadOne) {
     EXPECT_EQ(answers[3]["trials"], 500);
 }
 
+TEST(CalcBatch, ALineThatFailsSaysWhy) {
+    const Finished run = calc(
+        {"--batch", "-"},
+        "{\"calculation\": \"fall-speed\", \"inputs\": {\"distance\": \"50\", \"height\": \"10\", \"grade\": \"0\"}}\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(nlohmann::json::parse(run.out),
+              nlohmann::json({{"line", 1},
+                              {"error", "Illegal function call at address 000A:0007: square root of G × D - V = -10 (a "
+                                        "fall's vertical distance is negative, a climb positive)"}}));
+}
+
+// Each plausibility rule at its bounds, which are inside, and just beyond
+// them, over every value an input may take, in its own unit.
+struct Plausibility {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> warnings;  // "input: text"
+};
+
+class CalcWarns : public ::testing::TestWithParam<Plausibility> {};
+
+TEST_P(CalcWarns, AndStillWorksItOut) {
+    std::vector<std::string> arguments = GetParam().arguments;
+    arguments.insert(arguments.end(), {"--json", "--trials", "100"});
+    const Finished run = calc(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    std::vector<std::string> warnings;
+    for (const auto& warning : json["warnings"])
+        warnings.push_back(warning["input"].get<std::string>() + ": " + warning["text"].get<std::string>());
+    EXPECT_EQ(warnings, GetParam().warnings);
+}
+
+const std::string far = " is more than a road accident holds";
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRule, CalcWarns,
+    ::testing::Values(
+        Plausibility{"DragAtItsBounds", {"skid-speed", "distance=100", "drag=.1..1.2"}, {}},
+        Plausibility{"DragJustBelow", {"skid-speed", "distance=100", "drag=.0999999"},
+                     {"drag: a drag factor of .0999999 is outside .1 to 1.2"}},
+        Plausibility{"DragJustAbove", {"skid-speed", "distance=100", "drag=1.200001"},
+                     {"drag: a drag factor of 1.200001 is outside .1 to 1.2"}},
+        Plausibility{"DragInPercent", {"skid-speed", "distance=112", "drag=65%"},
+                     {"drag: the % sign is ignored, as on the screens: .05 is 5 %",
+                      "drag: a drag factor of 65 is outside .1 to 1.2; did you mean .65?"}},
+        Plausibility{"HundredthAtTheTopBound", {"yaw-speed", "radius=300", "drag=120"},
+                     {"drag: a drag factor of 120 is outside .1 to 1.2; did you mean 1.2?"}},
+        Plausibility{"HundredthJustBeyond", {"yaw-speed", "radius=300", "drag=121"},
+                     {"drag: a drag factor of 121 is outside .1 to 1.2"}},
+        Plausibility{"HundredthAtTheLowBound", {"skid-distance", "speed=30", "drag=10"},
+                     {"drag: a drag factor of 10 is outside .1 to 1.2; did you mean .1?"}},
+        Plausibility{"HundredthOfARange", {"skid-speed", "distance=100", "drag=60..70"},
+                     {"drag: a drag factor from 60 to 70 is outside .1 to 1.2; did you mean .6 .. .7?"}},
+        Plausibility{"HundredthOfANormal", {"skid-speed", "distance=100", "drag=normal(65,2)"},
+                     {"drag: a drag factor from 59 to 71 is outside .1 to 1.2; did you mean normal(.65,.02)?"}},
+        Plausibility{"BoxPartlyOutside", {"skid-speed", "distance=100", "drag=.05..2"},
+                     {"drag: a drag factor from .05 to 2 is outside .1 to 1.2"}},
+        Plausibility{"PercentOfAPlausibleValue", {"skid-speed", "distance=100", "drag=.65%"},
+                     {"drag: the % sign is ignored, as on the screens: .05 is 5 %"}},
+        Plausibility{"GradeAtItsBounds", {"fall-speed", "distance=50", "height=-10", "grade=-.3..0.3"}, {}},
+        Plausibility{"GradeInPercent", {"fall-speed", "distance=50", "height=-10", "grade=5"},
+                     {"grade: a grade of 5 is outside -.3 to .3: the grade is a decimal fraction: .05 for 5 %"}},
+        Plausibility{"GradeJustBelow", {"fall-speed", "distance=50", "height=-20", "grade=-.3000001"},
+                     {"grade: a grade of -.3000001 is outside -.3 to .3: the grade is a decimal fraction: .05 for 5 %"}},
+        Plausibility{"LengthsAtTheirBounds", {"flip-vault-speed", "distance=1000", "height=-1000"}, {}},
+        Plausibility{"LengthJustBeyond", {"skid-speed", "distance=1000.001", "drag=.7"},
+                     {"distance: a length of 1000.001 ft" + far + " (over 1000 ft either way)"}},
+        Plausibility{"LengthInMetres", {"skid-speed", "distance=400m", "drag=.7"},
+                     {"distance: a length of 1312.336 ft" + far + " (over 1000 ft either way)"}},
+        Plausibility{"NormalWhoseBoxReachesBeyond", {"skid-speed", "distance=normal(990,4)", "drag=.7"},
+                     {"distance: a length from 978 to 1002 ft" + far + " (over 1000 ft either way)"}},
+        Plausibility{"DepthJustBeyond", {"flip-vault-speed", "distance=100", "height=-1000.001"},
+                     {"height: a length of -1000.001 ft" + far + " (over 1000 ft either way)"}},
+        Plausibility{"SpeedAtItsBound", {"mph-to-fps", "speed=250"}, {}},
+        Plausibility{"SpeedJustBeyond", {"mph-to-fps", "speed=250.0001"},
+                     {"speed: a speed of 250.0001 mph" + far + " (over 250 mph)"}},
+        Plausibility{"SpeedInKilometresPerHour", {"skid-distance", "speed=403kmh", "drag=.7"},
+                     {"speed: a speed of 250.4126 mph" + far + " (over 250 mph)"}},
+        Plausibility{"FeetPerSecondAtTheBound", {"fps-to-mph", "speed=366.6667"}, {}},
+        Plausibility{"FeetPerSecondJustBeyond", {"fps-to-mph", "speed=366.6668"},
+                     {"speed: a speed of 366.6668 ft/s" + far + " (over 250 mph: 366.6667 ft/s)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Calc, TheWorksheetWarnsAfterTheInputs) {
+    const Finished run = calc({"skid-speed", "distance=112", "drag=65%"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("  drag         65\n"
+                           "Warning: drag: the % sign is ignored, as on the screens: .05 is 5 %\n"
+                           "Warning: drag: a drag factor of 65 is outside .1 to 1.2; did you mean .65?\n\n"
+                           "Formulas"),
+              std::string::npos)
+        << run.out;
+}
+
 // What each line's error says, naming the line's key, never a command-line
 // option: a key given twice at any depth, a setting as a JSON number read as
 // the command line reads the same text, what was typed quoted and cut.
@@ -258,12 +364,12 @@ TEST(CalcBatch, RefusesABadLineNamingItsKey) {
         {R"({"calculation": "skid-speed", "inputs": {"distance": "100"}, "inputs": {"drag": ".7"}})",
          "key 'inputs' is given twice"},
         {"{" + skid + R"(, "notes": [{"a": 1}, {"b": {"c": 1, "c": 2}}]})", "key 'c' is given twice in 'notes[1].b'"},
-        {"{" + skid + R"(, "trials": 1e3})", "'trials' must be a whole number from 1 to 1000000000"},
-        {"{" + skid + R"(, "trials": 1000.0})", "'trials' must be a whole number from 1 to 1000000000"},
-        {"{" + skid + R"(, "trials": 1.5})", "'trials' must be a whole number from 1 to 1000000000"},
-        {"{" + skid + R"(, "trials": -1})", "'trials' must be a whole number from 1 to 1000000000"},
-        {"{" + skid + R"(, "trials": 0})", "'trials' must be a whole number from 1 to 1000000000"},
-        {"{" + skid + R"(, "trials": "1000"})", "'trials' must be a whole number from 1 to 1000000000"},
+        {"{" + skid + R"(, "trials": 1e3})", "'trials' must be a whole number from 1 to 1000000000 or auto"},
+        {"{" + skid + R"(, "trials": 1000.0})", "'trials' must be a whole number from 1 to 1000000000 or auto"},
+        {"{" + skid + R"(, "trials": 1.5})", "'trials' must be a whole number from 1 to 1000000000 or auto"},
+        {"{" + skid + R"(, "trials": -1})", "'trials' must be a whole number from 1 to 1000000000 or auto"},
+        {"{" + skid + R"(, "trials": 0})", "'trials' must be a whole number from 1 to 1000000000 or auto"},
+        {"{" + skid + R"(, "trials": "1000"})", "'trials' must be a whole number from 1 to 1000000000 or auto"},
         {"{" + skid + R"(, "seed": -1})", "'seed' must be a whole number from 0 to 18446744073709551615"},
         {"{" + skid + R"(, "seed": -0})", "'seed' must be a whole number from 0 to 18446744073709551615"},
         {"{" + skid + R"(, "seed": 18446744073709551616})", "'seed' must be a whole number from 0 to 18446744073709551615"},
@@ -347,6 +453,125 @@ TEST(Settings, AreTakenAndRefusedAlikeByEveryFrontEnd) {
             EXPECT_EQ(std::holds_alternative<korvanex::uncertainty::Request>(request), taken) << "batch line, " << what;
         }
     }
+}
+
+const std::vector<std::string> skid_speed = {"skid-speed", "distance=normal(112,2)", "drag=uniform(0.65,0.8)"};
+
+std::vector<std::string> with(std::vector<std::string> arguments, const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+// What an adaptive run reports is a fixed run's of the trials it used, on
+// the command line and in a batch line alike.
+TEST(Calc, TrialsUntilStableAreAFixedRunOfTheTrialsUsed) {
+    for (const int digits : {1, 2}) {
+        const std::vector<std::string> settings = {"--json", "--digits", std::to_string(digits)};
+        const Finished run = calc(with(with(skid_speed, settings), {"--trials", "auto"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const auto json = nlohmann::json::parse(run.out);
+        const auto& adaptive = json["adaptive"];
+        EXPECT_EQ(adaptive["digits"], digits);
+        EXPECT_EQ(adaptive["batch_trials"], 10000);
+        EXPECT_EQ(adaptive["trials"], adaptive["batches"].get<int>() * 10000);
+        EXPECT_EQ(json["trials"], adaptive["trials"]);
+        const auto& speed = json["results"]["speed"];
+        EXPECT_EQ(speed["adaptive"], nlohmann::json({{"delta", digits == 1 ? 0.5 : 0.05}, {"stable", true}}));
+        const Finished fixed = calc(with(with(skid_speed, settings), {"--trials", std::to_string(adaptive["trials"].get<int>())}));
+        const auto fixed_speed = nlohmann::json::parse(fixed.out)["results"]["speed"];
+        for (const char* part : {"monte_carlo", "validation", "reported"}) EXPECT_EQ(speed[part], fixed_speed[part]) << part;
+        const Finished line = calc({"--batch", "-"}, R"j({"calculation": "skid-speed", "inputs": {"distance": "normal(112,2)",)j"
+                                                     R"j( "drag": "uniform(0.65,0.8)"}, "trials": "auto", "digits": )j" +
+                                                         std::to_string(digits) + "}\n");
+        EXPECT_EQ(line.status, 0);
+        EXPECT_EQ(line.out, run.out);
+    }
+}
+
+TEST(Calc, TrialsUntilStableNeedTwoBatchesWithinARun) {
+    const Finished run = calc(with(skid_speed, {"--trials", "auto", "--coverage", "0.9999999999"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("korvanex calc: --trials auto: at this coverage a batch takes 1000000000000 trials, and two "
+                            "are more than a run may have (",
+                            0),
+              0u)
+        << run.err;
+}
+
+TEST(CalcBatch, RefusesTrialsAndDigitsItCannotRun) {
+    const Finished run = calc({"--batch", "-"},
+                              "{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\"}, \"trials\": \"many\"}\n"
+                              "{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\"}, \"digits\": 3}\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "{\"line\":1,\"error\":\"'trials' must be a whole number from 1 to 1000000000 or auto\"}\n"
+                       "{\"line\":2,\"error\":\"'digits' must be a whole number from 1 to 2\"}\n");
+}
+
+// The worksheet's lines for a result: the GUM validated or not, and the
+// result as a report states it.
+TEST(Calc, TheWorksheetSaysWhetherTheGumHoldsAndStatesTheResult) {
+    const Finished skid = calc(skid_speed);
+    EXPECT_NE(skid.out.find("\n               GUM not validated by Monte Carlo (d_low .3178551, d_high .3915626, δ .05): "
+                            "report the Monte Carlo interval\n"),
+              std::string::npos)
+        << skid.out;
+    EXPECT_NE(skid.out.find("\n  Reported     speed = 49.6 mph, U = 3.1 mph (k = 2); 95 % interval 46.8 to 52.2 mph\n"),
+              std::string::npos);
+    const Finished fps = calc({"mph-to-fps", "speed=normal(60,2)"});
+    EXPECT_NE(fps.out.find("\n               GUM validated by Monte Carlo (d_low "), std::string::npos) << fps.out;
+    const Finished radius = calc({"curve-radius", "chord=100", "ordinate=40..60"});
+    EXPECT_NE(radius.out.find("GUM not validated by Monte Carlo (u = 0: at an extreme"), std::string::npos) << radius.out;
+    EXPECT_NE(radius.out.find("\n  Reported     radius = 50.00 ft, U = .64 ft (k = 2, on the Monte Carlo sd: the GUM's u "
+                              "is 0); 95 % interval 50.00 to 51.12 ft\n"),
+              std::string::npos)
+        << radius.out;
+    const Finished adaptive = calc(with(skid_speed, {"--trials", "auto"}));
+    EXPECT_NE(adaptive.out.find("  Monte Carlo  adaptive, 20000 trials (2 batches of 10000), seed 1, 0 failed\n"),
+              std::string::npos)
+        << adaptive.out;
+    EXPECT_NE(adaptive.out.find("\n               stable to δ = .05, 2 significant digits of the sd\n"), std::string::npos);
+}
+
+// Every figure of a result's block in the one form, whatever its size: at
+// most seven significant digits, no zero before the point, an exponent
+// beyond (not 40100730000000000000 beside 5.999792E+19, nor 0.2212548
+// beside .65).
+TEST(Calc, TheWorksheetWritesEveryFigureOfAResultAlike) {
+    const std::regex figure(R"((^|[ (])-?([0-9]*\.?[0-9]+)(E[+-][0-9]+)?)");
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"mph-to-fps", "speed=0..4.08E19"},
+             {"mph-to-fps", "speed=1E-30..3E-30"},
+             skid_speed,
+             {"curve-radius", "chord=100", "ordinate=40..60"}}) {
+        const Finished run = calc(with(arguments, {"--trials", "1000"}));
+        std::istringstream lines(run.out.substr(run.out.find("\n  Point")));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(" trials") != std::string::npos) continue;  // the counts of the heading
+            for (auto found = std::sregex_iterator(line.begin(), line.end(), figure); found != std::sregex_iterator(); ++found) {
+                const std::string digits = (*found)[2];
+                EXPECT_NE(digits.rfind("0.", 0), 0u) << line;
+                std::string significant;
+                for (const char c : digits)
+                    if (c != '.' && (c != '0' || !significant.empty())) significant.push_back(c);
+                EXPECT_LE(significant.size(), 7u) << line;
+            }
+        }
+    }
+}
+
+// Each row of the text histogram runs from where the row before it ends.
+TEST(Calc, TheHistogramRowsAreLabelledWithTheirBinsEnds) {
+    const Finished run = calc({"curve-radius", "chord=100", "ordinate=40..60", "--trials", "1000"});
+    const std::regex row(R"(^ {15}(\S+) to (\S+) ft +│)");
+    std::vector<std::pair<std::string, std::string>> ends;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        if (std::smatch match; std::regex_search(line, match, row)) ends.emplace_back(match[1], match[2]);
+    ASSERT_EQ(ends.size(), 20u) << run.out;
+    EXPECT_EQ(ends.front().first, "50");
+    for (std::size_t i = 1; i < ends.size(); ++i) EXPECT_EQ(ends[i].first, ends[i - 1].second);
 }
 
 }  // namespace

@@ -157,6 +157,22 @@ TEST_F(PictureFolder, CtrlCDuringTheStatisticsEndsTheRun) {
     EXPECT_EQ(names(), std::vector<std::string>{});
 }
 
+// Trials until stable, of a radius whose spread has no end in sight (1/M
+// near 0): tens of millions of them.
+const std::vector<std::string> unsettled = {"curve-radius", "chord=100", "ordinate=uniform(1E-12,1)", "--trials", "auto"};
+
+TEST_F(PictureFolder, CtrlCEndsARunOfTrialsUntilStable) {
+    const std::string svg = path("h.svg");
+    Started run(Launch{with(unsettled, {"--threads", "1", "--svg", svg})});
+    trials_under_way(run);
+    run.signal(SIGINT);
+    const auto end = run.finished();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 130);
+    EXPECT_EQ(end->out, "");
+    EXPECT_EQ(names(), std::vector<std::string>{});
+}
+
 // A read cut by the signal is no end of input: the line answered stays, and
 // the status says the batch was stopped.
 TEST(CalcSignals, CtrlCWhileABatchWaitsForItsInput) {
@@ -262,7 +278,8 @@ TEST_F(PictureFolder, APictureReplacedKeepsItsModeAndLeavesNothingBeside) {
     struct stat status{};
     stat(svg.c_str(), &status);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(names(), std::vector<std::string>{"h.svg"});
+    // The one-at-a-time chart beside it, and nothing else.
+    EXPECT_EQ(names(), (std::vector<std::string>{"h.svg", "h.tornado.svg"}));
 }
 
 // The output is worked out and written; the picture's failure has a status
@@ -276,7 +293,9 @@ TEST_F(PictureFolder, APictureThatCannotBeWrittenIsReportedWithStatus3) {
     const auto end = run.finished();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 3);
-    EXPECT_EQ(end->err, "korvanex calc: --svg '" + svg + "': File too large\n");
+    // Each picture is named, the one-at-a-time chart beside the histogram.
+    EXPECT_EQ(end->err, "korvanex calc: --svg '" + svg + "': File too large\nkorvanex calc: --svg '" + path("h.tornado.svg") +
+                            "': File too large\n");
     EXPECT_EQ(nlohmann::json::parse(end->out)["trials"], 1000);
     EXPECT_EQ(names(), std::vector<std::string>{});
 }
@@ -287,7 +306,8 @@ TEST_F(PictureFolder, NoPictureIsDrawnWhereNoTrialHadAResult) {
     EXPECT_EQ(end.status, 3);
     EXPECT_EQ(end.err, "korvanex calc: --svg '" + svg + "': not written: no trial had a result, so there is no histogram\n");
     EXPECT_NE(end.out.find("no trial had a result"), std::string::npos) << end.out;
-    EXPECT_EQ(names(), std::vector<std::string>{});
+    // The one-at-a-time chart needs no trial.
+    EXPECT_EQ(names(), std::vector<std::string>{"h.tornado.svg"});
 }
 
 TEST(CalcLimits, MoreThreadsThanProcessorsWorkAsMany) {
@@ -343,6 +363,47 @@ TEST(CalcLimits, MemoryBeyondTheProcesssLimitsIsRefusedOrReported) {
         EXPECT_EQ(end->out.substr(0, limited.out.size()), limited.out);
         EXPECT_EQ(end->err.substr(0, limited.err.size()), limited.err);
     }
+}
+
+// A run until stable that the memory cannot take to its end stops at the
+// last whole batch it holds, says so and reports the figures as not stable.
+TEST(CalcLimits, TrialsUntilStableEndWhereTheMemoryDoes) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow takes more address space than any limit here";
+#endif
+    Started run(Launch{with(unsettled, {"--json", "--threads", "2"}), "", false, Output::file, [] {
+                           const rlimit limit{300'000'000, 300'000'000};
+                           setrlimit(RLIMIT_AS, &limit);
+                       }});
+    const auto end = run.finished();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 0) << end->err;
+    const auto json = nlohmann::json::parse(end->out);
+    const std::uint64_t trials = json["adaptive"]["trials"];
+    EXPECT_EQ(trials % 10000, 0u);
+    EXPECT_LT(trials, 30'000'000u);
+    EXPECT_EQ(json["results"]["radius"]["adaptive"]["stable"], false);
+    EXPECT_EQ(end->err, "korvanex calc: warning: Monte Carlo did not become stable within " + std::to_string(trials) +
+                            " trials, all that the memory holds (radius)\n");
+    // A case says so in its warnings too, naming STEP.RESULT.
+    Launch of_case{{"-", "--json", "--threads", "2"},
+                   R"j({"steps": [{"name": "curve", "calculation": "curve-radius", "inputs": {"chord": "100", )j"
+                   R"j("ordinate": "uniform(1E-12,1)"}}], "trials": "auto"})j",
+                   false, Output::file, [] {
+                       const rlimit limit{300'000'000, 300'000'000};
+                       setrlimit(RLIMIT_AS, &limit);
+                   }};
+    of_case.command = "case";
+    Started case_run(of_case);
+    const auto case_end = case_run.finished();
+    ASSERT_TRUE(case_end);
+    EXPECT_EQ(case_end->status, 0) << case_end->err;
+    const auto case_json = nlohmann::json::parse(case_end->out);
+    const std::string warning = "Monte Carlo did not become stable within " +
+                                std::to_string(case_json["adaptive"]["trials"].get<std::uint64_t>()) +
+                                " trials, all that the memory holds (curve.radius)";
+    EXPECT_EQ(case_json["warnings"], nlohmann::json::array({{{"input", nullptr}, {"text", warning}}}));
+    EXPECT_EQ(case_end->err, "korvanex case: warning: " + warning + "\n");
 }
 
 }  // namespace

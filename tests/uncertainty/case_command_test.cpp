@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,7 +72,39 @@ TEST(CaseCommand, WorksOutTheCaseAsOne) {
     const Finished text = korvanex_case({file.path()});
     EXPECT_EQ(text.status, 0);
     for (const char* part : {"korvanex case CR 2027-001", "Measurements", "source: tape, first stretch; used by first",
-                             "d1 and d2: r = 0.5", "Step impact: combined-speed", "from @first.speed", "correlations"})
+                             "d1 and d2: r = .5", "Step impact: combined-speed", "from @first.speed", "correlations"})
+        EXPECT_NE(text.out.find(part), std::string::npos) << part;
+}
+
+// A case run until its figures are stable, asked for in the file or by the
+// options, in a batch line too: each result's figures are those of a fixed
+// run of the trials used, each stated as a report states it and checked.
+TEST(CaseCommand, RunsTrialsUntilStableAsAFixedRunOfTheTrialsUsed) {
+    Json asked = Json::parse(two_stretches);
+    asked["trials"] = "auto";
+    asked["digits"] = 1;
+    const CaseFile from_file(asked.dump());
+    const Finished run = korvanex_case({from_file.path(), "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const Json json = Json::parse(run.out);
+    const auto trials = json["adaptive"]["trials"].get<std::uint64_t>();
+    EXPECT_EQ(json["trials"], trials);
+    EXPECT_EQ(json["adaptive"]["digits"], 1);
+    const CaseFile fixed_file(two_stretches);
+    EXPECT_EQ(korvanex_case({fixed_file.path(), "--json", "--trials", "auto", "--digits", "1"}).out, run.out);
+    EXPECT_EQ(calc({"--batch", "-"}, asked.dump() + "\n").out, run.out);
+    const Json fixed =
+        Json::parse(korvanex_case({fixed_file.path(), "--json", "--trials", std::to_string(trials), "--digits", "1"}).out);
+    for (std::size_t s = 0; s < json["steps"].size(); ++s)
+        for (const auto& [name, result] : json["steps"][s]["results"].items()) {
+            EXPECT_EQ(result["adaptive"]["stable"], true) << name;
+            for (const char* part : {"monte_carlo", "validation", "reported"})
+                EXPECT_EQ(result[part], fixed["steps"][s]["results"][name][part]) << s << " " << name << " " << part;
+        }
+    const Finished text = korvanex_case({from_file.path()});
+    for (const std::string part : {"  Monte Carlo  adaptive, " + std::to_string(trials) + " trials (",
+                                   std::string("\n  Reported     speed = ")})
         EXPECT_NE(text.out.find(part), std::string::npos) << part;
 }
 
@@ -107,6 +140,7 @@ Json as_case_names(Json results, const std::string& step) {
         Json budget = Json::object();
         for (auto& [input, line] : result["gum"]["budget"].items()) budget[step + "." + input] = line;
         result["gum"]["budget"] = budget;
+        for (auto& row : result["tornado"]) row["input"] = step + "." + row["input"].get<std::string>();
     }
     return results;
 }
@@ -169,10 +203,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"AKeyGivenTwice", R"json({"measurements": {"f": {"value": "1"}, "f": {"value": "2"}}, "steps": []})json", {},
                 "'FILE': key 'f' is given twice in 'measurements'"},
         Refused{"NotACase", R"json({"calculation": "mph-to-fps", "inputs": {"speed": "10"}})json", {},
-                "calculation: not a key here (the keys: case, notes, measurements, correlations, steps, trials, seed, coverage)"},
+                "calculation: not a key here (the keys: case, notes, measurements, correlations, steps, trials, digits, seed, coverage)"},
         Refused{"ACaseRefused", R"json({"steps": [{"name": "a", "calculation": "skid", "inputs": {}}]})json", {},
                 "steps[0].calculation: unknown calculation 'skid' (korvanex calc --list names them)"},
-        Refused{"TrialsRefused", two_stretches, {"--trials", "0"}, "--trials must be a whole number from 1 to 1000000000, not '0'"},
+        Refused{"TrialsRefused", two_stretches, {"--trials", "0"}, "--trials must be a whole number from 1 to 1000000000 or auto, not '0'"},
         Refused{"TwoFiles", two_stretches, {"other.json"}, "one case file at a time, not 'other.json' too"},
         Refused{"APictureFolderThatIsNone", two_stretches, {"--svg", "/nonexistent-folder"},
                 "--svg '/nonexistent-folder': not a folder"}),
@@ -184,9 +218,101 @@ TEST(CaseCommand, WritesAHistogramForEachStepAndResult) {
     std::filesystem::create_directory(folder);
     const Finished run = korvanex_case({file.path(), "--svg", folder});
     EXPECT_EQ(run.status, 0) << run.err;
-    for (const char* name : {"first.speed.svg", "second.speed.svg", "impact.speed.svg"})
-        EXPECT_NE(file_text(folder + "/" + name).find("<svg"), std::string::npos) << name;
+    for (const char* name : {"first.speed", "second.speed", "impact.speed"})
+        for (const char* picture : {".svg", ".tornado.svg"})
+            EXPECT_NE(file_text(folder + "/" + name + picture).find("<svg"), std::string::npos) << name << picture;
+    // The footer names the case's reference.
+    EXPECT_NE(file_text(folder + "/impact.speed.svg").find("CR 2027-001"), std::string::npos);
     std::filesystem::remove_all(folder);
+}
+
+// The plausibility rules over a case's values: a measurement in the unit of
+// the inputs it feeds after conversion, a step's own value in its input's.
+TEST(CaseCommand, WarnsOfEachValueInTheUnitOfTheInputItFeeds) {
+    const CaseFile file(R"json({"measurements": {
+       "f": {"value": "65%"}, "d": {"value": "normal(300m,2m)"}, "g": {"value": "5"}, "spare": {"value": "1"}},
+     "steps": [
+       {"name": "skid", "calculation": "skid-speed", "inputs": {"distance": "@d", "drag": "@f"}},
+       {"name": "fall", "calculation": "fall-speed", "inputs": {"distance": "50", "height": "-1001", "grade": "@g"}}],
+     "trials": 100})json");
+    const Finished run = korvanex_case({file.path(), "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json json = Json::parse(run.out);
+    std::vector<std::string> warnings;
+    for (const auto& warning : json["warnings"])
+        warnings.push_back(warning["input"].get<std::string>() + ": " + warning["text"].get<std::string>());
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "f: the % sign is ignored, as on the screens: .05 is 5 %",
+                            "f: a drag factor of 65 is outside .1 to 1.2; did you mean .65?",
+                            "d: a length from 964.567 to 1003.937 ft is more than a road accident holds (over 1000 ft "
+                            "either way)",
+                            "g: a grade of 5 is outside -.3 to .3: the grade is a decimal fraction: .05 for 5 %",
+                            "spare: measurement 'spare' is used by no step",
+                            "fall.height: a length of -1001 ft is more than a road accident holds (over 1000 ft either way)",
+                        }));
+    const Finished text = korvanex_case({file.path()});
+    EXPECT_NE(text.out.find("\nWarning: f: a drag factor of 65 is outside .1 to 1.2; did you mean .65?\n"), std::string::npos)
+        << text.out;
+}
+
+// Each measurement one at a time through the whole chain: the shared drag
+// factor moves every speed, a stretch only the speeds it feeds.
+TEST(CaseCommand, PutsEachMeasurementThatAResultDependsOnAtTheEndsOfItsBox) {
+    const CaseFile file(two_stretches);
+    const Finished run = korvanex_case({file.path(), "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json json = Json::parse(run.out);
+    const auto inputs_of = [&](std::size_t step) {
+        std::vector<std::string> names;
+        for (const auto& row : json["steps"][step]["results"]["speed"]["tornado"]) names.push_back(row["input"]);
+        return names;
+    };
+    EXPECT_EQ(inputs_of(0), (std::vector<std::string>{"f", "d1"}));
+    // The stretches move the combined speed alike, 5.5·√(f·(d1 + d2)), but
+    // for the rounding: which comes first is the arithmetic's.
+    std::vector<std::string> impact = inputs_of(2);
+    ASSERT_EQ(impact.size(), 3u);
+    EXPECT_EQ(impact[0], "f");
+    std::sort(impact.begin(), impact.end());
+    EXPECT_EQ(impact, (std::vector<std::string>{"d1", "d2", "f"}));
+    // The combined speed with the drag factor at its low end: the two skids
+    // at .65, each as `korvanex calc` works it out.
+    const auto point_of = [](const std::string& distance) {
+        const Finished alone = calc({"skid-speed", "distance=" + distance, "drag=0.65", "--json"});
+        return Json::parse(alone.out)["results"]["speed"]["point"].get<std::string>();
+    };
+    const Finished combined = calc({"combined-speed", "speed1=" + point_of("60"), "speed2=" + point_of("40"), "--json"});
+    const Json& drag_low = json["steps"][2]["results"]["speed"]["tornado"][0];
+    EXPECT_EQ(drag_low["low"], Json::parse(run.out)["measurements"]["f"]["low"]);
+    EXPECT_NEAR(drag_low["result_at_low"].get<double>(),
+                std::stod(Json::parse(combined.out)["results"]["speed"]["point"].get<std::string>()), 5e-5);
+}
+
+// The case in the record, read back: its head, its measurements with their
+// sources, each step with its results named STEP.RESULT; a failed write.
+TEST(CaseCommand, AppendsTheCaseToTheRecord) {
+    const CaseFile file(two_stretches);
+    const std::string record = ::testing::TempDir() + "case-record-" + std::to_string(getpid()) + ".txt";
+    std::filesystem::remove(record);
+    const Finished run = korvanex_case({file.path(), "--record", record});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = file_text(record);
+    std::filesystem::remove(record);
+    for (const std::string line :
+         {"==== KORVANEX record entry ====\nDate: ", "\nCase: CR 2027-001\nProgram: korvanex " KORVANEX_VERSION
+                                                   "\nCalculation: korvanex case, 3 steps\n",
+          "\nNotes: two stretches of one skid, one road surface\n",
+          "\nMeasurement: f = uniform .65 to .8, nominal .725; source: friction table, travelled asphalt; used by first "
+          "and second\n",
+          "\nMeasurement: d2 = normal, mean 40 ft (12.192 m), sd .5 ft; the range method takes mean ± 3 sd: 38.5 to 41.5 "
+          "ft; source: not given; used by second\n",
+          "\nCorrelation: d1 and d2: r = .5\n", "\nStep: impact: combined-speed (menu item 5)\nInput: speed1 = from @first.speed\n",
+          "\nResult: impact.speed = ", "\nMonte Carlo: impact.speed: 20000 trials, seed 1, 0 failed; ",
+          "\n==== end of entry ====\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+    const Finished full = korvanex_case({file.path(), "--record", "/dev/full"});
+    EXPECT_EQ(full.status, 3);
+    EXPECT_EQ(full.err, "korvanex case: cannot write an entry to \"/dev/full\": No space left on device\n");
 }
 
 TEST(CaseCommand, IsALineOfTheBatchToo) {

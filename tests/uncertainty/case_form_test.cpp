@@ -25,6 +25,7 @@ Json one_step_form(std::string_view calculation, const Json& inputs) {
             {"correlations", Json::array()},
             {"steps", Json::array({{{"name", ""}, {"calculation", calculation}, {"inputs", inputs}}})},
             {"trials", "1000"},
+            {"digits", "2"},
             {"seed", "7"},
             {"coverage", "0.95"},
             {"case", "K-7"},
@@ -81,7 +82,9 @@ TEST(CheckedForm, SaysWhyARowOrTheWholeIsRefused) {
     EXPECT_EQ(zero_guard["problem"], "no result: 'drag' must not be zero");
 
     const Json failing = checked_form(skid_form(row("fixed", "", {"-.7"})));
-    EXPECT_EQ(failing["problem"], "Illegal function call at address 0008:0005");
+    EXPECT_EQ(failing["problem"],
+              "Illegal function call at address 0008:0005: square root of D × f = -70 (a skid's length and a drag "
+              "factor are positive)");
 
     // A refused field outweighs a missing one.
     const Json both = checked_form(skid_form(row("range", "", {"12a", ""})));
@@ -95,7 +98,8 @@ TEST(CheckedForm, ChecksTrialsSeedAndCoverage) {
         const char* typed;
         const char* verdict;
     };
-    const char* trials_rule = "must be a whole number from 1 to 1000000000";
+    const char* trials_rule = "must be a whole number from 1 to 1000000000 or auto";
+    const char* digits_rule = "must be a whole number from 1 to 2";
     const char* seed_rule = "must be a whole number from 0 to 18446744073709551615";
     const char* coverage_rule = "must be a number between 0 and 1";
     // As the command line reads the same texts: blanks, signs and bases are
@@ -104,6 +108,8 @@ TEST(CheckedForm, ChecksTrialsSeedAndCoverage) {
                                    Setting{"trials", "1e6", trials_rule}, Setting{"trials", "", trials_rule},
                                    Setting{"trials", "1 ", trials_rule}, Setting{"trials", " 1", trials_rule},
                                    Setting{"trials", "+1", trials_rule}, Setting{"trials", "010", ""},
+                                   Setting{"trials", "auto", ""}, Setting{"trials", "Auto", trials_rule},
+                                   Setting{"digits", "1", ""}, Setting{"digits", "3", digits_rule},
                                    Setting{"seed", "-1", seed_rule}, Setting{"seed", "18446744073709551616", seed_rule},
                                    Setting{"seed", "1 ", seed_rule}, Setting{"seed", "0x10", seed_rule},
                                    Setting{"coverage", "1", coverage_rule}, Setting{"coverage", "0x.8", coverage_rule},
@@ -214,6 +220,7 @@ Json two_stretches_form() {
                                          {"speed3", row("fixed", "mph", {""})}}),
                                    step("fps", "mph-to-fps", {{"speed", from("@impact.speed")}})})},
             {"trials", "1000"},
+            {"digits", "2"},
             {"seed", "7"},
             {"coverage", "0.95"},
             {"case", "CR 2027-001"},
@@ -241,6 +248,14 @@ TEST(CaseForm, MakesTheFileThatKorvanexCaseReads) {
     EXPECT_EQ(request["notes"], "");
     const Json saved = Json::parse(checked["line"].get<std::string>());
     EXPECT_EQ(case_file_json(std::get<Request>(case_request_of(saved, Request{}))), saved);
+    // Trials until the figures are stable, with one significant digit.
+    Json adaptive = two_stretches_form();
+    adaptive["trials"] = "auto";
+    adaptive["digits"] = "1";
+    const Json until_stable = Json::parse(checked_form(adaptive)["line"].get<std::string>());
+    EXPECT_EQ(until_stable["trials"], "auto");
+    EXPECT_EQ(until_stable["digits"], 1);
+    EXPECT_EQ(case_file_json(std::get<Request>(case_request_of(until_stable, Request{}))), until_stable);
     ASSERT_EQ(checked["shown"].size(), 4u);
     EXPECT_EQ(checked["shown"][2]["heading"], "Step impact: combined-speed (menu item 5)");
     EXPECT_EQ(checked["shown"][2]["results"][0]["values"], Json::array({"f", "d1", "d2"}));
@@ -305,10 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
                "/matrix",
                "the correlations of 'd1', 'd2' and 'd3' cannot hold together: their matrix is not positive definite"},
         Placed{"AStepWithoutAResult", [](Json& form) { form["measurements"][0] = measurement("f", "fixed", "", {"-.7"}); },
-               "/steps/0/problem", "Illegal function call at address 0008:0005"},
+               "/steps/0/problem", "Illegal function call at address 0008:0005: square root of D × f = -42 (a skid's length and a drag factor are positive)"},
         Placed{"AStepWithoutAResultAboveTheResults",
                [](Json& form) { form["measurements"][0] = measurement("f", "fixed", "", {"-.7"}); }, "/problem",
-               "steps[0] first: Illegal function call at address 0008:0005"},
+               "steps[0] first: Illegal function call at address 0008:0005: square root of D × f = -42 (a skid's length and a drag factor are positive)"},
         Placed{"TrialsBeyondThePagesMemory", [](Json& form) { form["trials"] = "1000000000"; }, "/settings/trials",
                "Monte Carlo needs about 22.4 GB of memory, more than the 1.0 GB the page may take"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -381,7 +396,7 @@ TEST(OpenedCase, RefusesWhatTheFormCannotHold) {
              Refusal{"{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": 100}}",
                      "input 'speed' must be a text, as on the command line (\"100\", not 100)"},
              Refusal{"{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\"}, \"trials\": 1.0}",
-                     "'trials' must be a whole number from 1 to 1000000000"},
+                     "'trials' must be a whole number from 1 to 1000000000 or auto"},
              Refusal{"{\"calculation\": \"mph-to-fps\", \"inputs\": {\"speed\": \"1\"}, \"coverage\": 1}",
                      "'coverage' must be a number between 0 and 1"},
              Refusal{"{\"calculation\": \"skid\", \"inputs\": {}}", "unknown calculation 'skid' (korvanex calc --list names them)"},
@@ -401,7 +416,8 @@ TEST(OpenedCase, RefusesWhatTheFormCannotHold) {
                      "correlations[0].between: no measurement 'w'"},
              Refusal{"{\"steps\": [], \"steps\": []}", "key 'steps' is given twice"},
              Refusal{"{\"steps\": [], \"stepz\": []}",
-                     "stepz: not a key here (the keys: case, notes, measurements, correlations, steps, trials, seed, coverage)"},
+                     "stepz: not a key here (the keys: case, notes, measurements, correlations, steps, trials, digits, seed, "
+                     "coverage)"},
          }) {
         EXPECT_EQ(opened_case(refusal.file), Json({{"error", refusal.error}})) << refusal.file;
     }
@@ -446,6 +462,7 @@ TEST(OpenedCase, FillsTheFormThatMakesTheSameRequest) {
              std::string(R"j({"calculation":"skid-speed","inputs":{"distance":"30m..40m","drag":"normal(.7,.02)"},"trials":500,"seed":18446744073709551615,"coverage":0.9,"case":"K-7","notes":"wet"})j"),
              std::string(R"j({"calculation":"skid-speed","inputs":{"distance":"30m..100ft","test-speed":"triangular(28,30,33)","test-skid":"40"},"trials":1,"seed":0,"coverage":0.5,"case":"","notes":""})j"),
              std::string(R"j({"calculation":"damage-speed","inputs":{"weight":"1400kg","factor":"uniform(5000,6000)","rear-or-side":"YES"},"trials":1000,"seed":1,"coverage":0.95,"case":"","notes":""})j"),
+             std::string(R"j({"calculation":"mph-to-fps","inputs":{"speed":"normal(30,1)"},"trials":"auto","digits":1,"seed":3,"coverage":0.95,"case":"","notes":""})j"),
              case_file,
          }) {
         const Json opened = opened_case(line + "\n");

@@ -332,6 +332,10 @@ TEST(Case, OfOneStepIsTheCalculationToTheBit) {
     Json budget = Json::object();
     for (auto& [name, value] : found["gum"]["budget"].items()) budget[name.substr(name.find('.') + 1)] = value;
     found["gum"]["budget"] = budget;
+    for (auto& row : found["tornado"]) {
+        const std::string name = row["input"];
+        row["input"] = name.substr(name.find('.') + 1);
+    }
     EXPECT_EQ(found.dump(), expected.dump());
 }
 
@@ -376,7 +380,9 @@ TEST(Case, TellsOfAMeasurementNoStepUses) {
     Json unused = two_stretches;
     unused["measurements"]["spare"] = {{"value", "12"}};
     const Case ready = prepared(unused);
-    EXPECT_EQ(ready.warnings, std::vector<std::string>{"measurement 'spare' is used by no step"});
+    ASSERT_EQ(ready.warnings.size(), 1u);
+    EXPECT_EQ(ready.values[ready.warnings[0].value].name, "spare");
+    EXPECT_EQ(ready.warnings[0].text, "measurement 'spare' is used by no step");
 }
 
 TEST(Case, TakesEachMeasurementInItsOwnUnit) {
@@ -498,12 +504,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "correlations: the correlations of 'd1', 'd2', 'd3' and 'd4' cannot hold together: their matrix is not "
                 "positive definite"},
         Refused{"AnUnknownKey", "{\"corelations\": []}",
-                "corelations: not a key here (the keys: case, notes, measurements, correlations, steps, trials, seed, "
-                "coverage)"},
+                "corelations: not a key here (the keys: case, notes, measurements, correlations, steps, trials, digits, "
+                "seed, coverage)"},
         Refused{"NoSteps", "{\"steps\": []}", "steps: a case needs at least one step"},
         Refused{"ACaseReferenceTurningTheText", "{\"case\": \"CR \\u202e2026/118\"}",
                 "case: may not hold U+202E, a control, line-break or direction character"},
-        Refused{"TooFewTrials", "{\"trials\": 0}", "trials: must be a whole number from 1 to 1000000000"},
+        Refused{"TooFewTrials", "{\"trials\": 0}", "trials: must be a whole number from 1 to 1000000000 or auto"},
         Refused{"ACoverageOfOne", "{\"coverage\": 1}", "coverage: must be a number between 0 and 1"},
         Refused{"AChoiceByReference",
                 "{\"steps\": [{\"name\": \"d\", \"calculation\": \"damage-speed\", \"inputs\": {\"weight\": \"3000\", "

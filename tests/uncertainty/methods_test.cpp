@@ -693,7 +693,7 @@ std::string monte_carlo_json(const Prepared& ready, unsigned threads) {
     settings.seed = ready.seed;
     Analysis analysis{settings, {point_of(ready)}, ranges(*ready.calculation, ready.inputs),
                       uncertainty_budgets(*ready.calculation, ready.inputs),
-                      monte_carlo.results(ready.coverage, workers.parallel_for())};
+                      monte_carlo.results(ready.coverage, workers.parallel_for()), {}};
     return analysis_json(analysis).dump();
 }
 

@@ -4,6 +4,7 @@
 // keys to the program after a click, and a warning before entries that were
 // not downloaded, or a calculation under way, are lost with the page.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
 import { answer, menuPrompt, menuPromptRow, openPage, useBrowser, waitForMenu, waitForRow, waitForText }
@@ -14,10 +15,14 @@ const shared = useBrowser();
 const returnPrompt = 'TO RETURN TO MENU HIT <ENTER> ?';
 const localTime = /Date: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d\n/g;
 
+// The version the project declares, which every entry names.
+const version = readFileSync(new URL('../../CMakeLists.txt', import.meta.url), 'utf8').match(/project\(korvanex VERSION (\S+)/)[1];
+
 function entryOfItem9(caseReference) {
   return '==== KORVANEX record entry ====\n' +
     'Date: <local time>\n' +
     `Case: ${caseReference}\n` +
+    `Program: korvanex ${version}\n` +
     'Item: 9 CHANGE MPH TO F.P.S.\n' +
     'Asked: WHAT IS THE SPEED IN M.P.H.? 100\n' +
     'Formula: V = S × 1.47, where V = speed (F.P.S.), S = speed (M.P.H.)\n' +

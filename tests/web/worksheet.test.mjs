@@ -129,7 +129,7 @@ const typed = [
   { text: '1,2', reason: 'not a number', state: 'error' },
   { text: '1E39', reason: 'too large: Overflow', state: 'error' },
   { text: '', reason: '', state: 'editing' },
-  { text: '5%', reason: '', state: 'done', as: '5' },
+  { text: '5%', reason: '', state: 'done', as: '5%', warning: 'Warning: the % sign is ignored, as on the screens: .05 is 5 %' },
   { text: '1E-39', reason: '', state: 'done', as: '0' },
 ];
 
@@ -143,6 +143,7 @@ describe('a value as it is typed', { concurrency: 3 }, () => {
       await waitForState(page, value.state);
       assert.equal(await page.textContent('#reason-speed-0'), value.reason);
       assert.equal(await page.getAttribute('#speed-0', 'aria-invalid'), String(value.reason !== ''));
+      assert.equal(await page.textContent('#warning-speed'), value.warning ?? '');
       const { result } = await state(page);
       if (value.as === undefined) {
         // No result of the inputs before stands meanwhile.
@@ -175,14 +176,14 @@ describe('a value as it is typed', { concurrency: 3 }, () => {
     await waitForState(page, 'error');
     assert.equal(await page.textContent('#reason-drag'), 'LOW is greater than HIGH');
     await fillForm(page, { rows: { drag: { numbers: ['0', '0'] } }, trials: '0' });
-    assert.equal(await page.textContent('#trials-reason'), 'must be a whole number from 1 to 1000000000');
+    assert.equal(await page.textContent('#trials-reason'), 'must be a whole number from 1 to 1000000000 or auto');
     await fillForm(page, { trials: '1000' });
     await page.waitForFunction(() => document.getElementById('form-status').textContent.includes("'drag' must not be zero"));
     assert.equal((await state(page)).state, 'error');
     // A blank after the number is refused, as the command line refuses it.
     await fillForm(page, { trials: '1000 ' });
     await page.waitForFunction(() => document.getElementById('trials-reason').textContent !== '');
-    assert.equal(await page.textContent('#trials-reason'), 'must be a whole number from 1 to 1000000000');
+    assert.equal(await page.textContent('#trials-reason'), 'must be a whole number from 1 to 1000000000 or auto');
     await page.context().close();
   });
 });

@@ -276,7 +276,9 @@ describe('the printed worksheet', () => {
     }
     await page.emulateMedia({ media: 'print' });
     const pictures = await page.$$eval('#print-view svg', (svgs) => svgs.map((svg) => svg.getBoundingClientRect().height));
-    assert.equal(pictures.length, 3);
+    // Each result's one-at-a-time chart and its histogram.
+    assert.equal(pictures.length, 6);
+    assert.equal(await page.$$eval('#print-view .histogram-box svg', (svgs) => svgs.length), 3);
     assert.ok(pictures.every((height) => height > 100), JSON.stringify(pictures));
     assert.equal(await page.isVisible('#form'), false);
     await page.context().close();

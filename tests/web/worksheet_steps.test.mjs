@@ -298,7 +298,8 @@ describe('the printed case', () => {
       }
     }
     await page.emulateMedia({ media: 'print' });
-    assert.equal(await page.$$eval('#print-view svg', (svgs) => svgs.length), 3);
+    // Each result's histogram and one-at-a-time chart.
+    for (const box of ['histogram-box', 'tornado-box']) assert.equal(await page.$$eval(`#print-view .${box} svg`, (svgs) => svgs.length), 3);
     await page.context().close();
   });
 });

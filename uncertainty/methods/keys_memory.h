@@ -17,5 +17,9 @@ using KeyArray = std::unique_ptr<std::uint32_t[], FreeKeys>;
 
 // `count` keys, not set.
 KeyArray key_array(std::size_t count);
+// The keys given room for `count`, the first `count` kept; a run that grows
+// moves its pages rather than copying them, where the C library can. Where
+// there is no memory for it, std::bad_alloc, and the keys stay as they were.
+void resize(KeyArray& keys, std::size_t count);
 
 }  // namespace korvanex::uncertainty

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <cmath>
+#include <limits>
+#include <new>
 
 #include "uncertainty/methods/arithmetics.h"
 #include "uncertainty/methods/sampling.h"
@@ -12,7 +15,7 @@ namespace korvanex::uncertainty {
 
 namespace {
 
-constexpr std::uint64_t chunk_size = 4096;
+constexpr std::uint64_t chunk_size = MonteCarlo::chunk_trials;
 
 // A double that holds a Real, as a Real.
 Real real_of(double value) { return *Real::rounded(value).value(); }
@@ -253,20 +256,32 @@ std::size_t shortest_start(const Tails& sorted, std::size_t m, std::size_t q, co
 }
 
 // JCGM 101, 7.7: q = pM, or the integer part of pM + 1/2; the intervals
-// [y(r), y(r + q)], counted from 1.
+// [y(r), y(r + q)], counted from 1, the symmetric one's r as below.
+struct Positions {
+    std::size_t q;
+    std::size_t r;
+};
+Positions positions_of(std::size_t m, double coverage) {
+    const double pm = coverage * static_cast<double>(m);
+    std::size_t q = pm == std::floor(pm) ? static_cast<std::size_t>(pm) : static_cast<std::size_t>(std::floor(pm + 0.5));
+    q = std::min(q, m - 1);
+    const std::size_t rest = m - q;
+    return {q, rest % 2 == 0 ? std::max<std::size_t>(rest / 2, 1) : (rest + 1) / 2};
+}
+
+double standard_deviation(const Moments& moments) {
+    return moments.count > 1 ? std::sqrt(moments.squares / (moments.count - 1)) : 0;
+}
+
 MonteCarloResult statistics_of(const std::uint32_t* keys, std::size_t count, const TrialSummary& summary,
                                double coverage, const ParallelFor& parallel) {
     MonteCarloResult result;
     result.failed = summary.failed;
     const std::size_t m = count - static_cast<std::size_t>(summary.failed);
     if (m == 0) return result;
-    const double sd = m > 1 ? std::sqrt(summary.moments.squares / static_cast<double>(m - 1)) : 0;
-
-    const double pm = coverage * static_cast<double>(m);
-    std::size_t q = pm == std::floor(pm) ? static_cast<std::size_t>(pm) : static_cast<std::size_t>(std::floor(pm + 0.5));
-    q = std::min(q, m - 1);
+    const double sd = standard_deviation(summary.moments);
+    const auto [q, r] = positions_of(m, coverage);
     const std::size_t rest = m - q;
-    const std::size_t r = rest % 2 == 0 ? std::max<std::size_t>(rest / 2, 1) : (rest + 1) / 2;
 
     const double low = value_of(summary.least);
     const double high = value_of(summary.greatest);
@@ -326,6 +341,22 @@ std::uint32_t order_key_of(double value) {
     return (bits >> 31) != 0 ? zero_key - (magnitude + below_float) : zero_key + magnitude + below_float;
 }
 
+// The summary of the trials [from, to) from their keys, in the blocks a run
+// makes it in when it works them out from `from` on: the same bits.
+TrialSummary summary_from_keys(const std::uint32_t* keys, std::uint64_t from, std::uint64_t to) {
+    constexpr std::size_t lanes = BlockProgram::lanes;
+    std::array<double, lanes> values{};
+    TrialSummary summary;
+    for (std::uint64_t start = from; start < to; start += lanes) {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(lanes, to - start));
+        const std::uint32_t* block = keys + start;
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = block[i] == failed_key ? std::numeric_limits<double>::quiet_NaN() : value_of(block[i]);
+        summary = joined(summary, summary_of(values.data(), block, count));
+    }
+    return summary;
+}
+
 }  // namespace
 
 MonteCarlo::MonteCarlo(Chain chain, std::vector<InputValue> values, std::vector<CorrelatedRow> correlated,
@@ -336,6 +367,7 @@ MonteCarlo::MonteCarlo(Chain chain, std::vector<InputValue> values, std::vector<
       correlated_(std::move(correlated)),
       is_correlated_(values_.size(), false),
       trials_(trials),
+      room_(trials),
       stream_(seed),
       chunk_count_(static_cast<std::size_t>((trials + chunk_size - 1) / chunk_size)) {
     for (const CorrelatedRow& row : correlated_) is_correlated_[row.value] = true;
@@ -424,6 +456,102 @@ std::vector<MonteCarloResult> MonteCarlo::results(double coverage, const Paralle
         keys_[r].reset();
     }
     return found;
+}
+
+void MonteCarlo::grow(std::uint64_t trials, std::uint64_t room) {
+    // A chunk's summary is made as it runs, from its first trial on.
+    if (trials_ % chunk_size != 0) throw std::logic_error("a run grows from whole chunks only");
+    if (trials > room_) {
+        // Twice the room, where the bound lets it, so that the keys move a
+        // few times in a run rather than at every step. Where memory fails,
+        // the run stays as it was: its keys have at least their old room.
+        const std::uint64_t grown = std::max(trials, std::min(room, 2 * room_));
+        for (KeyArray& keys : keys_) resize(keys, static_cast<std::size_t>(grown));
+        room_ = grown;
+    }
+    trials_ = trials;
+    chunk_count_ = static_cast<std::size_t>((trials + chunk_size - 1) / chunk_size);
+    for (std::vector<TrialSummary>& summaries : summaries_) summaries.resize(chunk_count_);
+}
+
+bool MonteCarlo::reserve(std::uint64_t room) {
+    if (trials_ != 0 || room <= room_) return true;
+    std::vector<KeyArray> reserved;
+    try {
+        for (std::size_t r = 0; r < keys_.size(); ++r) reserved.push_back(key_array(static_cast<std::size_t>(room)));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    keys_ = std::move(reserved);
+    room_ = room;
+    return true;
+}
+
+void MonteCarlo::keep_first(std::uint64_t count) {
+    trials_ = count;
+    chunk_count_ = static_cast<std::size_t>((count + chunk_size - 1) / chunk_size);
+    for (std::size_t r = 0; r < keys_.size(); ++r) {
+        summaries_[r].resize(chunk_count_);
+        // The last chunk is cut short: its summary is made again, as a run
+        // of `count` trials makes it.
+        if (count % chunk_size != 0) summaries_[r].back() = last_part(r, count);
+    }
+}
+
+std::optional<BatchFigures> MonteCarlo::batch_figures(std::size_t result, std::uint64_t from, std::uint64_t to,
+                                                      double coverage) const {
+    const std::uint32_t* keys = keys_[result].get();
+    std::size_t m = 0;
+    double sum = 0;
+    std::uint32_t least = ~std::uint32_t{0};
+    std::uint32_t greatest = 0;
+    for (std::uint64_t i = from; i < to; ++i) {
+        if (keys[i] == failed_key) continue;
+        ++m;
+        sum += value_of(keys[i]);
+        least = std::min(least, keys[i]);
+        greatest = std::max(greatest, keys[i]);
+    }
+    if (m == 0) return std::nullopt;
+    const double mean = sum / static_cast<double>(m);
+    // The two ends are found as the run's are: the buckets that hold them
+    // by counting, then only their keys in order.
+    const Buckets buckets(least, greatest);
+    std::array<std::uint32_t, Buckets::count> in_bucket{};
+    double squares = 0;
+    for (std::uint64_t i = from; i < to; ++i) {
+        if (keys[i] == failed_key) continue;
+        const double deviation = value_of(keys[i]) - mean;
+        squares += deviation * deviation;
+        ++in_bucket[buckets.of(keys[i])];
+    }
+    const auto [q, r] = positions_of(m, coverage);
+    const auto key_at = [&](std::size_t rank) {
+        std::size_t bucket = 0;
+        for (; rank >= in_bucket[bucket]; ++bucket) rank -= in_bucket[bucket];
+        std::vector<std::uint32_t> found;
+        for (std::uint64_t i = from; i < to; ++i)
+            if (keys[i] != failed_key && buckets.of(keys[i]) == bucket) found.push_back(keys[i]);
+        std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(rank), found.end());
+        return found[rank];
+    };
+    return BatchFigures{mean, standard_deviation({static_cast<double>(m), mean, squares}), value_of(key_at(r - 1)),
+                        value_of(key_at(r + q - 1))};
+}
+
+TrialSummary MonteCarlo::last_part(std::size_t result, std::uint64_t count) const {
+    return summary_from_keys(keys_[result].get(), count / chunk_size * chunk_size, count);
+}
+
+std::optional<double> MonteCarlo::standard_deviation_of_first(std::size_t result, std::uint64_t count,
+                                                              const TrialSummary& last_part,
+                                                              JoinedChunks& joined_chunks) const {
+    for (const auto whole_chunks = static_cast<std::size_t>(count / chunk_size); joined_chunks.chunks < whole_chunks;
+         ++joined_chunks.chunks)
+        joined_chunks.summary = joined(joined_chunks.summary, summaries_[result][joined_chunks.chunks]);
+    const TrialSummary summary = joined(joined_chunks.summary, last_part);
+    if (summary.moments.count == 0) return std::nullopt;
+    return standard_deviation(summary.moments);
 }
 
 }  // namespace korvanex::uncertainty

@@ -20,6 +20,7 @@
 #include "uncertainty/methods/distribution.h"
 #include "uncertainty/methods/keys_memory.h"
 #include "uncertainty/methods/sampling.h"
+#include "uncertainty/methods/stopping_rule.h"
 
 namespace korvanex::uncertainty {
 
@@ -77,10 +78,43 @@ public:
     MonteCarlo(const formulas::Calculation& calculation, std::vector<InputValue> inputs, std::uint64_t trials,
                std::uint64_t seed);
 
+    static constexpr std::uint64_t chunk_trials = 4096;
     std::size_t chunk_count() const { return chunk_count_; }
     // Works out the trials of the chunks [first, last); chunks may run on
     // any thread, in any order, each once.
     void run_chunks(std::size_t first, std::size_t last);
+
+    // An adaptive run's steps. `grow` adds trials, up to `trials`, of the
+    // same draws, in chunks of their own, once every chunk so far has run
+    // (the trials so far a whole number of chunks); room is kept for up to
+    // `room` trials, so that the keys are not moved at every step.
+    // Where the memory for them fails (std::bad_alloc), the trials so far
+    // stay as they were. `keep_first` then takes the first `count` trials
+    // alone, so that the statistics are the bits a run of `count` trials
+    // gives.
+    std::uint64_t trials() const { return trials_; }
+    std::size_t result_count() const { return results_.size(); }
+    void grow(std::uint64_t trials, std::uint64_t room);
+    // Room for `room` trials at once, before any has run, so that the keys
+    // never move; false, and nothing changed, where the system refuses it.
+    bool reserve(std::uint64_t room);
+    void keep_first(std::uint64_t count);
+    // Result r's figures over the trials [from, to) alone, of those that
+    // worked; none where none did.
+    std::optional<BatchFigures> batch_figures(std::size_t result, std::uint64_t from, std::uint64_t to,
+                                              double coverage) const;
+    // u(y) of result r over the first `count` trials, the bits results()
+    // gives a run of `count` trials; none where none worked. It is the
+    // chunks before the one that holds trial `count`, joined in `joined`
+    // (which keeps them, for counts that only grow), with `last_part`, the
+    // summary of that chunk's trials below `count`.
+    struct JoinedChunks {
+        std::size_t chunks = 0;
+        TrialSummary summary;
+    };
+    TrialSummary last_part(std::size_t result, std::uint64_t count) const;
+    std::optional<double> standard_deviation_of_first(std::size_t result, std::uint64_t count,
+                                                      const TrialSummary& last_part, JoinedChunks& joined) const;
 
     // For each result of the chain, once every chunk has run; the
     // trials are let go. The statistics are the same bits however the chunks
@@ -103,6 +137,7 @@ private:
     std::vector<CorrelatedRow> correlated_;
     std::vector<bool> is_correlated_;
     std::uint64_t trials_;
+    std::uint64_t room_;  // the trials the keys have room for
     RandomStream stream_;
     std::size_t chunk_count_;
     std::vector<std::size_t> results_;  // their slots

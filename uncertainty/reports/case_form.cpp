@@ -5,6 +5,7 @@
 
 #include "uncertainty/reports/report_text.h"
 #include "uncertainty/request/case_file.h"
+#include "uncertainty/request/plausibility.h"
 #include "uncertainty/request/request_line.h"
 #include "uncertainty/request/settings.h"
 
@@ -221,7 +222,7 @@ struct MeasurementPart : Part {
 
 MeasurementPart read_measurement(const Json& row) {
     MeasurementPart part;
-    part.verdict = {{"name", ""}, {"numbers", Json::array()}, {"row", ""}};
+    part.verdict = {{"name", ""}, {"numbers", Json::array()}, {"row", ""}, {"warnings", Json::array()}};
     part.measurement = {text_of(row, "name"), "", text_of(row, "source")};
     if (part.measurement.name.empty()) {
         part.verdict["name"] = missing;
@@ -334,17 +335,21 @@ void read_row(const CommandCalculation& command, const std::string& name, const 
         return;
     }
     const std::string value = value_text(*spread, numbers.texts);
-    if (auto problem = problem_of(read_input_value(value, own))) {
+    const ReadValue read = read_input_value(value, own);
+    if (auto problem = problem_of(read)) {
         rows[name] = *problem;
         part.refused = true;
         return;
     }
+    // What the plausibility rules doubt stands beside the row at once.
+    if (auto warnings = plausibility_warnings(own, std::get<InputValue>(read), value); !warnings.empty())
+        part.verdict["warnings"][name] = std::move(warnings);
     part.step.inputs.emplace_back(name, value);
 }
 
 StepPart read_step(const Json& given, const Waiting& waiting) {
     StepPart part;
-    part.verdict = {{"name", ""}, {"fields", Json::object()}, {"rows", Json::object()}, {"problem", ""}};
+    part.verdict = {{"name", ""}, {"fields", Json::object()}, {"rows", Json::object()}, {"warnings", Json::object()}, {"problem", ""}};
     part.step = {text_of(given, "name"), text_of(given, "calculation"), {}};
     const CommandCalculation* command = formulas::command_calculation(part.step.calculation);
     if (command == nullptr) {
@@ -400,7 +405,15 @@ void read_settings(const Json& form, Reading& reading) {
         note(setting, value.has_value(), range.rule());
         if (value) into = *value;
     };
-    whole("trials", trials_range, reading.request.trials);
+    const auto trials = read_trials(text_of(form, "trials"));
+    note("trials", trials.has_value(), trials_rule());
+    if (trials) {
+        reading.request.adaptive = trials->adaptive;
+        reading.request.trials = trials->trials;
+    }
+    std::uint64_t digits = default_digits;
+    whole("digits", digits_range, digits);
+    reading.request.digits = static_cast<int>(digits);
     whole("seed", seed_range, reading.request.seed);
     const auto coverage = read_coverage(text_of(form, "coverage"));
     note("coverage", coverage.has_value(), coverage_rule);
@@ -514,8 +527,14 @@ void place_refusal(const Refusal& refusal, Reading& reading) {
     reading.problem = message_of(refusal, request.given);
 }
 
-// What page's memory is, for the one check of a request.
-constexpr MemoryLimit page_memory{page_memory_bytes, "the page", "'trials'"};
+// The warnings of the whole case about its measurements beside them: one no
+// step uses, one the plausibility rules doubt in the unit of what it feeds.
+// (A step's own values are warned of as they are read.)
+void place_warnings(const Case& prepared, Reading& reading) {
+    for (const Warning& warning : prepared.warnings)
+        if (warning.value < reading.measurement_at.size())
+            reading.measurements[reading.measurement_at[warning.value]].verdict["warnings"].push_back(warning.text);
+}
 
 Json verdict(const Reading& reading, std::string_view state) {
     const auto verdicts = [](const auto& parts) {
@@ -563,7 +582,8 @@ Json ready_answer(Reading& reading, const Json& form, const Ready& found) {
     checked["request"] = request_text(reading.request, form, false).dump();
     checked["line"] = request_text(reading.request, form, true).dump();
     checked["uncertain"] = prepared.uncertain();
-    const Analysis points{prepared, found.points, {}, {}, {}};
+    checked["adaptive"] = prepared.adaptive;
+    const Analysis points{prepared, found.points, {}, {}, {}, {}};
     const ValueNames naming = given == Given::calculation ? ValueNames::calculation : ValueNames::case_values;
     Json shown = Json::array();
     for (std::size_t s = 0; s < prepared.steps.size(); ++s) shown.push_back(shown_json(points, s, naming));
@@ -686,7 +706,8 @@ std::optional<Json> form_of(const Request& request, const Json& saved) {
     return Json{{"measurements", measurements},
                 {"correlations", correlations},
                 {"steps", steps},
-                {"trials", std::to_string(request.trials)},
+                {"trials", request.adaptive ? std::string(adaptive_trials) : std::to_string(request.trials)},
+                {"digits", std::to_string(request.digits)},
                 {"seed", std::to_string(request.seed)},
                 {"coverage", Json(request.coverage).dump()},
                 {"case", as_text(saved, "case")},
@@ -727,10 +748,17 @@ Json checked_form(const Json& form) {
         const bool error = reading.refused() || (refused != nullptr && !stepless);
         return verdict(reading, error ? "error" : "editing");
     }
-    auto ready = ready_for_methods(reading.request, page_memory);
-    if (auto* refused = std::get_if<Refusal>(&ready)) {
+    auto checked = prepare(reading.request);
+    if (auto* refused = std::get_if<Refusal>(&checked)) {
         place_refusal(*refused, reading);
         if (past_the_correlations(*refused) && !reading.correlations.empty()) reading.matrix = "";
+        return verdict(reading, "error");
+    }
+    place_warnings(std::get<Case>(checked), reading);
+    auto ready = ready_for_methods(std::get<Case>(std::move(checked)), page_memory);
+    if (auto* refused = std::get_if<Refusal>(&ready)) {
+        place_refusal(*refused, reading);
+        if (!reading.correlations.empty()) reading.matrix = "";
         return verdict(reading, "error");
     }
     if (auto* failure = std::get_if<StepFailure>(&ready)) {

@@ -11,7 +11,8 @@
 //               "inputs": {"distance": {"kind": "fixed", "unit": "m", "numbers": ["30.48"]},
 //                          "drag": {"kind": "from", "from": "@f"},
 //                          "rear-or-side": {"kind": "choice", "value": "yes"}}}],
-//    "trials": "1000000", "seed": "1", "coverage": "0.95", "case": "K-7", "notes": ""}
+//    "trials": "1000000" (or "auto"), "digits": "2", "seed": "1", "coverage": "0.95",
+//    "case": "K-7", "notes": ""}
 // with the rows in use only: one of a chained input's alternatives, and an
 // optional input only when the page shows it. A number without a unit of
 // its own takes the row's. A form of one step and no measurement is a
@@ -29,6 +30,7 @@ namespace korvanex::uncertainty {
 // Monte Carlo keeps every trial's results in the page's memory, which is
 // smaller than a machine's: a run that needs more is refused.
 inline constexpr std::uint64_t page_memory_bytes = std::uint64_t{1} << 30;
+inline constexpr MemoryLimit page_memory{page_memory_bytes, "the page", "'trials'"};
 
 // Every calculation as the form offers it: its menu items, its inputs with
 // their units to choose from and their meaning, the chained inputs (an input
@@ -37,26 +39,29 @@ inline constexpr std::uint64_t page_memory_bytes = std::uint64_t{1} << 30;
 Json form_catalogue();
 
 // The form read: {"state": "editing" | "error" | "ready",
-//   "measurements": [{"name", "numbers": [...], "row"}], "correlations":
-//   [{"between", "r"}], "steps": [{"name", "fields": {"drag": ["", "not a
-//   number"]}, "rows": {"drag": "LOW is greater than HIGH"}, "problem"}],
-//   each verdict "" where read, "missing" where empty, else why it is
-//   refused, in the order of the form; "matrix": null until the
-//   correlations are checked, then "" or why their matrix cannot be;
-//   "settings": {"trials", "seed", "coverage"}, "problem": what is wrong
-//   with no field of its own, or "".
+//   "measurements": [{"name", "numbers": [...], "row", "warnings": [...]}],
+//   "correlations": [{"between", "r"}], "steps": [{"name", "fields":
+//   {"drag": ["", "not a number"]}, "rows": {"drag": "LOW is greater than
+//   HIGH"}, "warnings": {"drag": ["a drag factor of 65 is ..."]},
+//   "problem"}], each verdict "" where read, "missing" where empty, else why
+//   it is refused, in the order of the form, each warning what the
+//   plausibility rules doubt of a value read (a measurement's once the
+//   whole case is read, with one that no step uses); "matrix": null until
+//   the correlations are checked, then "" or why their matrix cannot be;
+//   "settings": {"trials", "digits", "seed", "coverage"}, "problem": what is
+//   wrong with no field of its own, or "".
 // The parts whole and read are checked by the case's own check as they
 // come, each refusal placed at its field: the measurements and
 // correlations, and the steps up to the first that is not whole. When the
 // form is ready: "given" ("calculation" or "case"); "request", the text the
 // workers take (a batch line, or a case's file without its reference and
 // notes); "line", the same with its case reference and notes, as it is
-// saved; "uncertain"; "shown", each step's inputs, formulas and points as
-// shown_json gives them; "measurements_shown", each measurement's "name",
-// "text" (in words), "source" and "used_by" (the steps that take it); and,
-// when no value is uncertain, "result", the
-// text of the object `korvanex calc --json` or `korvanex case --json`
-// prints for the request.
+// saved; "uncertain"; "adaptive" (trials until the figures are stable);
+// "shown", each step's inputs, formulas and points as shown_json gives
+// them; "measurements_shown", each measurement's "name", "text" (in words),
+// "source" and "used_by" (the steps that take it); and, when no value is
+// uncertain, "result", the text of the object `korvanex calc --json` or
+// `korvanex case --json` prints for the request.
 Json checked_form(const Json& form);
 
 // A saved case, the bytes of its file (a case's, or a batch line of one

@@ -1,109 +1,150 @@
 #include "uncertainty/reports/histogram_svg.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 #include "numbers/display.h"
+#include "uncertainty/reports/figure.h"
 
 namespace korvanex::uncertainty {
 
 namespace {
 
+using namespace drawing;
+
 constexpr double width = 640;
-constexpr double height = 300;
-constexpr double left = 20;
-constexpr double right = 620;
-constexpr double top = 40;
-constexpr double bottom = 240;
+constexpr double height = 440;
+constexpr double left = 80;
+constexpr double right = 610;
+constexpr double top = 118;
+constexpr double bottom = 318;
+constexpr double label_row = 14;
 
-std::string number(double value) { return fixed_decimal(value, 2); }
-
-// Text for people: < > & as entities.
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
-    }
-    return out;
-}
-
-class Scale {
-public:
-    Scale(double low, double high) : low_(low), span_(high > low ? high - low : 1) {}
-    double x(double value) const { return left + (value - low_) / span_ * (right - left); }
-
-private:
-    double low_;
-    double span_;
+struct Mark {
+    std::string_view kind;  // its class, for whoever reads the figure back
+    std::string_view dash;
+    std::string label;
+    Real value;
 };
 
-std::string marker_line(double x, std::string_view colour, std::string_view dash) {
-    std::string text = "<line x1=\"" + number(x) + "\" y1=\"" + number(top - 10) + "\" x2=\"" + number(x) +
-                       "\" y2=\"" + number(bottom) + "\" stroke=\"" + std::string(colour) + "\" stroke-width=\"2\"";
-    if (!dash.empty()) text += " stroke-dasharray=\"" + std::string(dash) + "\"";
-    return text + "/>\n";
+// Each label stands above the plot on a row of its own, at the top of its
+// mark's line, reaching towards the middle of the plot: the marks nearest
+// the middle on the lowest rows, so that no line crosses another mark's
+// label.
+std::string marks_svg(std::vector<Mark> marks, const Scale& x) {
+    const double middle = (left + right) / 2;
+    const auto from_middle = [&](const Mark& mark) { return std::abs(x.at(mark.value.to_double()) - middle); };
+    // Five marks at most: an insertion, stable as the rows need.
+    for (std::size_t i = 1; i < marks.size(); ++i)
+        for (std::size_t j = i; j > 0 && from_middle(marks[j]) < from_middle(marks[j - 1]); --j)
+            std::swap(marks[j], marks[j - 1]);
+    std::string svg;
+    for (std::size_t row = 0; row < marks.size(); ++row) {
+        const Mark& mark = marks[row];
+        const double at = x.at(mark.value.to_double());
+        const double y = top - 8 - label_row * static_cast<double>(row);
+        const bool rightwards = at < middle;
+        svg += line(at, y - 4, at, bottom, 1.5, mark.dash, "mark " + std::string(mark.kind));
+        svg += text(rightwards ? at + 4 : at - 4, y, rightwards ? "start" : "end",
+                    mark.label + " " + shown_number(mark.value), "mark-label " + std::string(mark.kind));
+    }
+    return svg;
 }
 
-std::string text_at(double x, double y, std::string_view anchor, std::string_view text) {
-    return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + std::string(anchor) + "\">" +
-           escaped(text) + "</text>\n";
+std::string value_axis(const Scale& x, double low, double high, std::string_view name) {
+    std::string svg = line(left, bottom, right, bottom, 1, solid, "value-axis");
+    const Ticks ticks = round_ticks(low, high, 7);
+    for (const double value : ticks.values) {
+        const double at = x.at(value);
+        svg += line(at, bottom, at, bottom + 5, 1, solid, "tick");
+        svg += text(at, bottom + 18, "middle", tick_label(value, ticks.step), "tick-label");
+    }
+    return svg + text((left + right) / 2, bottom + 36, "middle", name, "axis-name");
+}
+
+// The share of the trials in a bin, up to the tallest bin's.
+std::string frequency_axis(double tallest_share) {
+    std::string svg = line(left, top, left, bottom, 1, solid, "frequency-axis");
+    const Scale y(0, tallest_share, bottom, top);
+    const Ticks ticks = round_ticks(0, tallest_share * 100, 5);
+    for (const double percent : ticks.values) {
+        const double at = y.at(percent / 100);
+        svg += line(left - 5, at, left, at, 1, solid, "frequency-tick");
+        svg += text(left - 8, at + 4, "end", tick_label(percent, ticks.step) + " %", "frequency-label");
+    }
+    const double middle = (top + bottom) / 2;
+    return svg + text(22, middle, "middle", "share of the trials in a bin", "axis-name",
+                      "transform=\"rotate(-90 22 " + coordinate(middle) + ")\"");
+}
+
+std::string legend(std::string_view coverage) {
+    constexpr double y = bottom + 62;
+    const auto entry = [](double x, std::string_view dash, std::string_view words) {
+        return line(x, y - 4, x + 28, y - 4, 1.5, dash) + text(x + 34, y, "start", words);
+    };
+    return entry(left, solid, "point") + entry(left + 90, dashed, std::string(coverage) + " interval (probabilistically symmetric)") +
+           entry(left + 400, dotted, "range");
 }
 
 }  // namespace
 
 std::string histogram_svg(const HistogramMarks& marks) {
     const MonteCarloResult::Statistics& s = *marks.statistics;
-    double low = std::min(s.histogram.low.to_double(), marks.point.to_double());
-    double high = std::max(s.histogram.high.to_double(), marks.point.to_double());
-    if (marks.range->low) low = std::min(low, marks.range->low->value.to_double());
-    if (marks.range->high) high = std::max(high, marks.range->high->value.to_double());
-    const Scale scale(low, high);
-    const std::uint64_t tallest = *std::max_element(s.histogram.counts.begin(), s.histogram.counts.end());
-    const double bin_width = (s.histogram.high.to_double() - s.histogram.low.to_double()) /
-                             static_cast<double>(s.histogram.counts.size());
-    const std::string unit = std::string(marks.unit);
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + number(width) + " " +
-                      number(height) + "\" role=\"img\" font-family=\"sans-serif\" font-size=\"13\">\n";
-    svg += "<title>" + escaped(std::string(marks.result) + " (" + unit + "): " + std::to_string(marks.trials) +
-                               " Monte Carlo trials") +
-           "</title>\n";
-    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    svg += "<rect x=\"" + number(scale.x(s.low.to_double())) + "\" y=\"" + number(top) + "\" width=\"" +
-           number(scale.x(s.high.to_double()) - scale.x(s.low.to_double())) + "\" height=\"" + number(bottom - top) +
-           "\" fill=\"#d7e8f7\"/>\n";
-    for (std::size_t bin = 0; bin < s.histogram.counts.size(); ++bin) {
-        const double from = s.histogram.low.to_double() + bin_width * static_cast<double>(bin);
-        const double bar = tallest == 0 ? 0
-                                        : static_cast<double>(s.histogram.counts[bin]) / static_cast<double>(tallest) *
-                                              (bottom - top);
-        const double x = scale.x(from);
-        const double w = std::max(scale.x(from + bin_width) - x, 1.0);
-        svg += "<rect x=\"" + number(x) + "\" y=\"" + number(bottom - bar) + "\" width=\"" + number(w) +
-               "\" height=\"" + number(bar) + "\" fill=\"#1f4e79\"/>\n";
+    const Histogram& histogram = s.histogram;
+    const std::string coverage = plain_decimal(marks.coverage * 100, 7) + " %";
+    std::vector<Mark> shown = {{"point", solid, "point", marks.point},
+                               {"interval-low", dashed, coverage + " interval", s.low},
+                               {"interval-high", dashed, coverage + " interval", s.high}};
+    if (marks.range->low) shown.push_back({"range-low", dotted, "range", marks.range->low->value});
+    if (marks.range->high) shown.push_back({"range-high", dotted, "range", marks.range->high->value});
+    double low = histogram.low.to_double();
+    double high = histogram.high.to_double();
+    for (const Mark& mark : shown) {
+        low = std::min(low, mark.value.to_double());
+        high = std::max(high, mark.value.to_double());
     }
-    svg += "<line x1=\"" + number(left) + "\" y1=\"" + number(bottom) + "\" x2=\"" + number(right) + "\" y2=\"" +
-           number(bottom) + "\" stroke=\"#000000\"/>\n";
-    svg += marker_line(scale.x(marks.point.to_double()), "#b00000", "");
-    if (marks.range->low) svg += marker_line(scale.x(marks.range->low->value.to_double()), "#000000", "6 4");
-    if (marks.range->high) svg += marker_line(scale.x(marks.range->high->value.to_double()), "#000000", "6 4");
-    svg += text_at(left, bottom + 20, "start", shown_number(Real::rounded(low).value().value_or(Real())) + " " + unit);
-    svg += text_at(right, bottom + 20, "end", shown_number(Real::rounded(high).value().value_or(Real())) + " " + unit);
-    svg += text_at(scale.x(marks.point.to_double()), top - 16, "middle", "point " + shown_number(marks.point));
-    svg += text_at(width / 2, bottom + 44, "middle",
-                 "shaded: " + plain_decimal(marks.coverage * 100, 7) + " % coverage interval " +
-                     shown_number(s.low) + " to " + shown_number(s.high) + "; dashed: the range");
+    const Scale x(low, high, left, right);
+
+    const std::string unit(marks.unit);
+    const std::string quantity = unit.empty() ? std::string(marks.result) : std::string(marks.result) + " (" + unit + ")";
+    const std::string title = std::string(marks.calculation) + ": " + quantity + ", Monte Carlo histogram";
+    std::string svg = start(width, height, title);
+    svg += text(width / 2, 28, "middle", title, "title", "font-size=\"15\"");
+
+    const std::uint64_t worked = std::accumulate(histogram.counts.begin(), histogram.counts.end(), std::uint64_t{0});
+    const std::uint64_t tallest = *std::max_element(histogram.counts.begin(), histogram.counts.end());
+    const double tallest_share = worked == 0 ? 1 : static_cast<double>(tallest) / static_cast<double>(worked);
+    const double bin_width = (histogram.high.to_double() - histogram.low.to_double()) /
+                             static_cast<double>(histogram.counts.size());
+    for (std::size_t bin = 0; bin < histogram.counts.size(); ++bin) {
+        const double from = histogram.low.to_double() + bin_width * static_cast<double>(bin);
+        const double bar = tallest == 0 ? 0
+                                        : static_cast<double>(histogram.counts[bin]) / static_cast<double>(tallest) *
+                                              (bottom - top);
+        const double at = x.at(from);
+        const double w = std::max(x.at(from + bin_width) - at, 1.0);
+        svg += "<rect class=\"bin\" x=\"" + coordinate(at) + "\" y=\"" + coordinate(bottom - bar) + "\" width=\"" +
+               coordinate(w) + "\" height=\"" + coordinate(bar) + "\" fill=\"" + std::string(light_grey) + "\"/>\n";
+    }
+    svg += frequency_axis(tallest_share) + value_axis(x, low, high, quantity);
+    svg += marks_svg(shown, x);
+    svg += legend(coverage);
+    svg += footer(width / 2, height - 12, marks.case_reference,
+                  std::to_string(marks.trials) + " trials, seed " + std::to_string(marks.seed));
     return svg + "</svg>\n";
 }
 
-std::string result_histogram_svg(const Analysis& analysis, std::size_t r, std::string_view name) {
-    const Chain::Result& result = analysis.prepared.chain.results()[r];
+std::string result_histogram_svg(const Analysis& analysis, std::size_t r, std::string_view name,
+                                 std::string_view case_reference) {
+    const Case& prepared = analysis.prepared;
+    const Chain::Result& result = prepared.chain.results()[r];
     const auto& statistics = analysis.monte_carlo[r].statistics;
     if (!statistics) return {};
-    return histogram_svg({name, formulas::facts(result.step->formula->result().unit).symbol,
-                          analysis.points[result.link][result.step->quantity], analysis.prepared.coverage, &*statistics,
-                          &analysis.ranges[r], analysis.prepared.trials});
+    return histogram_svg({prepared.steps[result.link].command->name, name,
+                          formulas::facts(result.step->formula->result().unit).symbol,
+                          analysis.points[result.link][result.step->quantity], prepared.coverage, &*statistics,
+                          &analysis.ranges[r], prepared.trials, prepared.seed, case_reference});
 }
 
 }  // namespace korvanex::uncertainty

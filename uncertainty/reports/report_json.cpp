@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numbers/display.h"
+#include "uncertainty/reports/conclusion.h"
 
 namespace korvanex::uncertainty {
 
@@ -86,6 +87,18 @@ Json gum_json(const std::vector<std::string>& names, const std::optional<Uncerta
     return json;
 }
 
+// Each value the result depends on, one at a time, widest effect first.
+Json tornado_json(const Case& prepared, const std::vector<Swing>& swings, Naming naming) {
+    Json json = Json::array();
+    for (const Swing& swing : swings)
+        json.push_back({{"input", name_of(prepared.values[swing.input], naming)},
+                        {"low", number(swing.low)},
+                        {"high", number(swing.high)},
+                        {"result_at_low", swing.at_low ? number(*swing.at_low) : Json(nullptr)},
+                        {"result_at_high", swing.at_high ? number(*swing.at_high) : Json(nullptr)}});
+    return json;
+}
+
 Json monte_carlo_json(const MonteCarloResult& result, double coverage) {
     Json json = Json::object();
     const auto& s = result.statistics;
@@ -103,6 +116,41 @@ Json monte_carlo_json(const MonteCarloResult& result, double coverage) {
                              {"counts", s->histogram.counts}};
     }
     return json;
+}
+
+// What an adaptive run, the validation and the statement add to a result
+// whose Monte Carlo has run.
+void add_conclusions(Json& json, const Analysis& analysis, std::size_t r) {
+    if (analysis.adaptive) {
+        const ResultStability& stability = analysis.adaptive->results[r];
+        json["adaptive"] = {{"delta", stability.delta ? number(*stability.delta) : Json(nullptr)},
+                            {"stable", stability.stable}};
+    }
+    const std::optional<Validation> validation = validation_of(analysis, r);
+    json["validation"] = validation ? Json{{"d_low", number(validation->d_low)},
+                                           {"d_high", number(validation->d_high)},
+                                           {"delta", number(validation->delta)},
+                                           {"validated", validation->validated}}
+                                    : Json(nullptr);
+    const std::optional<Reported> reported = reported_of(analysis, r);
+    if (!reported) {
+        json["reported"] = nullptr;
+        return;
+    }
+    const StatedResult& stated = reported->stated;
+    json["reported"] = {{"value", stated.value},
+                        {"U", stated.expanded},
+                        {"k", static_cast<int>(coverage_factor)},
+                        {"U_from", reported->from_monte_carlo ? "monte_carlo" : "gum"},
+                        {"low", stated.low ? Json(*stated.low) : Json(nullptr)},
+                        {"high", stated.high ? Json(*stated.high) : Json(nullptr)}};
+}
+
+Json adaptive_json(const AdaptiveOutcome& outcome) {
+    return {{"trials", outcome.trials},
+            {"batches", outcome.batches},
+            {"batch_trials", outcome.batch_trials},
+            {"digits", outcome.digits}};
 }
 
 // As the record writes it: the value a rule replaced, with what was taken.
@@ -128,9 +176,10 @@ Json steps_json(const formulas::Worked& worked) {
 }
 
 // The results of a step by name: {"unit", "point", "value"}, and with an
-// uncertain value "range", "gum" and, once it has run, "monte_carlo".
+// uncertain value "range", "gum", "tornado" and, once it has run, "monte_carlo".
 Json results_json(const Analysis& analysis, std::size_t step, Naming naming) {
     const Case& prepared = analysis.prepared;
+    const auto swings = prepared.uncertain() ? one_at_a_time(prepared) : std::vector<std::vector<Swing>>();
     Json results = Json::object();
     for (const std::size_t r : prepared.results_of(step)) {
         const StepFacts& facts = *prepared.chain.results()[r].step;
@@ -140,7 +189,11 @@ Json results_json(const Analysis& analysis, std::size_t step, Naming naming) {
             const std::vector<std::string> names = names_for(analysis, r, naming);
             result["range"] = range_json(names, analysis.ranges[r]);
             result["gum"] = gum_json(names, analysis.budgets[r]);
-            if (r < analysis.monte_carlo.size()) result["monte_carlo"] = monte_carlo_json(analysis.monte_carlo[r], prepared.coverage);
+            result["tornado"] = tornado_json(prepared, swings[r], naming);
+            if (r < analysis.monte_carlo.size()) {
+                result["monte_carlo"] = monte_carlo_json(analysis.monte_carlo[r], prepared.coverage);
+                add_conclusions(result, analysis, r);
+            }
         }
         results[std::string(facts.name)] = std::move(result);
     }
@@ -186,7 +239,16 @@ Json step_json(const Analysis& analysis, std::size_t s) {
             {"formulas", steps_json(analysis.points[s])}};
 }
 
+Json warnings_json(const Case& prepared, Naming naming) {
+    Json json = Json::array();
+    for (const Warning& warning : prepared.warnings)
+        json.push_back({{"input", name_of(prepared.values[warning.value], naming)}, {"text", warning.text}});
+    return json;
+}
+
 }  // namespace
+
+Json calculation_warnings_json(const Case& prepared) { return warnings_json(prepared, Naming::calculation); }
 
 Json analysis_json(const Analysis& analysis) {
     const Case& prepared = analysis.prepared;
@@ -194,10 +256,12 @@ Json analysis_json(const Analysis& analysis) {
     if (prepared.uncertain()) {
         json["seed"] = prepared.seed;
         json["trials"] = prepared.trials;
+        if (analysis.adaptive) json["adaptive"] = adaptive_json(*analysis.adaptive);
     }
     Json inputs = Json::object();
     for (const CaseValue& value : prepared.values) inputs[name_of(value, Naming::calculation)] = input_json(value.unit, value.value);
     json["inputs"] = inputs;
+    json["warnings"] = warnings_json(prepared, Naming::calculation);
     json["results"] = results_json(analysis, 0, Naming::calculation);
     json["steps"] = steps_json(analysis.points.front());
     return json;
@@ -207,15 +271,17 @@ Json case_json(const Analysis& analysis) {
     const Case& prepared = analysis.prepared;
     Json steps = Json::array();
     for (std::size_t s = 0; s < prepared.steps.size(); ++s) steps.push_back(step_json(analysis, s));
-    return {{"case", prepared.reference},
-            {"notes", prepared.notes},
-            {"seed", prepared.seed},
-            {"trials", prepared.trials},
-            {"coverage", prepared.coverage},
-            {"measurements", measurements_json(prepared)},
-            {"correlations", correlations_json(prepared)},
-            {"warnings", prepared.warnings},
-            {"steps", steps}};
+    Json warnings = warnings_json(prepared, Naming::case_values);
+    // A warning of the whole run is about no value of its own.
+    if (auto warning = stability_warning(analysis, true)) warnings.push_back({{"input", nullptr}, {"text", std::move(*warning)}});
+    Json json = {{"case", prepared.reference}, {"notes", prepared.notes}, {"seed", prepared.seed}, {"trials", prepared.trials}};
+    if (analysis.adaptive) json["adaptive"] = adaptive_json(*analysis.adaptive);
+    json["coverage"] = prepared.coverage;
+    json["measurements"] = measurements_json(prepared);
+    json["correlations"] = correlations_json(prepared);
+    json["warnings"] = std::move(warnings);
+    json["steps"] = std::move(steps);
+    return json;
 }
 
 Json calculations_json() {

@@ -23,6 +23,9 @@ Json analysis_json(const Analysis& analysis);
 // step's own value as STEP.INPUT).
 Json case_json(const Analysis& analysis);
 
+// The warnings of a single calculation: [{"input": "drag", "text": "..."}].
+Json calculation_warnings_json(const Case& prepared);
+
 // Every calculation, its inputs with their units, and its results.
 Json calculations_json();
 

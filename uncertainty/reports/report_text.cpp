@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numbers/display.h"
+#include "uncertainty/reports/conclusion.h"
 
 namespace korvanex::uncertainty {
 
@@ -87,6 +88,29 @@ Json gum_shown(const std::vector<std::string>& names, const std::optional<Uncert
     return {{"u", with_unit(figure(budget->u), unit)}, {"U", with_unit(figure(budget->expanded), unit)}, {"budget", lines}};
 }
 
+// Each value's ends and the result at each, as the worksheet shows them.
+Json tornado_shown(const Case& prepared, const std::vector<Swing>& swings, const std::vector<std::string>& names_of_values,
+                   Unit unit) {
+    const auto result_at = [unit](const std::optional<Real>& value) {
+        return value ? with_unit(shown_number(*value), unit) : std::string("no result");
+    };
+    const auto in_unit = [](Real value, std::string_view symbol) {
+        std::string text = shown_number(value);
+        if (!symbol.empty()) text.append(" ").append(symbol);
+        return text;
+    };
+    Json rows = Json::array();
+    for (const Swing& swing : swings) {
+        const CaseValue& value = prepared.values[swing.input];
+        rows.push_back({{"input", names_of_values[swing.input]},
+                        {"low", in_unit(swing.low, value.unit)},
+                        {"high", in_unit(swing.high, value.unit)},
+                        {"at_low", result_at(swing.at_low)},
+                        {"at_high", result_at(swing.at_high)}});
+    }
+    return rows;
+}
+
 // A value in words, with its unit and, in a unit of the calculations, the
 // metric equivalent.
 std::string described(const InputValue& input, std::string_view unit, std::optional<Unit> metric_of) {
@@ -112,10 +136,47 @@ std::string described(const InputValue& input, std::string_view unit, std::optio
     return {};
 }
 
-Json monte_carlo_shown(const MonteCarloResult& result, const Case& prepared, Unit unit) {
-    Json json = {{"heading", std::to_string(prepared.trials) + " trials, seed " + std::to_string(prepared.seed) + ", " +
-                                 std::to_string(result.failed) + " failed"},
-                 {"coverage", plain_decimal(prepared.coverage * 100, significant_digits) + " %"}};
+std::string heading_of(const Analysis& analysis, const MonteCarloResult& result) {
+    const Case& prepared = analysis.prepared;
+    const std::string trials = std::to_string(prepared.trials) + " trials";
+    const std::string run =
+        analysis.adaptive ? "adaptive, " + trials + " (" + std::to_string(analysis.adaptive->batches) + " batches of " +
+                                std::to_string(analysis.adaptive->batch_trials) + ")"
+                          : trials;
+    return run + ", seed " + std::to_string(prepared.seed) + ", " + std::to_string(result.failed) + " failed";
+}
+
+std::string digits_text(int digits) {
+    return std::to_string(digits) + (digits == 1 ? " significant digit" : " significant digits") + " of the sd";
+}
+
+// Whether an adaptive run held the result's figures still; "" where no
+// trial of it worked.
+std::string stability_text(const Analysis& analysis, std::size_t r) {
+    const ResultStability& stability = analysis.adaptive->results[r];
+    if (!stability.delta) return {};
+    const std::string tolerance = "δ = " + figure(*stability.delta) + ", " + digits_text(analysis.adaptive->digits);
+    if (stability.stable) return "stable to " + tolerance;
+    return "not stable within " + std::to_string(analysis.adaptive->trials) + " trials to " + tolerance;
+}
+
+std::string validation_text(const Validation& validation) {
+    if (!validation.validated && !(validation.delta > 0))
+        return "GUM not validated by Monte Carlo (u = 0: at an extreme the first order sees no spread): report the "
+               "Monte Carlo interval";
+    const std::string figures = "(d_low " + figure(validation.d_low) + ", d_high " + figure(validation.d_high) +
+                                ", δ " + figure(validation.delta) + ")";
+    if (validation.validated) return "GUM validated by Monte Carlo " + figures;
+    return "GUM not validated by Monte Carlo " + figures + ": report the Monte Carlo interval";
+}
+
+std::string coverage_text(double coverage) { return shown_decimal(coverage * 100, significant_digits) + " %"; }
+
+Json monte_carlo_shown(const Analysis& analysis, std::size_t r, Unit unit) {
+    const MonteCarloResult& result = analysis.monte_carlo[r];
+    Json json = {{"heading", heading_of(analysis, result)}, {"coverage", coverage_text(analysis.prepared.coverage)}};
+    if (analysis.adaptive) json["stability"] = stability_text(analysis, r);
+    if (const auto validation = validation_of(analysis, r)) json["validation"] = validation_text(*validation);
     if (!result.statistics) return json;
     const auto& s = *result.statistics;
     json["mean"] = with_unit(figure(s.mean), unit);
@@ -125,11 +186,25 @@ Json monte_carlo_shown(const MonteCarloResult& result, const Case& prepared, Uni
     return json;
 }
 
+// "speed = 49.6 mph, U = 3.1 mph (k = 2); 95 % interval 46.8 to 52.2 mph".
+std::string reported_text(const Analysis& analysis, std::size_t r, const Reported& reported, Unit unit) {
+    const StatedResult& stated = reported.stated;
+    const std::string_view why = analysis.budgets[r] ? "the GUM's u is 0" : "the GUM has no u";
+    std::string text = std::string(analysis.prepared.chain.results()[r].step->name) + " = " +
+                       with_unit(stated.value, unit) + ", U = " + with_unit(stated.expanded, unit) +
+                       " (k = " + figure(coverage_factor) +
+                       (reported.from_monte_carlo ? ", on the Monte Carlo sd: " + std::string(why) + ")" : ")");
+    if (stated.low && stated.high)
+        text += "; " + coverage_text(analysis.prepared.coverage) + " interval " + *stated.low + " to " +
+                with_unit(*stated.high, unit);
+    return text;
+}
+
 }  // namespace
 
 std::string figure(double value) {
     if (!std::isfinite(value)) return "none";
-    return plain_decimal(value, significant_digits);
+    return shown_decimal(value, significant_digits);
 }
 
 std::string with_unit(std::string text, Unit unit) {
@@ -139,13 +214,13 @@ std::string with_unit(std::string text, Unit unit) {
 }
 
 std::string metric(Real value, Unit unit) {
-    const auto equivalent = formulas::metric_figure(value, unit);
+    const auto equivalent = formulas::metric_figure(value, unit, formulas::FigureLayout::as_real);
     return equivalent ? " (" + *equivalent + ")" : std::string();
 }
 
 std::string value_text(const CaseValue& value) { return described(value.value, value.unit, value.in); }
 
-std::string share_text(double share) { return plain_decimal(std::round(share * 1000) / 10, 4) + " %"; }
+std::string share_text(double share) { return shown_decimal(std::round(share * 1000) / 10, 4) + " %"; }
 
 std::string items_text(const std::vector<int>& items) {
     std::string text = items.size() == 1 ? "menu item " : "menu items ";
@@ -182,6 +257,11 @@ Json shown_json(const Analysis& analysis, std::size_t s, ValueNames naming) {
         for (std::size_t b = a + 1; b < depends_on.size(); ++b)
             correlated |= coefficient(prepared.correlations, depends_on[a], depends_on[b]) != 0;
     Json results = Json::array();
+    const auto swings = prepared.uncertain() ? one_at_a_time(prepared) : std::vector<std::vector<Swing>>();
+    std::vector<std::string> names_of_values;
+    for (const CaseValue& value : prepared.values)
+        names_of_values.push_back(naming == ValueNames::calculation && !value.measurement ? std::string(value.input)
+                                                                                            : value.name);
     for (const std::size_t r : prepared.results_of(s)) {
         const formulas::StepFacts& named = *prepared.chain.results()[r].step;
         const Unit unit = named.formula->result().unit;
@@ -195,13 +275,20 @@ Json shown_json(const Analysis& analysis, std::size_t s, ValueNames naming) {
         if (r < analysis.ranges.size()) {
             result["range"] = range_shown(names, analysis.ranges[r], unit);
             result["gum"] = gum_shown(names, analysis.budgets[r], unit);
-            if (r < analysis.monte_carlo.size()) result["monte_carlo"] = monte_carlo_shown(analysis.monte_carlo[r], prepared, unit);
+            result["tornado"] = tornado_shown(prepared, swings[r], names_of_values, unit);
+            if (r < analysis.monte_carlo.size()) {
+                result["monte_carlo"] = monte_carlo_shown(analysis, r, unit);
+                if (const auto reported = reported_of(analysis, r))
+                    result["reported"] = reported_text(analysis, r, *reported, unit);
+            }
         }
         results.push_back(result);
     }
     const std::string title = std::string(step.command->name) + " (" + items_text(step.command->items) + ")";
     return {{"heading", naming == ValueNames::calculation ? "korvanex calc " + title : "Step " + step.name + ": " + title},
             {"inputs", inputs},
+            // A case's warnings stand once, above its steps.
+            {"warnings", naming == ValueNames::calculation ? calculation_warnings_json(prepared) : Json::array()},
             {"steps", steps},
             {"results", results}};
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The words and figures of a worksheet, for the text `korvanex calc`
 // prints and the worksheet page alike: a Real as the screens show it, a
-// double with 7 significant digits, each with its unit.
+// double with 7 significant digits laid out as a Real is, so that every
+// figure reads alike, each with its unit.
 
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@
 
 namespace korvanex::uncertainty {
 
-// 7 significant digits; "none" for what is not finite.
+// 7 significant digits, as a Real is laid out (".04", "4.010073E+19");
+// "none" for what is not finite.
 std::string figure(double value);
 // "46.83081 mph"; a number without a unit as it is.
 std::string with_unit(std::string text, formulas::Unit unit);
@@ -29,7 +31,8 @@ std::string items_text(const std::vector<int>& items);
 
 // Every figure of step `step` of an analysis in those words, for the
 // worksheets and the page to show: {"heading", "inputs": [{"name", "text"}],
-// "steps": [{"formula", "where", "with_values"}], "results": [{"name",
+// "warnings": [{"input", "text"}] (a calculation's own; a case's stand above
+// its steps), "steps": [{"formula", "where", "with_values"}], "results": [{"name",
 // "unit", "point", "index" (its place among the chain's results), "values"
 // (the names of the values it depends on, the rows of its tables),
 // "correlated" (whether the budget has a row of correlations), and with an
@@ -37,9 +40,13 @@ std::string items_text(const std::vector<int>& items);
 // "lowest_at", "highest_at", "lowest" and "highest" (each value's there, in
 // order), "partial"}, "gum": {"u", "U", "budget": [{"input", "u",
 // "sensitivity", "share", "fraction"}], the correlations a row of their own}
-// or null, once they are worked out, and once Monte Carlo has run
+// or null, "tornado": [{"input", "low", "high", "at_low", "at_high"}] (each
+// uncertain value's ends and the result at each, widest first), once they
+// are worked out, and once Monte Carlo has run
 // "monte_carlo": {"heading", "mean", "sd", "coverage", "interval",
-// "shortest"}}]}. The values are named as a calculation of its own names its
+// "shortest", "validation" (the line that says whether the GUM holds),
+// "stability" (an adaptive run's line for the result, or "")} and
+// "reported", the result as a report states it}]}. The values are named as a calculation of its own names its
 // inputs, or as the case names them (a measurement by its name, a step's own
 // value as STEP.INPUT).
 enum class ValueNames : bool { calculation, case_values };

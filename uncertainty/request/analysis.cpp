@@ -1,5 +1,6 @@
 #include "uncertainty/request/analysis.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace korvanex::uncertainty {
@@ -10,6 +11,11 @@ namespace {
 // refused before it starts.
 std::optional<Refusal> memory_refusal(const Case& prepared, const MemoryLimit& memory) {
     if (!prepared.uncertain()) return std::nullopt;
+    if (prepared.adaptive) {
+        auto problem = adaptive_problem(prepared.coverage, adaptive_most_trials(prepared, memory));
+        if (!problem) return std::nullopt;
+        return Refusal{"trials", std::move(*problem), std::string(memory.trials_named) + " auto: "};
+    }
     const std::uint64_t needed = MonteCarlo::bytes_needed(prepared.chain, prepared.trials);
     if (needed <= memory.bytes) return std::nullopt;
     constexpr double gigabyte = 1 << 30;
@@ -22,7 +28,7 @@ std::optional<Refusal> memory_refusal(const Case& prepared, const MemoryLimit& m
 
 Analysis with_methods(const Ready& ready, std::vector<ResultRange> found) {
     const Case& prepared = ready.prepared;
-    Analysis analysis{prepared, ready.points, std::move(found), {}, {}};
+    Analysis analysis{prepared, ready.points, std::move(found), {}, {}, {}};
     if (prepared.uncertain())
         analysis.budgets = uncertainty_budgets(prepared.chain, prepared.input_values(), prepared.correlations);
     return analysis;
@@ -57,7 +63,13 @@ std::optional<Analysis> analysis_before_monte_carlo_within(const Ready& ready, s
 }
 
 MonteCarlo monte_carlo_of(const Case& prepared) {
-    return MonteCarlo(prepared.chain, prepared.input_values(), prepared.correlated, prepared.trials, prepared.seed);
+    return MonteCarlo(prepared.chain, prepared.input_values(), prepared.correlated, prepared.adaptive ? 0 : prepared.trials,
+                      prepared.seed);
+}
+
+std::uint64_t adaptive_most_trials(const Case& prepared, const std::optional<MemoryLimit>& memory) {
+    if (!memory) return most_trials;
+    return std::min(most_trials, memory->bytes / MonteCarlo::bytes_needed(prepared.chain, 1));
 }
 
 }  // namespace korvanex::uncertainty

@@ -14,6 +14,7 @@
 
 #include "formulas/calculation.h"
 #include "uncertainty/request/case.h"
+#include "uncertainty/methods/adaptive.h"
 #include "uncertainty/methods/gum.h"
 #include "uncertainty/methods/monte_carlo.h"
 #include "uncertainty/methods/range.h"
@@ -50,6 +51,7 @@ struct Analysis {
     std::vector<ResultRange> ranges;
     std::vector<std::optional<UncertaintyBudget>> budgets;
     std::vector<MonteCarloResult> monte_carlo;  // empty until it has run
+    std::optional<AdaptiveOutcome> adaptive;    // of an adaptive run
 };
 
 // Every method but Monte Carlo: the range and the GUM when a value is
@@ -59,7 +61,11 @@ Analysis analysis_before_monte_carlo(const Ready& ready);
 // `evaluation_budget` evaluations of a box, as it does for most inputs;
 // none otherwise, for a caller that cannot wait long.
 std::optional<Analysis> analysis_before_monte_carlo_within(const Ready& ready, std::size_t evaluation_budget);
-// Monte Carlo of the case, ready to run.
+// Monte Carlo of the case, ready to run; an adaptive run's with no trials.
 MonteCarlo monte_carlo_of(const Case& prepared);
+
+// The most trials an adaptive run may reach: 10⁹, or fewer where the memory
+// the caller may take holds no more.
+std::uint64_t adaptive_most_trials(const Case& prepared, const std::optional<MemoryLimit>& memory);
 
 }  // namespace korvanex::uncertainty

@@ -5,12 +5,21 @@
 #include <set>
 
 #include "console/safe_text.h"
+#include "formulas/failure.h"
 #include "numbers/errors.h"
 #include "uncertainty/methods/arithmetics.h"
+#include "uncertainty/request/plausibility.h"
 
 namespace korvanex::uncertainty {
 
 namespace {
+
+// The Real that goes into an input: a value converted to its unit, rounded
+// once, as a value typed with its unit is.
+std::optional<Real> converted(Real value, double factor) {
+    if (factor == 1) return value;
+    return Real::rounded(value.to_double() * factor).value();
+}
 
 using formulas::Calculation;
 using formulas::CalculationVariant;
@@ -195,14 +204,20 @@ public:
                                ""};
             prepared_.steps.push_back(std::move(steps[s].step));
         }
-        for (const CaseValue& value : prepared_.values)
+        for (std::size_t v = 0; v < prepared_.values.size(); ++v) {
+            const CaseValue& value = prepared_.values[v];
             if (value.measurement && value.used_by.empty())
-                prepared_.warnings.push_back("measurement '" + value.name + "' is used by no step");
+                prepared_.warnings.push_back({v, "measurement '" + value.name + "' is used by no step"});
+            for (std::string& warning : plausibility_warnings_of(v))
+                prepared_.warnings.push_back({v, std::move(warning)});
+        }
         prepared_.reference = request_.reference;
         prepared_.notes = request_.notes;
         prepared_.trials = request_.trials;
         prepared_.seed = request_.seed;
         prepared_.coverage = request_.coverage;
+        prepared_.adaptive = request_.adaptive;
+        prepared_.digits = request_.digits;
         return std::move(prepared_);
     }
 
@@ -217,6 +232,7 @@ private:
             const WrittenValue& written = std::get<WrittenValue>(read);
             CaseValue value{measurement.name, written.value, written.unit == nullptr ? "" : written.unit->shown,
                             std::nullopt, measurement.source, true, {}, {}};
+            typed_.push_back(measurement.value);
             if (written.unit != nullptr) value.in = calculations_unit(*written.unit);
             prepared_.values.push_back(std::move(value));
             units_.push_back({written.unit, std::nullopt});
@@ -299,6 +315,7 @@ private:
         }
         prepared_.values.push_back({request_.steps[s].name + "." + std::string(input.name), std::get<InputValue>(value),
                                     formulas::facts(input.unit).symbol, input.unit, "", false, {s}, input.name});
+        typed_.push_back(text);
         units_.push_back({unit_of(input.unit), input.unit});
         return Source{Chain::Source::value(prepared_.values.size() - 1), prepared_.values.size() - 1};
     }
@@ -407,17 +424,27 @@ private:
         std::optional<Unit> taken;
     };
 
+    // What the plausibility rules say of value v, in the unit of the first
+    // input it feeds, converted as it goes in.
+    std::vector<std::string> plausibility_warnings_of(std::size_t v) const {
+        for (const Chain::Link& link : prepared_.chain.links())
+            for (std::size_t i = 0; i < link.inputs.size(); ++i) {
+                const Chain::Source& source = link.inputs[i];
+                if (!source.from_value || source.index != v) continue;
+                const auto in = [&source](Real number) { return converted(number, source.factor).value_or(number); };
+                InputValue value = prepared_.values[v].value;
+                for (Real* number : {&value.nominal, &value.low, &value.high, &value.mean, &value.sd, &value.mode})
+                    *number = in(*number);
+                return plausibility_warnings(link.calculation->inputs()[i].unit, value, typed_[v]);
+            }
+        return plausibility_warnings(std::nullopt, prepared_.values[v].value, typed_[v]);
+    }
+
     const Request& request_;
     Case prepared_;
     std::vector<MeasurementUnit> units_;  // for each value
+    std::vector<std::string> typed_;       // each value's text as given
 };
-
-// The Real that goes into an input: a value converted to its unit, rounded
-// once, as a value typed with its unit is.
-std::optional<Real> converted(Real value, double factor) {
-    if (factor == 1) return value;
-    return Real::rounded(value.to_double() * factor).value();
-}
 
 }  // namespace
 
@@ -472,15 +499,23 @@ std::string case_message(const StepFailure& failure) {
 }
 
 std::variant<std::vector<formulas::Worked>, StepFailure> points_of(const Case& prepared) {
-    std::vector<formulas::Worked> points;
+    std::vector<Real> nominal;
+    for (const CaseValue& value : prepared.values) nominal.push_back(value.value.nominal);
+    return points_at(prepared, nominal);
+}
+
+namespace {
+
+// Each step in turn into `points`, up to the first that has no result.
+std::optional<StepFailure> work_points(const Case& prepared, const std::vector<Real>& values,
+                                       std::vector<formulas::Worked>& points) {
     for (std::size_t s = 0; s < prepared.steps.size(); ++s) {
         const Chain::Link& link = prepared.chain.links()[s];
         const Calculation& calculation = *link.calculation;
         std::vector<Real> inputs;
         for (std::size_t i = 0; i < link.inputs.size(); ++i) {
             const Chain::Source& source = link.inputs[i];
-            const Real value = source.from_value ? prepared.values[source.index].value.nominal
-                                                 : points[source.index][source.quantity];
+            const Real value = source.from_value ? values[source.index] : points[source.index][source.quantity];
             const std::optional<Real> taken = converted(value, source.factor);
             if (!taken)
                 return StepFailure{s, prepared.steps[s].name,
@@ -493,10 +528,42 @@ std::variant<std::vector<formulas::Worked>, StepFailure> points_of(const Case& p
             if (!worked.has_result()) return StepFailure{s, prepared.steps[s].name, zero_guard_message(calculation, inputs)};
             points.push_back(std::move(worked));
         } catch (const RuntimeError& error) {
-            return StepFailure{s, prepared.steps[s].name, error.report()};
+            // The screen's report, and what it does not say: why.
+            const std::string reason = formulas::failure_reason(calculation, inputs);
+            return StepFailure{s, prepared.steps[s].name, reason.empty() ? error.report() : error.report() + ": " + reason};
         }
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<std::vector<formulas::Worked>, StepFailure> points_at(const Case& prepared, const std::vector<Real>& values) {
+    std::vector<formulas::Worked> points;
+    if (auto failure = work_points(prepared, values, points)) return std::move(*failure);
     return points;
+}
+
+std::vector<std::vector<Swing>> one_at_a_time(const Case& prepared) {
+    const auto results = prepared.chain.results();
+    std::vector<std::vector<Swing>> swings =
+        one_at_a_time(prepared.input_values(), results.size(), [&](const std::vector<Real>& values) {
+            // The results of the steps worked out before one that has none.
+            std::vector<formulas::Worked> points;
+            (void)work_points(prepared, values, points);
+            std::vector<std::optional<Real>> at(results.size());
+            for (std::size_t r = 0; r < results.size(); ++r)
+                if (results[r].link < points.size()) at[r] = points[results[r].link][results[r].step->quantity];
+            return at;
+        });
+    // A value the result does not depend on moves it not at all.
+    for (std::size_t r = 0; r < results.size(); ++r) {
+        const std::vector<std::size_t>& depends_on = prepared.chain.links()[results[r].link].values;
+        std::erase_if(swings[r], [&](const Swing& swing) {
+            return std::find(depends_on.begin(), depends_on.end(), swing.input) == depends_on.end();
+        });
+    }
+    return swings;
 }
 
 }  // namespace korvanex::uncertainty

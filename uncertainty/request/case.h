@@ -21,6 +21,8 @@
 #include "formulas/catalogue.h"
 #include "uncertainty/methods/chain.h"
 #include "uncertainty/methods/correlation.h"
+#include "uncertainty/methods/one_at_a_time.h"
+#include "uncertainty/methods/stopping_rule.h"
 #include "uncertainty/request/input_value.h"
 
 namespace korvanex::uncertainty {
@@ -66,6 +68,10 @@ struct Request {
     std::uint64_t trials = default_trials;
     std::uint64_t seed = default_seed;
     double coverage = default_coverage;
+    // Trials until the figures are stable (`trials` then unused), and the
+    // significant digits of u taken as meaningful, for every run.
+    bool adaptive = false;
+    int digits = default_digits;
 };
 
 // A single calculation as a case of one step, its values all its own, the
@@ -109,6 +115,13 @@ struct CaseStep {
     std::vector<Input> inputs;
 };
 
+// What a case's values make one doubt, none a refusal: a measurement no
+// step uses, a value a road accident hardly holds (plausibility.h).
+struct Warning {
+    std::size_t value;  // the value it is about
+    std::string text;
+};
+
 struct Case {
     std::string reference;
     std::string notes;
@@ -117,10 +130,12 @@ struct Case {
     std::vector<CorrelatedRow> correlated;
     std::vector<CaseStep> steps;
     Chain chain{0};  // a link for each step
-    std::vector<std::string> warnings;
-    std::uint64_t trials = default_trials;
+    std::vector<Warning> warnings;
+    std::uint64_t trials = default_trials;  // an adaptive run's, once it has run
     std::uint64_t seed = default_seed;
     double coverage = default_coverage;
+    bool adaptive = false;
+    int digits = default_digits;
 
     // Whether a value some step takes is uncertain.
     bool uncertain() const;
@@ -148,8 +163,18 @@ struct StepFailure {
 std::string case_message(const StepFailure& failure);
 
 // The point: each step worked out in the screens' Real at the nominal
-// values, an earlier result carried as its exact Real.
+// values, an earlier result carried as its exact Real. A failing operation
+// says why after the screen's report.
 std::variant<std::vector<formulas::Worked>, StepFailure> points_of(const Case& prepared);
+// The same with `values` (one for each value of the case) in place of the
+// nominal ones.
+std::variant<std::vector<formulas::Worked>, StepFailure> points_at(const Case& prepared, const std::vector<Real>& values);
+
+// For each result of the chain, in order: each uncertain value it depends on
+// one at a time at the ends of its box, the others nominal, the result
+// worked out as the point is (one_at_a_time.h); `input` of a swing is the
+// value's index in the case.
+std::vector<std::vector<Swing>> one_at_a_time(const Case& prepared);
 
 // A name of a measurement or step: letters, digits, - and _, from a letter.
 bool is_case_name(std::string_view name);

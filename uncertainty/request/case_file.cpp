@@ -11,8 +11,8 @@ namespace korvanex::uncertainty {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> case_keys = {"case",  "notes",  "measurements", "correlations",
-                                                        "steps", "trials", "seed",         "coverage"};
+constexpr std::array<std::string_view, 9> case_keys = {"case",   "notes", "measurements", "correlations", "steps",
+                                                        "trials", "digits", "seed",         "coverage"};
 
 std::string keys_text(std::span<const std::string_view> keys) {
     std::string text;
@@ -108,9 +108,15 @@ std::optional<Refusal> read_steps(const Json& json, Request& request) {
 // Read as a batch line's are, by the rules every front end shares.
 std::optional<Refusal> read_settings(const Json& json, Request& request) {
     if (const auto found = json.find("trials"); found != json.end()) {
-        const auto value = trials_range.read_number(*found);
-        if (!value) return Refusal{"trials", trials_range.rule(), ""};
-        request.trials = *value;
+        const auto value = read_trials_value(*found);
+        if (!value) return Refusal{"trials", trials_rule(), ""};
+        request.adaptive = value->adaptive;
+        request.trials = value->trials;
+    }
+    if (const auto found = json.find("digits"); found != json.end()) {
+        const auto value = digits_range.read_number(*found);
+        if (!value) return Refusal{"digits", digits_range.rule(), ""};
+        request.digits = static_cast<int>(*value);
     }
     if (const auto found = json.find("seed"); found != json.end()) {
         const auto value = seed_range.read_number(*found);
@@ -136,6 +142,8 @@ std::variant<Request, Refusal> case_request_of(const Json& json, const Request& 
     request.trials = defaults.trials;
     request.seed = defaults.seed;
     request.coverage = defaults.coverage;
+    request.adaptive = defaults.adaptive;
+    request.digits = defaults.digits;
     for (auto read : {read_settings, read_measurements, read_correlations, read_steps})
         if (auto refusal = read(json, request)) return *refusal;
     if (auto refusal = read_text(json, "case", "case", request.reference)) return *refusal;
@@ -159,9 +167,17 @@ Json case_file_json(const Request& request) {
         for (const auto& [name, value] : step.inputs) inputs[name] = value;
         steps.push_back({{"name", step.name}, {"calculation", step.calculation}, {"inputs", inputs}});
     }
-    return {{"case", request.reference},     {"notes", request.notes}, {"measurements", measurements},
-            {"correlations", correlations},  {"steps", steps},         {"trials", request.trials},
-            {"seed", request.seed},          {"coverage", request.coverage}};
+    Json file = {{"case", request.reference},
+                 {"notes", request.notes},
+                 {"measurements", measurements},
+                 {"correlations", correlations},
+                 {"steps", steps},
+                 {"trials", request.adaptive ? Json(adaptive_trials) : Json(request.trials)}};
+    // As a batch line writes it: where it is not the default.
+    if (request.digits != default_digits) file["digits"] = request.digits;
+    file["seed"] = request.seed;
+    file["coverage"] = request.coverage;
+    return file;
 }
 
 }  // namespace korvanex::uncertainty

@@ -45,10 +45,18 @@ std::variant<Request, std::string> request_of_line(std::string_view line, const 
     request.trials = defaults.trials;
     request.seed = defaults.seed;
     request.coverage = defaults.coverage;
+    request.adaptive = defaults.adaptive;
+    request.digits = defaults.digits;
     if (const Json* trials = setting(json, "trials")) {
-        const auto value = trials_range.read_number(*trials);
-        if (!value) return refused("trials", trials_range.rule());
-        request.trials = *value;
+        const auto value = read_trials_value(*trials);
+        if (!value) return refused("trials", trials_rule());
+        request.adaptive = value->adaptive;
+        request.trials = value->trials;
+    }
+    if (const Json* digits = setting(json, "digits")) {
+        const auto value = digits_range.read_number(*digits);
+        if (!value) return refused("digits", digits_range.rule());
+        request.digits = static_cast<int>(*value);
     }
     if (const Json* seed = setting(json, "seed")) {
         const auto value = seed_range.read_number(*seed);
@@ -67,11 +75,15 @@ Json request_line(const Request& request) {
     const StepRequest& step = request.steps.front();
     Json inputs = Json::object();
     for (const auto& [name, value] : step.inputs) inputs[name] = value;
-    return {{"calculation", step.calculation},
-            {"inputs", inputs},
-            {"trials", request.trials},
-            {"seed", request.seed},
-            {"coverage", request.coverage}};
+    Json line = {{"calculation", step.calculation},
+                 {"inputs", inputs},
+                 {"trials", request.adaptive ? Json(adaptive_trials) : Json(request.trials)}};
+    // Written where it is not the default, so that the lines of a reader
+    // that never sets it stay as they were.
+    if (request.digits != default_digits) line["digits"] = request.digits;
+    line["seed"] = request.seed;
+    line["coverage"] = request.coverage;
+    return line;
 }
 
 }  // namespace korvanex::uncertainty

@@ -4,9 +4,10 @@
 // take and refuse the same lines.
 //   {"calculation": "skid-speed", "inputs": {"distance": "100", "drag": ".7..0.8"},
 //    "trials": 100000, "seed": 7, "coverage": 0.95, "case": "K-7", "notes": "..."}
-// Input values are texts, as on the command line; "trials", "seed" and
-// "coverage" may be left out, and are read as the command line reads them
-// (uncertainty/settings.h); other keys ("case", "notes") are the reader's.
+// Input values are texts, as on the command line; "trials" (a number, or
+// "auto"), "digits", "seed" and "coverage" may be left out, and are read as
+// the command line reads them (uncertainty/settings.h); other keys ("case",
+// "notes") are the reader's.
 
 #include <optional>
 #include <string>
@@ -25,7 +26,8 @@ namespace korvanex::uncertainty {
 // `korvanex case` words it, with the place.
 std::variant<Request, std::string> request_of_line(std::string_view line, const Request& defaults);
 
-// A single calculation's request as a line, every setting written out.
+// A single calculation's request as a line, every setting written out
+// ("digits" where it is not the default).
 Json request_line(const Request& request);
 
 }  // namespace korvanex::uncertainty

@@ -72,6 +72,25 @@ std::optional<std::uint64_t> WholeNumberRange::read_number(const Json& value) co
     return number;
 }
 
+std::string trials_rule() { return trials_range.rule() + " or " + std::string(adaptive_trials); }
+
+std::optional<TrialsSetting> read_trials(std::string_view text) {
+    if (text == adaptive_trials) return TrialsSetting{true, default_trials};
+    const auto trials = trials_range.read(text);
+    if (!trials) return std::nullopt;
+    return TrialsSetting{false, *trials};
+}
+
+std::optional<TrialsSetting> read_trials_value(const Json& value) {
+    if (value.is_string()) {
+        if (value.get<std::string>() != adaptive_trials) return std::nullopt;
+        return TrialsSetting{true, default_trials};
+    }
+    const auto trials = trials_range.read_number(value);
+    if (!trials) return std::nullopt;
+    return TrialsSetting{false, *trials};
+}
+
 // Read as JSON spells the same number (a digit on each side of the point,
 // no leading zero), whose reader takes a point as a point whatever the
 // locale, and refuses a number beyond a double.

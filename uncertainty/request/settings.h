@@ -1,5 +1,6 @@
 #pragma once
-// The settings of a request (the trials, the seed, the coverage) as every
+// The settings of a request (the trials, the seed, the coverage, the
+// significant digits of Monte Carlo's uncertainty) as every
 // front end reads them: the command line and the worksheet page from the
 // text typed, a batch line from its JSON numbers, so that the three take and
 // refuse the same values with the same words.
@@ -38,6 +39,18 @@ struct WholeNumberRange {
 
 inline constexpr WholeNumberRange trials_range{1, most_trials};
 inline constexpr WholeNumberRange seed_range{0, std::numeric_limits<std::uint64_t>::max()};
+inline constexpr WholeNumberRange digits_range{1, 2};
+
+// The trials: a whole number of them, or "auto" (a batch line's text
+// "auto") for trials until the figures are stable.
+inline constexpr std::string_view adaptive_trials = "auto";
+struct TrialsSetting {
+    bool adaptive;
+    std::uint64_t trials;  // unused when adaptive
+};
+std::string trials_rule();
+std::optional<TrialsSetting> read_trials(std::string_view text);
+std::optional<TrialsSetting> read_trials_value(const Json& value);
 
 // A decimal number as typed: decimal digits with at most one point and an
 // optional exponent, an optional minus sign before them ("-.5", "95E-2"),

@@ -49,8 +49,9 @@
   const caseReferenceNote = document.getElementById('case-reference-note');
   const notes = document.getElementById('notes');
   const notesNote = document.getElementById('notes-note');
-  const settings = ['trials', 'seed', 'coverage'].map((id) => document.getElementById(id));
+  const settings = ['trials', 'digits', 'seed', 'coverage'].map((id) => document.getElementById(id));
   const progress = document.getElementById('progress');
+  const trialsSoFar = document.getElementById('trials-so-far');
   const cancelButton = document.getElementById('cancel');
   const runAgainButton = document.getElementById('run-again');
   const resultsHeading = document.getElementById('results-heading');
@@ -64,6 +65,7 @@
   let checked = null;
   let shown = null;
   let histograms = [];
+  let charts = [];
   // The worker's result, without the case reference and notes that a
   // case's result holds.
   let workedResult = null;
@@ -216,14 +218,15 @@
   // ---- The numbers of a value ----
 
   // A normal's fields say how the range method takes it.
-  function renderNumbers(box, { value, idBase, nameId, onInput }) {
+  function renderNumbers(box, { value, idBase, nameId, warningId, onInput }) {
     const noteId = `note-${idBase}`;
     const normal = value.kind === 'normal';
     box.replaceChildren(...kindFields[value.kind].map((label, i) => {
       const id = `${idBase}-${i}`;
       const field = element('input', {
         id, type: 'text', inputmode: 'decimal', autocomplete: 'off', spellcheck: 'false',
-        'aria-labelledby': `${nameId} label-${id}`, 'aria-describedby': normal ? `reason-${id} ${noteId}` : `reason-${id}`,
+        'aria-labelledby': `${nameId} label-${id}`,
+        'aria-describedby': `reason-${id} ${warningId}${normal ? ` ${noteId}` : ''}`,
       });
       field.value = value.numbers[value.kind][i];
       field.addEventListener('input', () => {
@@ -274,6 +277,7 @@
       }), labelled(unit, 'unit')),
       numbers,
       element('p', { className: 'reason row-reason', id: `${id}-reason` }),
+      element('p', { className: 'row-warning', id: `${id}-warning` }),
       element('div', { className: 'field' }, element('label', { for: source.id, text: 'source' }), source),
       element('p', { className: 'reason row-reason', id: `${id}-note`, role: 'status' }));
     name.addEventListener('input', () => {
@@ -298,7 +302,7 @@
 
   function renderMeasurementNumbers(measurement, box) {
     const id = measurementId(measurement);
-    renderNumbers(box, { value: measurement, idBase: id, nameId: `${id}-name`, onInput: update });
+    renderNumbers(box, { value: measurement, idBase: id, nameId: `${id}-name`, warningId: `${id}-warning`, onInput: update });
   }
 
   // A measurement's controls are named for it.
@@ -491,14 +495,18 @@
       element('div', { className: 'controls', id: `${p}controls-${input.name}` }, kind, unitControl(step, input)),
       numbers);
     row.append(head, chainControl(step, calculation, input) ?? '', valueBox,
-      element('p', { className: 'reason row-reason', id: `${p}reason-${input.name}` }));
+      element('p', { className: 'reason row-reason', id: `${p}reason-${input.name}` }),
+      element('p', { className: 'row-warning', id: `${p}warning-${input.name}` }));
     renderStepNumbers(step, input, numbers);
     return row;
   }
 
   function renderStepNumbers(step, input, box) {
     const p = prefixOf(step);
-    renderNumbers(box, { value: rowValue(step, input.name), idBase: `${p}${input.name}`, nameId: `${p}name-${input.name}`, onInput: update });
+    renderNumbers(box, {
+      value: rowValue(step, input.name), idBase: `${p}${input.name}`, nameId: `${p}name-${input.name}`,
+      warningId: `${p}warning-${input.name}`, onInput: update,
+    });
   }
 
   function choiceRow(step, choice) {
@@ -714,7 +722,7 @@
   // The notes, which only a saved case holds, go in when it is saved: a
   // keystroke elsewhere never carries them.
   function formData(withNotes = false) {
-    const [trials, seed, coverage] = settings.map((field) => field.value);
+    const [trials, digits, seed, coverage] = settings.map((field) => field.value);
     return {
       measurements: measurements.map((measurement) => ({
         name: measurement.name, kind: measurement.kind, unit: measurement.unit, numbers: measurement.numbers[measurement.kind],
@@ -724,7 +732,7 @@
         between: [measurementByKey(correlation.first)?.name ?? '', measurementByKey(correlation.second)?.name ?? ''], r: correlation.r,
       })),
       steps: steps.map(stepData),
-      trials, seed, coverage, case: caseReferenceText(), notes: withNotes ? notes.value : '',
+      trials, digits, seed, coverage, case: caseReferenceText(), notes: withNotes ? notes.value : '',
     };
   }
 
@@ -735,6 +743,11 @@
     if (field !== null) field.setAttribute('aria-invalid', String(refused));
   }
 
+  // What the plausibility rules doubt stands beside the field, never in the way.
+  function showWarnings(note, warnings = []) {
+    note.textContent = warnings.map((warning) => `Warning: ${warning}`).join('\n');
+  }
+
   function showNumbers(idBase, verdicts) {
     verdicts.forEach((verdict, i) => showReason(`reason-${idBase}-${i}`, verdict, document.getElementById(`${idBase}-${i}`)));
   }
@@ -742,9 +755,9 @@
   function showStepVerdict(step, verdict) {
     const p = prefixOf(step);
     for (const [name, verdicts] of Object.entries(verdict.fields)) showNumbers(`${p}${name}`, verdicts);
-    for (const row of document.getElementById(`${p}rows`).querySelectorAll('.row-reason')) {
-      row.textContent = verdict.rows[row.id.slice(`${p}reason-`.length)] ?? '';
-    }
+    const rows = document.getElementById(`${p}rows`);
+    for (const row of rows.querySelectorAll('.row-reason')) row.textContent = verdict.rows[row.id.slice(`${p}reason-`.length)] ?? '';
+    for (const note of rows.querySelectorAll('.row-warning')) showWarnings(note, verdict.warnings[note.id.slice(`${p}warning-`.length)]);
     showReason(`${p}step-name-reason`, verdict.name, document.getElementById(`${p}step-name`));
     document.getElementById(`${p}step-problem`).textContent = verdict.problem;
   }
@@ -755,6 +768,7 @@
       showReason(`${id}-name-reason`, verdict.name, document.getElementById(`${id}-name`));
       showNumbers(id, verdict.numbers);
       document.getElementById(`${id}-reason`).textContent = verdict.row;
+      showWarnings(document.getElementById(`${id}-warning`), verdict.warnings);
     });
     checked.correlations.forEach((verdict, i) => {
       const id = `correlation${i + 1}`;
@@ -810,6 +824,7 @@
 
   // Every place a result will take, made at once, so that nothing moves as
   // the figures come in.
+  // The result as a report states it stands first, once Monte Carlo is in.
   function resultArticle(result, uncertain, headingLevel) {
     const id = `result-${result.index}`;
     const article = element('article', { className: 'result', id, 'aria-labelledby': `${id}-heading` },
@@ -818,17 +833,22 @@
     figures.querySelector('.point dd').textContent = result.point;
     article.append(figures);
     if (!uncertain) return article;
-    figures.append(figure('range', 'Range'), figure('gum', 'GUM'));
+    figures.append(figure('reported long', 'Reported'), figure('range', 'Range'), figure('gum', 'GUM'));
     const budgetRows = result.correlated ? [...result.values, 'correlations'] : result.values;
+    const monteCarlo = element('dl', { className: 'figures monte-carlo' }, figure('trials', 'Monte Carlo'), figure('mean', 'Mean'),
+      figure('sd', 'Standard deviation'), figure('interval', 'Coverage interval'), figure('shortest', 'Shortest interval'));
+    if (checked.adaptive) monteCarlo.append(figure('stability long', 'Trials until stable'));
+    monteCarlo.append(figure('validation long', 'GUM against it'));
     article.append(
       element('p', { className: 'note' }),
       table('where', 'Where the range ends are reached', ['input', 'lowest at', 'highest at'], result.values),
       table('budget', 'Uncertainty budget (GUM)', ['input', 'u', 'sensitivity', 'share'], budgetRows, true),
-      element('dl', { className: 'figures monte-carlo' }, figure('trials', 'Monte Carlo'), figure('mean', 'Mean'),
-        figure('sd', 'Standard deviation'), figure('interval', 'Coverage interval'), figure('shortest', 'Shortest interval')),
+      element('figure', { className: 'tornado' }, element('div', { className: 'tornado-box' }),
+        element('figcaption', { text: 'One input at a time: each at the ends of its range, the others at their nominal values' })),
+      monteCarlo,
       element('figure', { className: 'histogram' }, element('div', { className: 'histogram-box' }),
         element('figcaption', {
-          text: 'Monte Carlo histogram: the point (red), the coverage interval (shaded) and the range (dashed)',
+          text: 'Monte Carlo histogram: the point (solid), the coverage interval (dashed) and the range (dotted)',
         })));
     return article;
   }
@@ -863,14 +883,14 @@
   // What the places of the results depend on: a new value of the same
   // inputs only clears their figures.
   function layoutOf(uncertain) {
-    return JSON.stringify([uncertain, checked.given, shown.map((step) => [step.heading, step.steps.map((formula) => formula.formula),
+    return JSON.stringify([uncertain, checked.given, checked.adaptive, shown.map((step) => [step.heading, step.steps.map((formula) => formula.formula),
       step.results.map((result) => [result.name, result.values, result.correlated])])]);
   }
 
   function clearFigures() {
     for (const text of resultList.querySelectorAll('.figure:not(.point) dd, .cell-text')) text.textContent = placeholder;
     for (const bar of resultList.querySelectorAll('.share-bar')) setShare(bar, 0);
-    for (const box of resultList.querySelectorAll('.histogram-box')) box.replaceChildren();
+    for (const box of resultList.querySelectorAll('.histogram-box, .tornado-box')) box.replaceChildren();
     for (const note of resultList.querySelectorAll('.note')) note.textContent = '';
     for (const result of everyResult()) document.querySelector(`#result-${result.index} .point dd`).textContent = result.point;
     const withValues = resultList.querySelectorAll('.with-values');
@@ -887,6 +907,7 @@
   function clearResults() {
     shown = null;
     histograms = [];
+    charts = [];
     resultList.replaceChildren();
     delete resultList.dataset.layout;
   }
@@ -927,6 +948,25 @@
     });
   }
 
+  // A figure from the core, its footer naming the case reference as it
+  // stands in the field.
+  function showPicture(box, svg) {
+    box.innerHTML = svg ?? '';
+    nameCaseInFigures(box);
+  }
+
+  function nameCaseInFigures(root) {
+    const reference = caseReferenceText() || 'none given';
+    for (const part of root.querySelectorAll('svg .case-reference')) part.textContent = reference;
+  }
+
+  function fillCharts() {
+    charts.forEach((svg, index) => {
+      const box = document.querySelector(`#result-${index} .tornado-box`);
+      if (box !== null) showPicture(box, svg);
+    });
+  }
+
   function fillMethods() {
     for (const result of everyResult()) {
       const article = document.getElementById(`result-${result.index}`);
@@ -945,7 +985,10 @@
       set('sd', monteCarlo.sd ?? '–');
       set('interval', monteCarlo.interval === undefined ? '–' : `${monteCarlo.coverage}: ${monteCarlo.interval}`);
       set('shortest', monteCarlo.shortest === undefined ? '–' : `${monteCarlo.coverage}: ${monteCarlo.shortest}`);
-      article.querySelector('.histogram-box').innerHTML = histograms[result.index] ?? '';
+      if (checked.adaptive) set('stability', monteCarlo.stability || '–');
+      set('validation', monteCarlo.validation ?? '–');
+      article.querySelector('.reported dd').textContent = result.reported ?? '–';
+      showPicture(article.querySelector('.histogram-box'), histograms[result.index]);
     }
   }
 
@@ -1023,23 +1066,37 @@
     methodsWorker.done();
     if (monteCarloFinished) return;
     shown = message.shown;
+    charts = message.charts;
     fillMethods();
+    fillCharts();
   });
 
   const monteCarloWorker = jobWorker('monte-carlo', (message) => {
     if (message.kind === 'progress') {
-      progress.max = message.chunks;
-      progress.value = message.done;
+      showProgress(message);
       return;
     }
     monteCarloWorker.done();
     monteCarloFinished = true;
     shown = message.shown;
     histograms = message.histograms;
+    charts = message.charts;
     fillMethods();
+    fillCharts();
     fillMonteCarlo();
     finish(message.result);
   });
+
+  // A run of so many trials shows how far it has come; one until the
+  // figures are stable, which knows no end, the trials so far.
+  function showProgress({ done, chunks, trials }) {
+    if (trials === undefined) {
+      progress.max = chunks;
+      progress.value = done;
+    } else {
+      trialsSoFar.textContent = `${trials} trials so far`;
+    }
+  }
 
   // A control that goes with the focus on it hands the focus on, so that
   // it stays in the results: to the control that takes its place, or to
@@ -1075,6 +1132,7 @@
     cancelButton.disabled = true;
     runAgainButton.hidden = true;
     progress.value = progress.max;
+    trialsSoFar.textContent = '';
     formStatus.textContent = 'Every result is in.';
     workedResult = result;
     setState('done', resultJson());
@@ -1090,12 +1148,16 @@
     if (atOnce.later) methodsWorker.start(checked.request);
     else methodsWorker.stop();
     renderResults(true);
+    charts = atOnce.charts;
+    fillCharts();
     if (!atOnce.later) {
       shown = atOnce.shown;
       fillMethods();
     }
     progress.max = 1;
-    progress.value = 0;
+    if (checked.adaptive) progress.removeAttribute('value');
+    else progress.value = 0;
+    trialsSoFar.textContent = '';
     cancelButton.disabled = false;
     runAgainButton.hidden = true;
     formStatus.textContent = 'Working out the range, the GUM and Monte Carlo…';
@@ -1222,9 +1284,7 @@
     const keyOf = (name) => measurements.find((measurement) => measurement.name === name).key;
     for (const given of opened.correlations) correlations.push({ first: keyOf(given.between[0]), second: keyOf(given.between[1]), r: given.r });
     opened.steps.forEach((given, index) => steps.push(loadStep(given, index)));
-    settings[0].value = opened.trials;
-    settings[1].value = opened.seed;
-    settings[2].value = opened.coverage;
+    for (const field of settings) field.value = opened[field.id];
     caseReference.value = opened.case;
     notes.value = opened.notes;
     checkCaseReference();
@@ -1277,6 +1337,7 @@
     if (kept !== caseReference.value) caseReference.value = kept;
     caseReferenceNote.textContent = problem === '' ? '' : `Left out: the case reference ${problem}.`;
     renderPrintHead();
+    nameCaseInFigures(document);
   }
 
   let notesBytes = null;
@@ -1309,6 +1370,7 @@
 
   function printedResult(result) {
     const lines = [['Point', result.point]];
+    if (result.reported !== undefined) lines.push(['Reported', result.reported]);
     if (result.range !== undefined) {
       lines.push(['Range', result.range.text], ['lowest at', result.range.lowest_at], ['highest at', result.range.highest_at]);
       if (result.range.partial) lines.push(['', partialNote]);
@@ -1318,6 +1380,8 @@
       const monteCarlo = result.monte_carlo;
       lines.push(['Monte Carlo', monteCarlo.heading], ['mean', monteCarlo.mean ?? '–'], ['sd', monteCarlo.sd ?? '–'],
         [`${monteCarlo.coverage} interval`, monteCarlo.interval ?? '–'], ['shortest', monteCarlo.shortest ?? '–']);
+      if (monteCarlo.stability) lines.push(['trials until stable', monteCarlo.stability]);
+      if (monteCarlo.validation !== undefined) lines.push(['GUM against it', monteCarlo.validation]);
     }
     const section = printSection(resultTitle(result), definitions(lines));
     section.className = 'printed-result';
@@ -1327,9 +1391,10 @@
         ...result.gum.budget.map((line) => element('tr', {},
           ...[line.input, line.u, line.sensitivity, line.share].map((text) => element('td', { text }))))));
     }
-    if (histograms[result.index]) {
-      const picture = element('div', { className: 'histogram-box' });
-      picture.innerHTML = histograms[result.index];
+    for (const [svg, className] of [[charts[result.index], 'tornado-box'], [histograms[result.index], 'histogram-box']]) {
+      if (!svg) continue;
+      const picture = element('div', { className });
+      showPicture(picture, svg);
       section.append(picture);
     }
     return section;
@@ -1392,7 +1457,7 @@
 
   function listen() {
     form.addEventListener('submit', (event) => event.preventDefault());
-    for (const field of settings) field.addEventListener('input', update);
+    for (const field of settings) field.addEventListener(field.tagName === 'SELECT' ? 'change' : 'input', update);
     caseReference.addEventListener('input', () => {
       checkCaseReference();
       headChanged();
