@@ -2,8 +2,9 @@
 // field, worked out to the very JSON the command prints for the saved file,
 // and opened again to the same page; each refusal of the command at its
 // field, typed or opened; what the form cannot hold not opened, with the
-// command's own error; nothing a step uses removed; and the whole case
-// printed.
+// command's own error; nothing a step uses removed; trials until the
+// figures are stable and the warnings as the command gives them; and the
+// whole case printed.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -275,6 +276,61 @@ describe('a case file the form cannot hold', { concurrency: 4 }, () => {
       await page.context().close();
     });
   }
+});
+
+// Trials until the figures are stable: the trials used, the GUM's verdict
+// and the result as a report states it, each as the command's worksheet
+// writes it, and the JSON the command prints.
+describe('trials until the figures are stable', { concurrency: 2 }, () => {
+  const runs = [
+    { name: 'a case, one significant digit', spec: { ...twoStretches, trials: 'auto', digits: '1' }, command: 'case' },
+    {
+      name: 'a calculation whose GUM does not hold, two significant digits',
+      spec: { trials: 'auto', steps: [{ calculation: 'curve-radius', inputs: { chord: { numbers: ['100'] },
+        ordinate: { kind: 'range', numbers: ['40', '60'] } } }] },
+      command: 'calc', text: ['curve-radius', 'chord=100', 'ordinate=40..60', '--trials', 'auto'],
+    },
+  ];
+  for (const run of runs) {
+    it(`${run.name}: as korvanex ${run.command} gives them`, async () => {
+      const page = await openWorksheet(shared);
+      await fillCase(page, run.spec);
+      if (run.spec.digits !== undefined) await page.selectOption('#digits', run.spec.digits);
+      await waitForState(page, 'done');
+      const file = await savedCase(page);
+      const { result } = await state(page);
+      const text = run.command === 'case' ? caseCommand([file]).stdout : calc(run.text);
+      assert.equal(result, run.command === 'case' ? caseCommand([file, '--json']).stdout : calc(['--batch', file]));
+      assert.ok(JSON.parse(result).adaptive.trials > 0);
+      const shownLines = await page.$$eval('#result-list .result', (articles) => articles.flatMap((article) =>
+        ['.trials', '.stability', '.validation', '.reported'].map((figure) => article.querySelector(`${figure} dd`).textContent)));
+      assert.equal(shownLines.length, run.command === 'case' ? 12 : 4);
+      for (const line of shownLines) assert.ok(text.includes(line), `${line}\n${text}`);
+      await page.context().close();
+    });
+  }
+});
+
+// What the plausibility rules doubt, and a measurement no step uses,
+// beside the field, as the command's JSON says it.
+describe('the warnings of a case', () => {
+  it('stand beside the measurement or value they are about', async () => {
+    const page = await openWorksheet(shared);
+    await fillCase(page, {
+      measurements: [{ name: 'f', numbers: ['65'] }, { name: 'u', numbers: ['3'] }, { name: 'd', unit: 'ft', numbers: ['2000'] }],
+      steps: [
+        { name: 'a', calculation: 'skid-speed', inputs: { distance: '@d', drag: '@f' } },
+        { name: 'b', calculation: 'mph-to-fps', inputs: { speed: { numbers: ['300'] } } },
+      ],
+    });
+    await waitForState(page, 'done');
+    const file = await savedCase(page);
+    const { warnings } = JSON.parse(caseCommand([file, '--json']).stdout);
+    assert.equal(warnings.length, 4);
+    const places = { f: '#measurement1-warning', u: '#measurement2-warning', d: '#measurement3-warning', 'b.speed': '#step2-warning-speed' };
+    for (const { input, text } of warnings) assert.equal(await page.textContent(places[input]), `Warning: ${text}`, input);
+    await page.context().close();
+  });
 });
 
 function pdfText(file) {
