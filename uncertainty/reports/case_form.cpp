@@ -11,6 +11,8 @@
 
 namespace korvanex::uncertainty {
 
+// The larger objects are built key by key: an initializer list copies every
+// value it holds, which costs the page's module a good deal more code.
 namespace {
 
 using formulas::Calculation;
@@ -211,7 +213,7 @@ std::optional<std::string> problem_of(const Read& read) {
 // What reading a part of the form found: its verdicts, whether it is whole
 // and read, and what the case takes of it.
 struct Part {
-    Json verdict;
+    Json verdict = Json::object();
     bool complete = true;
     bool refused = false;
 };
@@ -222,7 +224,10 @@ struct MeasurementPart : Part {
 
 MeasurementPart read_measurement(const Json& row) {
     MeasurementPart part;
-    part.verdict = {{"name", ""}, {"numbers", Json::array()}, {"row", ""}, {"warnings", Json::array()}};
+    part.verdict["name"] = "";
+    part.verdict["numbers"] = Json::array();
+    part.verdict["row"] = "";
+    part.verdict["warnings"] = Json::array();
     part.measurement = {text_of(row, "name"), "", text_of(row, "source")};
     if (part.measurement.name.empty()) {
         part.verdict["name"] = missing;
@@ -349,7 +354,9 @@ void read_row(const CommandCalculation& command, const std::string& name, const 
 
 StepPart read_step(const Json& given, const Waiting& waiting) {
     StepPart part;
-    part.verdict = {{"name", ""}, {"fields", Json::object()}, {"rows", Json::object()}, {"warnings", Json::object()}, {"problem", ""}};
+    part.verdict["name"] = "";
+    for (const std::string_view key : {"fields", "rows", "warnings"}) part.verdict[key] = Json::object();
+    part.verdict["problem"] = "";
     part.step = {text_of(given, "name"), text_of(given, "calculation"), {}};
     const CommandCalculation* command = formulas::command_calculation(part.step.calculation);
     if (command == nullptr) {
@@ -542,13 +549,15 @@ Json verdict(const Reading& reading, std::string_view state) {
         for (const Part& part : parts) list.push_back(part.verdict);
         return list;
     };
-    return {{"state", state},
-            {"measurements", verdicts(reading.measurements)},
-            {"correlations", verdicts(reading.correlations)},
-            {"matrix", reading.matrix},
-            {"steps", verdicts(reading.steps)},
-            {"settings", reading.settings},
-            {"problem", reading.problem}};
+    Json json = Json::object();
+    json["state"] = state;
+    json["measurements"] = verdicts(reading.measurements);
+    json["correlations"] = verdicts(reading.correlations);
+    json["matrix"] = reading.matrix;
+    json["steps"] = verdicts(reading.steps);
+    json["settings"] = reading.settings;
+    json["problem"] = reading.problem;
+    return json;
 }
 
 // Whether the check went past the correlations: they hold together.
@@ -594,7 +603,12 @@ Json ready_answer(Reading& reading, const Json& form, const Ready& found) {
         if (!value.measurement) continue;
         Json used_by = Json::array();
         for (const std::size_t s : value.used_by) used_by.push_back(prepared.steps[s].name);
-        described.push_back({{"name", value.name}, {"text", value_text(value)}, {"source", value.source}, {"used_by", used_by}});
+        Json measurement = Json::object();
+        measurement["name"] = value.name;
+        measurement["text"] = value_text(value);
+        measurement["source"] = value.source;
+        measurement["used_by"] = std::move(used_by);
+        described.push_back(std::move(measurement));
     }
     checked["measurements_shown"] = described;
     if (!prepared.uncertain()) {
@@ -619,7 +633,11 @@ Json row_of(std::string_view text, std::string_view plain) {
     const bool one_unit = units.size() == 1 && !units.begin()->empty();
     Json numbers = Json::array();
     for (std::size_t i = 0; i < parts.numbers.size(); ++i) numbers.push_back(one_unit ? bare[i] : trimmed(parts.numbers[i]));
-    return {{"kind", spread_name(parts.spread)}, {"unit", one_unit ? *units.begin() : plain}, {"numbers", numbers}};
+    Json row = Json::object();
+    row["kind"] = spread_name(parts.spread);
+    row["unit"] = one_unit ? *units.begin() : plain;
+    row["numbers"] = std::move(numbers);
+    return row;
 }
 
 std::string_view own_unit_name(formulas::Unit unit) {
@@ -699,19 +717,23 @@ std::optional<Json> form_of(const Request& request, const Json& saved) {
             if (!is_value(text)) return std::nullopt;
             inputs[name] = row_of(text, own_unit_name(found->facts->unit));
         }
-        steps.push_back({{"name", request.given == Given::calculation ? std::string() : step.name},
-                         {"calculation", step.calculation},
-                         {"inputs", inputs}});
+            Json form_step = Json::object();
+        form_step["name"] = request.given == Given::calculation ? std::string() : step.name;
+        form_step["calculation"] = step.calculation;
+        form_step["inputs"] = std::move(inputs);
+        steps.push_back(std::move(form_step));
     }
-    return Json{{"measurements", measurements},
-                {"correlations", correlations},
-                {"steps", steps},
-                {"trials", request.adaptive ? std::string(adaptive_trials) : std::to_string(request.trials)},
-                {"digits", std::to_string(request.digits)},
-                {"seed", std::to_string(request.seed)},
-                {"coverage", Json(request.coverage).dump()},
-                {"case", as_text(saved, "case")},
-                {"notes", as_text(saved, "notes")}};
+    Json form = Json::object();
+    form["measurements"] = std::move(measurements);
+    form["correlations"] = std::move(correlations);
+    form["steps"] = std::move(steps);
+    form["trials"] = request.adaptive ? std::string(adaptive_trials) : std::to_string(request.trials);
+    form["digits"] = std::to_string(request.digits);
+    form["seed"] = std::to_string(request.seed);
+    form["coverage"] = Json(request.coverage).dump();
+    form["case"] = as_text(saved, "case");
+    form["notes"] = as_text(saved, "notes");
+    return form;
 }
 
 Json refusal(std::string_view why) { return {{"error", why}}; }
