@@ -133,6 +133,24 @@ describe('a case built on the page', () => {
   });
 });
 
+describe('Monte Carlo of a case', () => {
+  it('stops at Cancel with every step\'s range and GUM standing, and Run again works it out', async () => {
+    const page = await openWorksheet(shared);
+    await fillCase(page, { ...threeSteps, trials: 20000000 });
+    await waitForState(page, 'running');
+    await page.waitForFunction(() => document.getElementById('progress').value > 0);
+    await page.click('#cancel');
+    await waitForState(page, 'editing');
+    const methods = await page.$$eval('#result-list .result :is(.range, .gum) dd', (figures) => figures.map((dd) => dd.textContent));
+    assert.equal(methods.length, 6);
+    assert.ok(methods.every((text) => text !== '…'), JSON.stringify(methods));
+    await page.fill('#trials', '3000');
+    await waitForState(page, 'done');
+    assert.equal((await state(page)).result, caseCommand([await savedCase(page), '--json']).stdout);
+    await page.context().close();
+  });
+});
+
 describe('removing what the case uses', () => {
   it('is refused with the reason, and nothing of the case changes', async () => {
     const page = await openWorksheet(shared);
@@ -344,12 +362,15 @@ describe('the printed case', () => {
     await waitForState(page, 'done');
     const result = JSON.parse((await state(page)).result);
     const points = result.steps.flatMap((step) => Object.values(step.results).map((found) => `${found.point} ${found.unit}`));
+    // Each result as a report states it, and the GUM's verdict.
+    const stated = await page.$$eval('#result-list :is(.reported, .validation) dd', (figures) => figures.map((dd) => dd.textContent));
+    assert.equal(stated.length, 6);
     for (const format of ['A4', 'Letter']) {
       const file = join(folder, `case-${format}.pdf`);
       writeFileSync(file, await page.pdf({ format }));
       const text = pdfText(file).replace(/\s+/g, ' ');
       for (const expected of ['K-7/2026', 'friction table', 'tape', 'wheel', 'd1 and d2 r = -.3', 'Step first: skid-speed',
-        'Step second: skid-speed', 'Step impact: combined-speed', 'Uncertainty budget', ...points]) {
+        'Step second: skid-speed', 'Step impact: combined-speed', 'Uncertainty budget', ...points, ...stated]) {
         assert.ok(text.includes(expected), `${format}: ${expected}`);
       }
     }
