@@ -19,8 +19,8 @@
 //     Monte Carlo trials of the case of the two stretches in the worker;
 //   - a worksheet case at the size limits, a file of 2 MB and notes of 1 MB:
 //     from the drop to the form filled in, the longest task meanwhile, and,
-//     with the notes at 1 MB, the longest task of a keystroke in another
-//     field and in the notes themselves.
+//     with the notes at 1 MB, of one calculation and of a case, the longest
+//     task of a keystroke in another field and in the notes themselves.
 // node bench/web/bench.mjs SITE_DIR
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -342,9 +342,8 @@ async function caseOpening(browser, url, lines) {
   return { milliseconds, longest, bytes };
 }
 
-// With notes of 1 MB, the longest task of keystrokes in the distance field
-// (each worked out to the end) and in the notes.
-async function keysBesideBigNotes(browser, url) {
+// One calculation, skid-speed, and the keys in its distance.
+async function skidWorksheet(browser, url) {
   const page = await openedWorksheet(browser, url);
   await page.selectOption('#calculation', 'skid-speed');
   await page.fill('#distance-0', '100');
@@ -352,6 +351,18 @@ async function keysBesideBigNotes(browser, url) {
   await page.fill('#drag-0', '.65');
   await page.fill('#drag-1', '.8');
   await page.fill('#trials', '1000');
+  return { page, field: '#distance-0' };
+}
+
+// The case of four steps, and the keys in the drag factor's upper end.
+async function caseWorksheet(browser, url) {
+  return { page: await openWorksheetWithCase(browser, url, { ...fourSteps, trials: 1000 }), field: '#measurement1-1' };
+}
+
+// With notes of 1 MB, the longest task of keystrokes in a field (each
+// worked out to the end) and in the notes.
+async function keysBesideBigNotes(browser, url, worksheet) {
+  const { page, field } = await worksheet(browser, url);
   await page.$eval('#notes', (notes, text) => {
     notes.value = text;
     notes.dispatchEvent(new Event('input', { bubbles: true }));
@@ -359,7 +370,7 @@ async function keysBesideBigNotes(browser, url) {
   await page.waitForFunction(() => document.getElementById('worksheet').dataset.state === 'done');
   const keys = 20;
   const elsewhere = await longestTask(browser, page, async () => {
-    await page.focus('#distance-0');
+    await page.focus(field);
     await page.keyboard.press('End');
     for (let i = 0; i < keys; ++i) {
       await page.keyboard.press(i % 2 === 0 ? '5' : 'Backspace');
@@ -416,9 +427,11 @@ try {
     console.log(`worksheet, a case with ${what} (${opening.bytes} B) from the drop to its form filled in: ` +
       `${opening.milliseconds.toFixed(1)} ms, the longest task ${opening.longest.toFixed(1)} ms`);
   }
-  const bigNotes = await keysBesideBigNotes(browser, url);
-  console.log(`worksheet, with notes of 1 MB, the longest task of ${bigNotes.keys} keys: in another field ` +
-    `${bigNotes.elsewhere.toFixed(1)} ms (goal 50 ms), in the notes ${bigNotes.inNotes.toFixed(1)} ms`);
+  for (const [what, worksheet] of [['one calculation', skidWorksheet], ['a case of four steps', caseWorksheet]]) {
+    const bigNotes = await keysBesideBigNotes(browser, url, worksheet);
+    console.log(`worksheet, ${what} with notes of 1 MB, the longest task of ${bigNotes.keys} keys: in another field ` +
+      `${bigNotes.elsewhere.toFixed(1)} ms (goal 50 ms), in the notes ${bigNotes.inNotes.toFixed(1)} ms`);
+  }
 } finally {
   await browser.close();
   server.close();
