@@ -16,8 +16,8 @@
 #include "uncertainty/reports/case_form.h"
 #include "uncertainty/reports/histogram_svg.h"
 #include "uncertainty/reports/report_text.h"
-#include "uncertainty/request/request_line.h"
 #include "uncertainty/reports/tornado_svg.h"
+#include "uncertainty/request/request_line.h"
 
 namespace {
 
@@ -30,37 +30,63 @@ const char* answered(const Json& json) {
     return answer.c_str();
 }
 
+std::string_view text(const char* bytes, int length) { return {bytes, static_cast<std::size_t>(length)}; }
+
+// A request the form made, worked out as the command it was given for
+// would: a single calculation as `korvanex calc`, a case as `korvanex case`.
+struct Worked {
+    Given given;
+    Analysis analysis;
+
+    bool whole_case() const { return given == Given::whole_case; }
+
+    ValueNames naming() const { return whole_case() ? ValueNames::case_values : ValueNames::calculation; }
+
+    // A result as the command names its picture: "speed", or "first.speed".
+    std::string name_of(std::size_t r) const {
+        const Chain::Result& result = analysis.prepared.chain.results()[r];
+        const std::string name(result.step->name);
+        return whole_case() ? analysis.prepared.steps[result.link].name + "." + name : name;
+    }
+
+    // Every step's words and figures.
+    Json shown() const {
+        Json steps = Json::array();
+        for (std::size_t s = 0; s < analysis.prepared.steps.size(); ++s) steps.push_back(shown_json(analysis, s, naming()));
+        return steps;
+    }
+
+    // Each result's pictures; their footers name the case reference that
+    // the page puts in.
+    Json histograms() const {
+        Json svgs = Json::array();
+        for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r) svgs.push_back(result_histogram_svg(analysis, r, name_of(r), ""));
+        return svgs;
+    }
+
+    // The one-at-a-time chart of each result: a few evaluations, always at once.
+    Json charts() const {
+        Json svgs = Json::array();
+        for (std::size_t r = 0; r < analysis.prepared.chain.results().size(); ++r)
+            svgs.push_back(result_tornado_svg(analysis, r, name_of(r), naming(), ""));
+        return svgs;
+    }
+
+    std::string result() const { return (whole_case() ? case_json(analysis) : analysis_json(analysis)).dump(); }
+};
+
+// A ready form's request, with its point: the form has checked it.
+std::pair<Given, Ready> ready(const char* line, int length) {
+    auto request = std::get<Request>(request_of_line(text(line, length), Request{}));
+    return {request.given, std::get<Ready>(ready_for_methods(request, std::nullopt))};
+}
+
 // The worker's run: one request at a time.
 struct Run {
-    Analysis analysis;
+    Worked worked;
     std::optional<MonteCarlo> monte_carlo;
 };
 std::optional<Run> run;
-
-// The pictures name the case reference the page puts in their footers.
-Json histograms(const Analysis& analysis) {
-    Json svgs = Json::array();
-    for (std::size_t r = 0; r < analysis.monte_carlo.size(); ++r)
-        svgs.push_back(result_histogram_svg(analysis, r, analysis.prepared.chain.results()[r].step->name, ""));
-    return svgs;
-}
-
-// The one-at-a-time chart of each result: a few evaluations, always at once.
-Json charts(const Analysis& analysis) {
-    Json svgs = Json::array();
-    const auto results = analysis.prepared.chain.results();
-    for (std::size_t r = 0; r < results.size(); ++r)
-        svgs.push_back(result_tornado_svg(analysis, r, results[r].step->name, ValueNames::calculation, ""));
-    return svgs;
-}
-
-Json shown(const Analysis& analysis) { return shown_json(analysis, 0, ValueNames::calculation); }
-
-// A ready form's request, with its point: the form has checked it.
-Ready ready(const char* line, int length) {
-    const auto request = std::get<Request>(request_of_line(std::string_view(line, static_cast<std::size_t>(length)), Request{}));
-    return std::get<Ready>(ready_for_methods(request, std::nullopt));
-}
 
 // The range method's evaluations of a box that the page waits for: well
 // over what ordinary inputs need (energy-speed's nine uncertain inputs as
@@ -75,50 +101,65 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* worksheet_catalogue() { return answered(form_catalogue()); }
 
 EMSCRIPTEN_KEEPALIVE const char* worksheet_check(const char* form, int length) {
-    return answered(checked_form(Json::parse(std::string_view(form, static_cast<std::size_t>(length)), nullptr, false)));
+    return answered(checked_form(Json::parse(text(form, length), nullptr, false)));
 }
 
 // The file's bytes as they are, so that what is no UTF-8 is refused as the
 // batch refuses it.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_open(const char* file, int length) {
-    return answered(opened_case(std::string_view(file, static_cast<std::size_t>(length))));
+    return answered(opened_case(text(file, length)));
 }
 
 // The case-reference rule of both editions, for the field as it is typed
 // and for an opened case: {"kept": what the rule keeps, "problem": why it
 // left something out, or ""}.
-EMSCRIPTEN_KEEPALIVE const char* worksheet_case_reference(const char* text, int length) {
-    const korvanex::CaseReferenceCheck check =
-        korvanex::check_case_reference(std::string_view(text, static_cast<std::size_t>(length)));
+EMSCRIPTEN_KEEPALIVE const char* worksheet_case_reference(const char* reference, int length) {
+    const korvanex::CaseReferenceCheck check = korvanex::check_case_reference(text(reference, length));
     return answered({{"kept", check.kept}, {"problem", check.problem.value_or("")}});
+}
+
+// A case's result as `korvanex case --json` prints it for the saved file:
+// the result of the request, which leaves them out, with the case
+// reference and notes of {"case", "notes"}.
+EMSCRIPTEN_KEEPALIVE const char* worksheet_case_result(const char* result, int result_length, const char* head,
+                                                       int head_length) {
+    Json json = Json::parse(text(result, result_length));
+    const Json given = Json::parse(text(head, head_length));
+    json["case"] = given["case"];
+    json["notes"] = given["notes"];
+    return answered(json);
 }
 
 // A ready form's request: its range and GUM, {"shown", "charts"}, at once
 // for the page where they take few evaluations, or {"later": true,
 // "charts"} for a worker.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_methods_at_once(const char* line, int length) {
-    const Ready form = ready(line, length);
-    const Json drawn = charts(Analysis{form.prepared, form.points, {}, {}, {}});
-    const std::optional<Analysis> analysis = analysis_before_monte_carlo_within(form, page_evaluation_budget);
-    if (!analysis) return answered({{"later", true}, {"charts", drawn}});
-    return answered({{"shown", shown(*analysis)}, {"charts", drawn}});
+    auto [given, found] = ready(line, length);
+    const Json charts = Worked{given, Analysis{found.prepared, found.points, {}, {}, {}, {}}}.charts();
+    std::optional<Analysis> analysis = analysis_before_monte_carlo_within(found, page_evaluation_budget);
+    if (!analysis) return answered({{"later", true}, {"charts", charts}});
+    return answered({{"shown", Worked{given, std::move(*analysis)}.shown()}, {"charts", charts}});
 }
 
 // The same for the worker, however long they take.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_methods(const char* line, int length) {
-    const Analysis analysis = analysis_before_monte_carlo(ready(line, length));
-    return answered({{"shown", shown(analysis)}, {"charts", charts(analysis)}});
+    auto [given, found] = ready(line, length);
+    const Worked worked{given, analysis_before_monte_carlo(found)};
+    return answered({{"shown", worked.shown()}, {"charts", worked.charts()}});
 }
 
 // The worker's start of a run of the same request.
 EMSCRIPTEN_KEEPALIVE void worksheet_start(const char* line, int length) {
     run.reset();
-    run.emplace(Run{analysis_before_monte_carlo(ready(line, length)), {}});
+    auto [given, found] = ready(line, length);
+    run.emplace(Run{{given, analysis_before_monte_carlo(found)}, {}});
 }
 
-// Then Monte Carlo's trials, kept for the run: the number of its chunks.
+// Then Monte Carlo's trials, kept for the run: the number of its chunks,
+// or none for a run until the figures are stable, which knows no end.
 EMSCRIPTEN_KEEPALIVE int worksheet_chunks() {
-    run->monte_carlo.emplace(monte_carlo_of(run->analysis.prepared));
+    run->monte_carlo.emplace(monte_carlo_of(run->worked.analysis.prepared));
+    if (run->worked.analysis.prepared.adaptive) return 0;
     return static_cast<int>(run->monte_carlo->chunk_count());
 }
 
@@ -126,15 +167,34 @@ EMSCRIPTEN_KEEPALIVE void worksheet_run(int first, int last) {
     run->monte_carlo->run_chunks(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
 }
 
-// Once every chunk has run: {"result": the text `korvanex calc --json`
-// prints, "shown", "histograms" and "charts": SVG pictures for each result}.
+}  // extern "C"
+
+// The trials an adaptive run has made so far, told the worker's script
+// about ten times a second.
+EM_JS(void, worksheet_adaptive_progress, (double trials), { Module["adaptiveProgress"](trials); });
+
+extern "C" {
+
+// The whole of a run until the figures are stable, in the page's memory.
+EMSCRIPTEN_KEEPALIVE void worksheet_run_adaptive() {
+    Analysis& analysis = run->worked.analysis;
+    AdaptiveRun found = run_adaptive_monte_carlo(
+        *run->monte_carlo, analysis.prepared.coverage, analysis.prepared.digits,
+        adaptive_most_trials(analysis.prepared, page_memory), serially,
+        [](std::uint64_t trials) { worksheet_adaptive_progress(static_cast<double>(trials)); });
+    analysis.prepared.trials = found.outcome.trials;
+    analysis.monte_carlo = std::move(found.results);
+    analysis.adaptive = std::move(found.outcome);
+}
+
+// Once every chunk has run: {"result": the text the command prints,
+// "shown", "histograms" and "charts": SVG pictures for each result}.
 EMSCRIPTEN_KEEPALIVE const char* worksheet_finish() {
-    Analysis& analysis = run->analysis;
-    analysis.monte_carlo = run->monte_carlo->results(analysis.prepared.coverage);
-    const Json finished = {{"result", analysis_json(analysis).dump()},
-                           {"shown", shown(analysis)},
-                           {"histograms", histograms(analysis)},
-                           {"charts", charts(analysis)}};
+    Analysis& analysis = run->worked.analysis;
+    if (!analysis.adaptive) analysis.monte_carlo = run->monte_carlo->results(analysis.prepared.coverage);
+    const Worked& worked = run->worked;
+    const Json finished = {
+        {"result", worked.result()}, {"shown", worked.shown()}, {"histograms", worked.histograms()}, {"charts", worked.charts()}};
     run.reset();
     return answered(finished);
 }

@@ -12,10 +12,15 @@
 //     that take the drag factor's upper end from .8 to .85 and back;
 //   - 10^6 Monte Carlo trials of energy-speed in the worksheet's worker, and
 //     the longest task of the page's own thread meanwhile;
+//   - a case of four steps on the worksheet (two stretches of a skid sharing
+//     their drag factor, the speed they combine into, and that speed in
+//     ft/s): from a keydown in a measurement's field to the point, range and
+//     GUM of every step's results on the page, over 100 keys; and 10^6
+//     Monte Carlo trials of the case of the two stretches in the worker;
 //   - a worksheet case at the size limits, a file of 2 MB and notes of 1 MB:
 //     from the drop to the form filled in, the longest task meanwhile, and,
-//     with the notes at 1 MB, the longest task of a keystroke in another
-//     field and in the notes themselves.
+//     with the notes at 1 MB, of one calculation and of a case, the longest
+//     task of a keystroke in another field and in the notes themselves.
 // node bench/web/bench.mjs SITE_DIR
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -231,6 +236,72 @@ async function longestTask(browser, page, action) {
   return Math.max(0, ...tasks.map((task) => task.dur / 1000));
 }
 
+// The case of two stretches, and a fourth step after it.
+const twoStretches = {
+  measurements: {
+    f: { value: 'uniform(0.65,0.80)', source: 'friction table' },
+    d1: { value: 'normal(60ft,0.5ft)', source: 'tape' },
+    d2: { value: 'normal(40ft,0.5ft)', source: 'tape' },
+  },
+  correlations: [{ between: ['d1', 'd2'], r: 0.5 }],
+  steps: [
+    { name: 'first', calculation: 'skid-speed', inputs: { distance: '@d1', drag: '@f' } },
+    { name: 'second', calculation: 'skid-speed', inputs: { distance: '@d2', drag: '@f' } },
+    { name: 'impact', calculation: 'combined-speed', inputs: { speed1: '@first.speed', speed2: '@second.speed' } },
+  ],
+  trials: 1000000, seed: 1, coverage: 0.95,
+};
+const fourSteps = {
+  ...twoStretches,
+  steps: [...twoStretches.steps, { name: 'fps', calculation: 'mph-to-fps', inputs: { speed: '@impact.speed' } }],
+};
+
+// The worksheet with a case dropped on it, worked out to the end.
+async function openWorksheetWithCase(browser, url, spec) {
+  const page = await (await browser.newContext()).newPage();
+  await page.goto(`${url}worksheet.html`);
+  await page.waitForFunction(() => document.getElementById('worksheet').dataset.ready === 'true');
+  await page.evaluate((text) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], 'case.json', { type: 'application/json' }));
+    document.getElementById('rows').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, JSON.stringify(spec));
+  await page.waitForFunction(() => document.getElementById('worksheet').dataset.state === 'done', null, { timeout: 120000 });
+  return page;
+}
+
+// The keys go into the upper end of the drag factor, .80 to .805 and back.
+async function caseKeyLatency(browser, url) {
+  const page = await openWorksheetWithCase(browser, url, fourSteps);
+  await page.evaluate(watchWorksheetKeys);
+  await page.focus('#measurement1-1');
+  await page.keyboard.press('End');
+  for (let i = 0; i < worksheetKeyCount; ++i) {
+    await page.keyboard.press(i % 2 === 0 ? '5' : 'Backspace');
+    await page.waitForFunction((count) => window.latencies.length >= count, i + 1);
+  }
+  const latencies = await page.evaluate(() => window.latencies);
+  const results = await page.$$eval('#result-list .result', (articles) => articles.length);
+  await page.context().close();
+  return { median: median(latencies), p95: percentile(latencies, 95), keys: latencies.length, results };
+}
+
+// From the keydown that changes the seed to every result of the case.
+async function caseMonteCarlo(browser, url) {
+  const page = await openWorksheetWithCase(browser, url, twoStretches);
+  await page.evaluate(() => window.addEventListener('keydown', () => { window.pressed = performance.now(); }, true));
+  const times = [];
+  for (let run = 0; run < monteCarloRuns; ++run) {
+    await page.focus('#seed');
+    await page.keyboard.press('End');
+    await page.keyboard.press(String(run + 2));
+    await page.waitForFunction(() => document.getElementById('worksheet').dataset.state === 'done');
+    times.push(await page.evaluate(() => performance.now() - window.pressed));
+  }
+  await page.context().close();
+  return { median: median(times) };
+}
+
 const caseNotesLine = 'Wet asphalt, skid marks measured twice, 30.5 m and 30.7 m.\n';
 
 // A case of skid-speed with lines of notes.
@@ -271,9 +342,8 @@ async function caseOpening(browser, url, lines) {
   return { milliseconds, longest, bytes };
 }
 
-// With notes of 1 MB, the longest task of keystrokes in the distance field
-// (each worked out to the end) and in the notes.
-async function keysBesideBigNotes(browser, url) {
+// One calculation, skid-speed, and the keys in its distance.
+async function skidWorksheet(browser, url) {
   const page = await openedWorksheet(browser, url);
   await page.selectOption('#calculation', 'skid-speed');
   await page.fill('#distance-0', '100');
@@ -281,6 +351,18 @@ async function keysBesideBigNotes(browser, url) {
   await page.fill('#drag-0', '.65');
   await page.fill('#drag-1', '.8');
   await page.fill('#trials', '1000');
+  return { page, field: '#distance-0' };
+}
+
+// The case of four steps, and the keys in the drag factor's upper end.
+async function caseWorksheet(browser, url) {
+  return { page: await openWorksheetWithCase(browser, url, { ...fourSteps, trials: 1000 }), field: '#measurement1-1' };
+}
+
+// With notes of 1 MB, the longest task of keystrokes in a field (each
+// worked out to the end) and in the notes.
+async function keysBesideBigNotes(browser, url, worksheet) {
+  const { page, field } = await worksheet(browser, url);
   await page.$eval('#notes', (notes, text) => {
     notes.value = text;
     notes.dispatchEvent(new Event('input', { bubbles: true }));
@@ -288,7 +370,7 @@ async function keysBesideBigNotes(browser, url) {
   await page.waitForFunction(() => document.getElementById('worksheet').dataset.state === 'done');
   const keys = 20;
   const elsewhere = await longestTask(browser, page, async () => {
-    await page.focus('#distance-0');
+    await page.focus(field);
     await page.keyboard.press('End');
     for (let i = 0; i < keys; ++i) {
       await page.keyboard.press(i % 2 === 0 ? '5' : 'Backspace');
@@ -326,6 +408,13 @@ try {
   const worksheetKeys = await worksheetKeyLatency(browser, url);
   console.log(`worksheet, keydown to the point, range and GUM of energy-speed over ${worksheetKeys.keys} keys: ` +
     `median ${worksheetKeys.median.toFixed(2)} ms, 95th percentile ${worksheetKeys.p95.toFixed(2)} ms (goal: median 16 ms)`);
+  const caseKeys = await caseKeyLatency(browser, url);
+  console.log(`worksheet, keydown to the point, range and GUM of every step of a case of four steps (${caseKeys.results} ` +
+    `results) over ${caseKeys.keys} keys: median ${caseKeys.median.toFixed(2)} ms, 95th percentile ${caseKeys.p95.toFixed(2)} ms ` +
+    '(goal 16 ms)');
+  const caseRun = await caseMonteCarlo(browser, url);
+  console.log(`worksheet, 10^6 Monte Carlo trials of the case of two stretches in the worker, keydown to every result, ` +
+    `median of ${monteCarloRuns}: ${(caseRun.median / 1000).toFixed(3)} s (goal 1 s)`);
   const monteCarlo = await monteCarloRun(browser, url);
   console.log(`worksheet, 10^6 Monte Carlo trials of energy-speed in the worker, keydown to every result, median of ` +
     `${monteCarloRuns}: ${(monteCarlo.median / 1000).toFixed(3)} s (goal 1.5 s); the page's tasks over 50 ms meanwhile: ` +
@@ -338,9 +427,11 @@ try {
     console.log(`worksheet, a case with ${what} (${opening.bytes} B) from the drop to its form filled in: ` +
       `${opening.milliseconds.toFixed(1)} ms, the longest task ${opening.longest.toFixed(1)} ms`);
   }
-  const bigNotes = await keysBesideBigNotes(browser, url);
-  console.log(`worksheet, with notes of 1 MB, the longest task of ${bigNotes.keys} keys: in another field ` +
-    `${bigNotes.elsewhere.toFixed(1)} ms (goal 50 ms), in the notes ${bigNotes.inNotes.toFixed(1)} ms`);
+  for (const [what, worksheet] of [['one calculation', skidWorksheet], ['a case of four steps', caseWorksheet]]) {
+    const bigNotes = await keysBesideBigNotes(browser, url, worksheet);
+    console.log(`worksheet, ${what} with notes of 1 MB, the longest task of ${bigNotes.keys} keys: in another field ` +
+      `${bigNotes.elsewhere.toFixed(1)} ms (goal 50 ms), in the notes ${bigNotes.inNotes.toFixed(1)} ms`);
+  }
 } finally {
   await browser.close();
   server.close();

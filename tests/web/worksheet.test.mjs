@@ -176,14 +176,14 @@ describe('a value as it is typed', { concurrency: 3 }, () => {
     await waitForState(page, 'error');
     assert.equal(await page.textContent('#reason-drag'), 'LOW is greater than HIGH');
     await fillForm(page, { rows: { drag: { numbers: ['0', '0'] } }, trials: '0' });
-    assert.equal(await page.textContent('#trials-reason'), 'must be a whole number from 1 to 1000000000');
+    assert.equal(await page.textContent('#trials-reason'), 'must be a whole number from 1 to 1000000000 or auto');
     await fillForm(page, { trials: '1000' });
     await page.waitForFunction(() => document.getElementById('form-status').textContent.includes("'drag' must not be zero"));
     assert.equal((await state(page)).state, 'error');
     // A blank after the number is refused, as the command line refuses it.
     await fillForm(page, { trials: '1000 ' });
     await page.waitForFunction(() => document.getElementById('trials-reason').textContent !== '');
-    assert.equal(await page.textContent('#trials-reason'), 'must be a whole number from 1 to 1000000000');
+    assert.equal(await page.textContent('#trials-reason'), 'must be a whole number from 1 to 1000000000 or auto');
     await page.context().close();
   });
 });

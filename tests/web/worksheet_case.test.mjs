@@ -1,8 +1,8 @@
-// A case on the worksheet page: saved as one batch line that `korvanex calc
-// --batch` runs to the same results, opened again from the file picker or
-// by dropping it on the page; a file the batch would refuse is refused with
-// its reason and the form stays as it was, as are several files dropped at
-// once and a file too large; the case reference under the rule of both
+// A single calculation on the worksheet page: saved as one batch line that
+// `korvanex calc --batch` runs to the same results, opened again from the
+// file picker or by dropping it on the page; a file that the batch refuses
+// and the form cannot hold is refused with its reason and the form stays as
+// it was, as are several files dropped at once and a file too large; the case reference under the rule of both
 // editions and the notes within their size, typed or opened; printed on A4
 // and Letter with every result, the case reference and the notes as typed;
 // and a question before the page is left with work that would be lost.
@@ -80,14 +80,14 @@ describe('a saved case', () => {
     await dropped.context().close();
   });
 
-  // Each line --batch answers with an error, the same error beside the
-  // picker; a second line the batch would run, the page does not take.
+  // Each line that --batch answers with an error and the form cannot hold,
+  // the same error beside the picker; a second line the batch would run,
+  // the page does not take. (What the form holds opens, with the reason at
+  // its field: worksheet_steps.test.mjs.)
   const refused = [
     { name: 'two lines', text: '{"calculation": "mph-to-fps", "inputs": {"speed": "30"}}\n{"calculation": "mph-to-fps", "inputs": {"speed": "31"}}\n',
       error: 'the file holds more than one line' },
     { name: 'a number for an input', text: '{"calculation": "mph-to-fps", "inputs": {"speed": 30}}\n' },
-    { name: 'a value the screens refuse', text: '{"calculation": "mph-to-fps", "inputs": {"speed": "12a"}}\n' },
-    { name: 'no result at the nominal values', text: '{"calculation": "skid-distance", "inputs": {"speed": "30", "drag": "0"}}\n' },
     { name: 'a seed that is no whole number', text: '{"calculation": "mph-to-fps", "inputs": {"speed": "1..2"}, "seed": 1.5}\n' },
     { name: 'no JSON', text: 'speed=30\n' },
   ];

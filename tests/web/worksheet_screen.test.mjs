@@ -1,13 +1,14 @@
 // The worksheet page on every screen and for every user: a phone from 320
 // px, a tablet and a laptop without sideways scrolling and with nothing
-// moving as the results come in; a screen reader's names of each row's
+// moving as the results come in, for one calculation and for a case; a screen reader's names of each row's
 // controls, and the focus kept in the results; the keyboard alone, with the
 // focus always in sight;
 // axe-core's rules on screen and in print; the page's policy and origin.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { describe, it } from 'node:test';
 import { focused, useBrowser } from './support.mjs';
-import { accessibilityViolations, fillForm, openWorksheet, state, waitForState } from './worksheet_support.mjs';
+import { accessibilityViolations, fillCase, fillForm, openWorksheet, state, waitForState } from './worksheet_support.mjs';
 
 const shared = useBrowser();
 
@@ -74,6 +75,44 @@ describe('on a phone, a tablet and a laptop', { concurrency: 3 }, () => {
   }
 });
 
+// A case of three steps, a correlation and a value of a step's own, but
+// for its last number.
+const threeSteps = {
+  trials: 300000,
+  measurements: [
+    { name: 'f', kind: 'uniform', numbers: ['.65', '.8'], source: 'friction table, travelled asphalt, dry' },
+    { name: 'd1', kind: 'normal', unit: 'ft', numbers: ['60', '2'], source: 'tape' },
+    { name: 'd2', kind: 'normal', unit: 'm', numbers: ['12.2', '.6'] },
+  ],
+  correlations: [{ between: ['d1', 'd2'], r: '-.3' }],
+  steps: [
+    { name: 'first', calculation: 'skid-speed', inputs: { distance: '@d1', drag: '@f' } },
+    { name: 'second', calculation: 'skid-speed', inputs: { distance: '@d2', drag: '@f' } },
+    {
+      name: 'impact', calculation: 'combined-speed',
+      inputs: { speed1: '@first.speed', speed2: '@second.speed', speed3: { kind: 'range', numbers: ['10'] } },
+    },
+  ],
+};
+
+describe('a case on a phone, a tablet and a laptop', { concurrency: 3 }, () => {
+  for (const viewport of viewports.slice(2)) {
+    it(`${viewport.width}×${viewport.height}: nothing scrolls sideways and nothing moves as every step's results come in`, async () => {
+      const page = await openWorksheet(shared, { viewport, isMobile: viewport.width < 400 });
+      await fillCase(page, threeSteps);
+      await page.evaluate(watchPlaces);
+      await page.fill('#step3-speed3-1', '15');
+      await waitForState(page, 'done');
+      assert.notEqual(await page.evaluate(() => window.placesBefore?.size ?? 0), 0);
+      assert.deepEqual(await movedElements(page), []);
+      assert.ok(await page.evaluate(() => document.scrollingElement.scrollWidth <= document.documentElement.clientWidth));
+      assert.equal(await page.$$eval('#result-list .histogram-box svg', (svgs) => svgs.length), 3);
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    });
+  }
+});
+
 async function tabTo(page, id, key = 'Tab') {
   for (let presses = 0; presses < 80; ++presses) {
     await page.keyboard.press(key);
@@ -109,6 +148,43 @@ describe('the keyboard alone', () => {
     await tabTo(page, 'save-case', 'Shift+Tab');
     const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
     assert.match(download.suggestedFilename(), /^korvanex-case-.+\.json$/);
+    await page.context().close();
+  });
+});
+
+describe('a case by the keyboard alone', () => {
+  it('adds a measurement and a step that takes it and an earlier result, and saves the case, the focus in sight', async () => {
+    const page = await openWorksheet(shared, { viewport: { width: 800, height: 600 } });
+    await tabTo(page, 'trials');
+    await page.keyboard.press('Control+a');
+    await page.keyboard.type('5000');
+    await tabTo(page, 'add-measurement', 'Shift+Tab');
+    await page.keyboard.press('Enter');
+    assert.equal((await focused(page)).id, 'measurement1-name');
+    await page.keyboard.press('Control+a');
+    await page.keyboard.type('d');
+    await tabTo(page, 'measurement1-kind');
+    await chooseByKeys(page, 'range');
+    await tabTo(page, 'measurement1-0');
+    await page.keyboard.type('90');
+    await tabTo(page, 'measurement1-1');
+    await page.keyboard.type('110');
+    await tabTo(page, 'from-distance');
+    await chooseByKeys(page, 'm0');
+    await tabTo(page, 'drag-0');
+    await page.keyboard.type('.7');
+    await tabTo(page, 'add-step');
+    await page.keyboard.press('Enter');
+    assert.equal((await focused(page)).id, 'step2-step-name');
+    await tabTo(page, 'step2-calculation');
+    await chooseByKeys(page, 'mph-to-fps');
+    await tabTo(page, 'step2-from-speed');
+    await chooseByKeys(page, 's0:speed');
+    await waitForState(page, 'done');
+    await tabTo(page, 'save-case', 'Shift+Tab');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+    const saved = JSON.parse(readFileSync(await download.path(), 'utf8'));
+    assert.deepEqual(saved.steps.map((step) => step.inputs), [{ distance: '@d', drag: '.7' }, { speed: '@step1.speed' }]);
     await page.context().close();
   });
 });
@@ -165,6 +241,21 @@ describe('for every user', { concurrency: 2 }, () => {
     assert.deepEqual(await accessibilityViolations(page), []);
     await page.emulateMedia({ media: 'screen' });
     await page.fill('#test-skid-0', '12a');
+    await waitForState(page, 'error');
+    assert.deepEqual(await accessibilityViolations(page), []);
+    await page.context().close();
+  });
+
+  it('breaks no axe-core rule with a case\'s results, on screen and in print, nor with its correlations refused', async () => {
+    const page = await openWorksheet(shared);
+    await fillCase(page, { ...threeSteps, trials: 2000 });
+    await page.fill('#step3-speed3-1', '15');
+    await waitForState(page, 'done');
+    assert.deepEqual(await accessibilityViolations(page), []);
+    await page.emulateMedia({ media: 'print' });
+    assert.deepEqual(await accessibilityViolations(page), []);
+    await page.emulateMedia({ media: 'screen' });
+    await page.fill('#correlation1-r', '1');
     await waitForState(page, 'error');
     assert.deepEqual(await accessibilityViolations(page), []);
     await page.context().close();

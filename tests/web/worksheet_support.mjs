@@ -43,6 +43,57 @@ export async function fillForm(page, form) {
   if (form.notes !== undefined) await page.fill('#notes', form.notes);
 }
 
+// The ids of a step's controls: the first step's as a single calculation
+// has them, the others' after the step's place.
+export function stepPrefix(index) {
+  return index === 0 ? '' : `step${index + 1}-`;
+}
+
+// A case: { measurements: [{ name, kind, unit, numbers, source }],
+// correlations: [{ between: [A, B], r }], steps: [{ name, calculation,
+// chains, inputs: { NAME: '@d1' or '@first.speed', or { kind, unit, numbers } } }],
+// trials, seed, coverage, caseReference, notes }, filled in through the
+// page's controls, the trials first, so that no run is long.
+export async function fillCase(page, spec) {
+  for (const setting of ['trials', 'seed', 'coverage']) {
+    if (spec[setting] !== undefined) await page.fill(`#${setting}`, String(spec[setting]));
+  }
+  for (const [i, measurement] of (spec.measurements ?? []).entries()) {
+    const id = `measurement${i + 1}`;
+    await page.click('#add-measurement');
+    await page.fill(`#${id}-name`, measurement.name);
+    if (measurement.kind !== undefined) await page.selectOption(`#${id}-kind`, measurement.kind);
+    if (measurement.unit !== undefined) await page.selectOption(`#${id}-unit`, measurement.unit);
+    for (const [k, number] of measurement.numbers.entries()) await page.fill(`#${id}-${k}`, number);
+    if (measurement.source !== undefined) await page.fill(`#${id}-source`, measurement.source);
+  }
+  for (const [i, correlation] of (spec.correlations ?? []).entries()) {
+    const id = `correlation${i + 1}`;
+    await page.click('#add-correlation');
+    await page.selectOption(`#${id}-first`, { label: correlation.between[0] });
+    await page.selectOption(`#${id}-second`, { label: correlation.between[1] });
+    await page.fill(`#${id}-r`, correlation.r);
+  }
+  for (const [i, step] of (spec.steps ?? []).entries()) {
+    const p = stepPrefix(i);
+    if (i > 0) await page.click('#add-step');
+    if (step.name !== undefined) await page.fill(`#${p}step-name`, step.name);
+    await page.selectOption(`#${p}calculation`, step.calculation);
+    for (const input of step.chains ?? []) await page.selectOption(`#${p}chain-${input}`, 'from');
+    for (const [name, value] of Object.entries(step.inputs)) {
+      if (typeof value === 'string') {
+        await page.selectOption(`#${p}from-${name}`, { label: value });
+        continue;
+      }
+      if (value.kind !== undefined) await page.selectOption(`#${p}kind-${name}`, value.kind);
+      if (value.unit !== undefined) await page.selectOption(`#${p}unit-${name}`, value.unit);
+      for (const [k, number] of value.numbers.entries()) await page.fill(`#${p}${name}-${k}`, number);
+    }
+  }
+  if (spec.caseReference !== undefined) await page.fill('#case-reference', spec.caseReference);
+  if (spec.notes !== undefined) await page.fill('#notes', spec.notes);
+}
+
 // Every control of the form and what it holds, by its id.
 export function formControls(page) {
   return page.$$eval('#form :is(input:not([type="file"]), select, textarea)',
@@ -58,6 +109,14 @@ export function calc(args, input = undefined) {
     throw new Error(`korvanex calc ${args.join(' ')}: status ${run.status}: ${run.stderr}`);
   }
   return run.stdout.replace(/\n$/, '');
+}
+
+// `korvanex case` itself: its status, standard output without its line
+// break, and standard error.
+export function caseCommand(args, input = undefined) {
+  if (!program) throw new Error('KORVANEX_PROGRAM must name the korvanex program');
+  const run = spawnSync(program, ['case', ...args], { input, encoding: 'utf8' });
+  return { status: run.status, stdout: run.stdout.replace(/\n$/, ''), stderr: run.stderr.replace(/\n$/, '') };
 }
 
 // axe-core's script, run in the page: the page's own policy does not apply

@@ -23,7 +23,10 @@ Json number(double value) {
 std::string_view symbol_of(formulas::Unit unit) { return formulas::facts(unit).symbol; }
 
 Json input_json(std::string_view unit, const InputValue& input) {
-    Json json = {{"unit", unit}, {"kind", spread_name(input.spread)}, {"nominal", number(input.nominal)}};
+    Json json = Json::object();
+    json["unit"] = unit;
+    json["kind"] = spread_name(input.spread);
+    json["nominal"] = number(input.nominal);
     if (input.spread == Spread::normal) {
         json["mean"] = number(input.mean);
         json["sd"] = number(input.sd);
@@ -232,11 +235,13 @@ Json step_json(const Analysis& analysis, std::size_t s) {
         if (input.own) inputs[name] = input_json(prepared.values[*input.own].unit, prepared.values[*input.own].value);
         else inputs[name] = {{"from", input.from}};
     }
-    return {{"name", step.name},
-            {"calculation", step.command->name},
-            {"inputs", inputs},
-            {"results", results_json(analysis, s, Naming::case_values)},
-            {"formulas", steps_json(analysis.points[s])}};
+    Json json = Json::object();
+    json["name"] = step.name;
+    json["calculation"] = step.command->name;
+    json["inputs"] = std::move(inputs);
+    json["results"] = results_json(analysis, s, Naming::case_values);
+    json["formulas"] = steps_json(analysis.points[s]);
+    return json;
 }
 
 Json warnings_json(const Case& prepared, Naming naming) {

@@ -247,6 +247,15 @@ Json shown_json(const Analysis& analysis, std::size_t s, ValueNames naming) {
         steps.push_back({{"formula", formula.formula->text()},
                          {"where", formula.formula->legend()},
                          {"with_values", formula.formula->with_values(point.symbol_values(formula), point[formula.quantity])}});
+    const std::vector<std::size_t>& depends_on = prepared.chain.links()[s].values;
+    std::vector<std::string> names;
+    for (const std::size_t v : depends_on)
+        names.push_back(naming == ValueNames::calculation && !prepared.values[v].measurement ? std::string(prepared.values[v].input)
+                                                                                              : prepared.values[v].name);
+    bool correlated = false;
+    for (std::size_t a = 0; a < depends_on.size(); ++a)
+        for (std::size_t b = a + 1; b < depends_on.size(); ++b)
+            correlated |= coefficient(prepared.correlations, depends_on[a], depends_on[b]) != 0;
     Json results = Json::array();
     const auto swings = prepared.uncertain() ? one_at_a_time(prepared) : std::vector<std::vector<Swing>>();
     std::vector<std::string> names_of_values;
@@ -259,13 +268,11 @@ Json shown_json(const Analysis& analysis, std::size_t s, ValueNames naming) {
         const Real value = point[named.quantity];
         Json result = {{"name", named.name},
                        {"unit", formulas::facts(unit).symbol},
-                       {"point", with_unit(shown_number(value), unit) + metric(value, unit)}};
+                       {"point", with_unit(shown_number(value), unit) + metric(value, unit)},
+                       {"index", r},
+                       {"values", names},
+                       {"correlated", correlated}};
         if (r < analysis.ranges.size()) {
-            std::vector<std::string> names;
-            for (const std::size_t v : prepared.chain.links()[s].values)
-                names.push_back(naming == ValueNames::calculation && !prepared.values[v].measurement
-                                    ? std::string(prepared.values[v].input)
-                                    : prepared.values[v].name);
             result["range"] = range_shown(names, analysis.ranges[r], unit);
             result["gum"] = gum_shown(names, analysis.budgets[r], unit);
             result["tornado"] = tornado_shown(prepared, swings[r], names_of_values, unit);

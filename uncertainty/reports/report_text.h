@@ -33,7 +33,10 @@ std::string items_text(const std::vector<int>& items);
 // worksheets and the page to show: {"heading", "inputs": [{"name", "text"}],
 // "warnings": [{"input", "text"}] (a calculation's own; a case's stand above
 // its steps), "steps": [{"formula", "where", "with_values"}], "results": [{"name",
-// "unit", "point", and with an uncertain value "range": {"text",
+// "unit", "point", "index" (its place among the chain's results), "values"
+// (the names of the values it depends on, the rows of its tables),
+// "correlated" (whether the budget has a row of correlations), and with an
+// uncertain value "range": {"text",
 // "lowest_at", "highest_at", "lowest" and "highest" (each value's there, in
 // order), "partial"}, "gum": {"u", "U", "budget": [{"input", "u",
 // "sensitivity", "share", "fraction"}], the correlations a row of their own}

@@ -182,6 +182,10 @@ public:
         // The rule of both editions; a reference it refuses is never cut down here.
         if (auto problem = check_case_reference(request_.reference).problem) return Refusal{"case", *problem, ""};
         if (auto refusal = read_measurements()) return *refusal;
+        // The correlations hang on the measurements alone: checked before
+        // any step, they are checked for the page's form while its steps
+        // are still being filled in.
+        if (auto refusal = read_correlations()) return *refusal;
         if (request_.steps.empty()) return Refusal{"steps", "a case needs at least one step", ""};
         std::vector<ReadStep> steps;
         for (std::size_t s = 0; s < request_.steps.size(); ++s) {
@@ -189,7 +193,6 @@ public:
             if (auto* refusal = std::get_if<Refusal>(&step)) return std::move(*refusal);
             steps.push_back(std::move(std::get<ReadStep>(step)));
         }
-        if (auto refusal = read_correlations()) return *refusal;
         prepared_.chain = Chain(prepared_.values.size());
         for (std::size_t s = 0; s < steps.size(); ++s) {
             prepared_.chain.add(*steps[s].step.calculation, std::move(steps[s].sources));
@@ -483,7 +486,7 @@ std::variant<Case, Refusal> prepare(const Request& request) { return CaseReader(
 Request one_calculation(std::string calculation, std::vector<std::pair<std::string, std::string>> inputs) {
     Request request;
     request.given = Given::calculation;
-    request.steps.push_back({"calc", std::move(calculation), std::move(inputs)});
+    request.steps.push_back({std::string(calculation_step), std::move(calculation), std::move(inputs)});
     return request;
 }
 

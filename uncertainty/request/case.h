@@ -74,7 +74,9 @@ struct Request {
     int digits = default_digits;
 };
 
-// A single calculation as a case of one step, its values all its own.
+// A single calculation as a case of one step, its values all its own, the
+// step named so.
+inline constexpr std::string_view calculation_step = "calc";
 Request one_calculation(std::string calculation, std::vector<std::pair<std::string, std::string>> inputs);
 
 // Why a request is refused, and where: a case names the place

@@ -151,4 +151,39 @@ std::variant<Request, Refusal> case_request_of(const Json& json, const Request& 
     return request;
 }
 
+Json case_file_json(const Request& request) {
+    Json measurements = Json::object();
+    for (const MeasurementRequest& measurement : request.measurements) {
+        Json json = Json::object();
+        json["value"] = measurement.value;
+        if (!measurement.source.empty()) json["source"] = measurement.source;
+        measurements[measurement.name] = std::move(json);
+    }
+    Json correlations = Json::array();
+    for (const CorrelationRequest& pair : request.correlations)
+        correlations.push_back({{"between", {pair.first, pair.second}}, {"r", pair.coefficient}});
+    Json steps = Json::array();
+    for (const StepRequest& step : request.steps) {
+        Json json = Json::object();
+        json["name"] = step.name;
+        json["calculation"] = step.calculation;
+        Json& inputs = json["inputs"] = Json::object();
+        for (const auto& [name, value] : step.inputs) inputs[name] = value;
+        steps.push_back(std::move(json));
+    }
+    // Built key by key, as the page's JSON builds an object in least code.
+    Json file = Json::object();
+    file["case"] = request.reference;
+    file["notes"] = request.notes;
+    file["measurements"] = std::move(measurements);
+    file["correlations"] = std::move(correlations);
+    file["steps"] = std::move(steps);
+    file["trials"] = request.adaptive ? Json(adaptive_trials) : Json(request.trials);
+    // As a batch line writes it: where it is not the default.
+    if (request.digits != default_digits) file["digits"] = request.digits;
+    file["seed"] = request.seed;
+    file["coverage"] = request.coverage;
+    return file;
+}
+
 }  // namespace korvanex::uncertainty

@@ -22,4 +22,8 @@ bool is_case_json(const Json& json);
 // The case of the object, `defaults` giving the settings it leaves out.
 std::variant<Request, Refusal> case_request_of(const Json& json, const Request& defaults);
 
+// The object of the request, read back by case_request_of as the same
+// request: every setting written out, a source only where there is one.
+Json case_file_json(const Request& request);
+
 }  // namespace korvanex::uncertainty

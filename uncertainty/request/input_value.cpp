@@ -288,6 +288,11 @@ std::variant<WrittenValue, std::string> read_written_value(std::string_view text
     return WrittenValue{std::get<InputValue>(found), unit};
 }
 
+std::variant<Real, std::string> read_written_number(std::string_view text) {
+    const UnitName* unit = named(number_and_unit(text).unit);
+    return read_number_in(text, unit, unit == nullptr);
+}
+
 const UnitName* unit_named(std::string_view name) { return named(name); }
 
 const UnitName* unit_of(Unit unit) { return own_unit(unit); }

@@ -72,6 +72,8 @@ struct WrittenValue {
     const UnitName* unit;
 };
 std::variant<WrittenValue, std::string> read_written_value(std::string_view text);
+// One number of such a value, in the unit it carries or without one.
+std::variant<Real, std::string> read_written_number(std::string_view text);
 
 // The units a number for an input may carry, the input's own first: the
 // name a number takes ("kmh") and the name people read ("km/h").

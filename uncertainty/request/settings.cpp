@@ -94,12 +94,15 @@ std::optional<TrialsSetting> read_trials_value(const Json& value) {
 // Read as JSON spells the same number (a digit on each side of the point,
 // no leading zero), whose reader takes a point as a point whatever the
 // locale, and refuses a number beyond a double.
-std::optional<double> read_coverage(std::string_view text) {
+std::optional<double> read_decimal(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
     if (!is_decimal(text)) return std::nullopt;
     std::string_view whole = text.substr(0, digits_from(text, 0));
     std::string_view rest = text.substr(whole.size());
     whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size()));
-    std::string spelling = whole.empty() ? "0" : std::string(whole);
+    std::string spelling = negative ? "-" : "";
+    spelling += whole.empty() ? "0" : std::string(whole);
     if (rest.starts_with('.')) {
         const std::string_view fraction = rest.substr(1, digits_from(rest, 1) - 1);
         spelling.append(".").append(fraction.empty() ? "0" : fraction);
@@ -108,7 +111,14 @@ std::optional<double> read_coverage(std::string_view text) {
     spelling += rest;
     const Json number = Json::parse(spelling, nullptr, false);
     if (!number.is_number()) return std::nullopt;
-    return coverage_in_range(number.get<double>());
+    return number.get<double>();
+}
+
+std::optional<double> read_coverage(std::string_view text) {
+    if (text.starts_with('-')) return std::nullopt;
+    const auto number = read_decimal(text);
+    if (!number) return std::nullopt;
+    return coverage_in_range(*number);
 }
 
 std::optional<double> read_coverage_number(const Json& value) {

@@ -52,9 +52,15 @@ std::string trials_rule();
 std::optional<TrialsSetting> read_trials(std::string_view text);
 std::optional<TrialsSetting> read_trials_value(const Json& value);
 
-// The coverage probability, strictly between 0 and 1: typed as decimal
-// digits with at most one point and an optional exponent ("0.95", ".95",
-// "95E-2"), without a sign, a blank or a base, or a batch line's JSON number.
+// A decimal number as typed: decimal digits with at most one point and an
+// optional exponent, an optional minus sign before them ("-.5", "95E-2"),
+// without a plus sign, a blank or a base: a correlation's coefficient on
+// the page.
+std::optional<double> read_decimal(std::string_view text);
+
+// The coverage probability, strictly between 0 and 1: typed as such a
+// decimal without a sign ("0.95", ".95", "95E-2"), or a batch line's JSON
+// number.
 inline constexpr std::string_view coverage_rule = "must be a number between 0 and 1";
 std::optional<double> read_coverage(std::string_view text);
 std::optional<double> read_coverage_number(const Json& value);

@@ -5,8 +5,9 @@
 // { job, work: 'methods' or 'monte-carlo', request, chunksPerReport }, and
 // hears back, each message with its job: for the methods { kind: 'methods',
 // shown, charts }; for Monte Carlo { kind: 'progress', done, chunks } every
-// chunksPerReport chunks and { kind: 'finished', result, shown, histograms, charts }
-// at the end. A job runs to its end: the page ends a worker whose job is no
+// chunksPerReport chunks, or { kind: 'progress', trials } as a run until the
+// figures are stable goes, and { kind: 'finished', result, shown,
+// histograms, charts } at the end. A job runs to its end: the page ends a worker whose job is no
 // longer wanted.
 importScripts('korvanex.js');
 
@@ -39,9 +40,15 @@ function methods({ job, request }) {
   postMessage({ job, kind: 'methods', shown, charts });
 }
 
+// A run of so many trials in chunks, with its progress; a run until the
+// figures are stable at once, the core telling the trials so far.
 function monteCarlo({ job, request, chunksPerReport }) {
   withRequest(request, core._worksheet_start);
   const chunks = core._worksheet_chunks();
+  if (chunks === 0) {
+    core.adaptiveProgress = (trials) => postMessage({ job, kind: 'progress', trials });
+    core._worksheet_run_adaptive();
+  }
   for (let first = 0; first < chunks; first += chunksPerReport) {
     const last = Math.min(chunks, first + chunksPerReport);
     core._worksheet_run(first, last);
