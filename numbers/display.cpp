@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "numbers/checked.h"
+#include "numbers/decimal_double.h"
 #include "numbers/limbs.h"
 #include "numbers/wide.h"
 
@@ -502,13 +503,14 @@ ExactDecimal exact_decimal(double value) {
 
 ExactDecimal shortest_decimal(double value) {
     const ExactDecimal exact = exact_decimal(value);
+    if (exact.digits.empty()) return exact;  // zero
     for (int kept = 1;; ++kept) {
         ExactDecimal decimal = exact;
         round_to(decimal, kept);
-        // Read back with no point, which no locale reads otherwise.
+        // Read back as every reader of a number here reads it.
         const std::string text = (decimal.negative ? "-" : "") + decimal.digits + "e" +
                                  std::to_string(decimal.before_point - static_cast<int>(decimal.digits.size()));
-        if (kept >= 17 || std::strtod(text.c_str(), nullptr) == value) return decimal;
+        if (kept >= 17 || decimal_double(text)->value == value) return decimal;
     }
 }
 

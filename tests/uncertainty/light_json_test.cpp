@@ -133,6 +133,27 @@ TEST(LightJson, WritesBuiltValuesAsTheLibraryDoes) {
     EXPECT_EQ(build(LightJson()), build(Library()));
 }
 
+// A braced list takes its elements where they stand: what is named keeps
+// its value, and an element is a member wherever it is a pair, however it
+// was given.
+TEST(LightJson, BuildsFromBracedListsAsTheLibraryDoes) {
+    const auto build = [](auto json) {
+        using Json = decltype(json);
+        const Json pair = {"kept", 1};
+        const std::string name = "named";
+        Json moved = {{"moved", true}};
+        const Json built = {
+            {"object", {{"first", 1}, {"first", 2}, {"name", name}, {"made", std::string("made")}}},
+            {"pairs given whole", {pair, std::vector<std::string>{"listed", "pair"}, {"b", {1, {2, 3}}}}},
+            {"not every element a pair", {{"a", 1}, 2}},
+            {"an array of pairs", Json::array({{"a", 1}, {"b", 2}})},
+            {"moved", std::move(moved)},
+            {"empty", Json::array()}};
+        return built.dump() + pair.dump() + name;
+    };
+    EXPECT_EQ(build(LightJson()), build(Library()));
+}
+
 TEST(LightJson, RefusesToWriteATextThatIsNotUtf8AsTheLibraryDoes) {
     EXPECT_ANY_THROW((void)LightJson(std::string("\xC3(")).dump());
     EXPECT_ANY_THROW((void)Library(std::string("\xC3(")).dump());

@@ -1,6 +1,7 @@
 #include "uncertainty/methods/range.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -8,12 +9,12 @@
 #include <tuple>
 
 #include "uncertainty/methods/arithmetics.h"
+#include "uncertainty/methods/range_evaluation.h"
 
 namespace korvanex::uncertainty {
 
 namespace {
 
-using formulas::Outcome;
 using formulas::StepFacts;
 
 // Enough for every calculation here to close its gap many times over; a
@@ -67,27 +68,22 @@ std::vector<bool> guarded_values(const Chain& chain, std::size_t link) {
     return guarded;
 }
 
-// A search over the box of the values a result depends on, at most `Slopes`
-// of them.
-template <std::size_t Slopes>
+// A search over the box of the values a result depends on, at most
+// max_inputs of them.
 class Search {
 public:
-    using Sloped = SlopedOf<Slopes>;
-
     // `zero_inside`: an input under a zero guard takes an earlier result
     // that is zero somewhere in the box.
     Search(const Chain& chain, std::size_t result, const std::vector<InputValue>& values, double sign,
            std::size_t evaluation_budget, bool zero_inside)
-        : chain_(chain),
-          link_(chain.results()[result].link),
-          result_slot_(chain.results()[result].slot),
+        : target_{&chain, chain.results()[result].link, chain.results()[result].slot},
           sign_(sign),
           evaluation_budget_(evaluation_budget),
-          inputs_(chain.links()[link_].values.size()),
-          tolerance_factor_(static_cast<double>(operation_count(chain, link_) + 2) * 0x1p-23),
-          guarded_(guarded_values(chain, link_)),
+          inputs_(chain.links()[target_.link].values.size()),
+          tolerance_factor_(static_cast<double>(operation_count(chain, target_.link) + 2) * 0x1p-23),
+          guarded_(guarded_values(chain, target_.link)),
           partial_(zero_inside) {
-        for (const std::size_t value : chain.links()[link_].values) {
+        for (const std::size_t value : chain.links()[target_.link].values) {
             initial_.low.push_back(as_double(values[value].low));
             initial_.high.push_back(as_double(values[value].high));
             nominal_.push_back(values[value].nominal);
@@ -135,7 +131,9 @@ private:
         // ...and no other step fails over a region where it does not, so the
         // calculation has those results.
         bool others_work = false;
-        Sloped result;
+        // The result's value over the box, and its slope by each input.
+        Interval value;
+        std::array<Interval, max_inputs> slope{};
 
         bool unbounded() const { return result_unbounded && others_work; }
     };
@@ -160,7 +158,7 @@ private:
     // The most a box's result may reach, in the direction searched.
     double bound_of(const Enclosure& enclosure) const {
         if (enclosure.failed) return -infinity;
-        return sign_ > 0 ? enclosure.result.value.high : -enclosure.result.value.low;
+        return sign_ > 0 ? enclosure.value.high : -enclosure.value.low;
     }
 
     // No part of the box left can hold a value beyond the best one reached.
@@ -196,9 +194,6 @@ private:
         return guarded_[input] && initial_.low[input] <= 0 && initial_.high[input] >= 0;
     }
 
-    // The slot of the box's input i.
-    std::size_t value_slot(std::size_t i) const { return chain_.value_slot(chain_.links()[link_].values[i]); }
-
     void try_corners() {
         std::vector<std::size_t> varying;
         for (std::size_t i = 0; i < inputs_; ++i)
@@ -216,27 +211,10 @@ private:
 
     Enclosure enclose(const Box& box) {
         ++evaluations_;
-        BoxArithmeticOf<Slopes> arithmetic(inputs_);
-        std::vector<Sloped> values(chain_.slot_count());
-        for (std::size_t i = 0; i < inputs_; ++i) values[value_slot(i)] = arithmetic.input(i, box.low[i], box.high[i]);
-        if (chain_.evaluate(arithmetic, std::span<Sloped>(values), link_) != Outcome::worked)
-            return {true, true, false, false, {}};
-        const Sloped& result = values[result_slot_];
-        return {false, arithmetic.may_fail(),
-                arithmetic.bounds_shown() && (sign_ > 0 ? result.unbounded_above : result.unbounded_below),
-                others_work_where_the_result_does(values), result};
-    }
-
-    // Where another step may fail over a region where the result does not,
-    // the calculation may have no result just where the result grows.
-    bool others_work_where_the_result_does(const std::vector<Sloped>& values) const {
-        const std::uint64_t result_failing = values[result_slot_].failing;
-        for (const std::size_t needed : chain_.links()[link_].needs) {
-            const Chain::Link& link = chain_.links()[needed];
-            for (const StepFacts& step : link.calculation->steps())
-                if ((values[link.first_slot + step.quantity.index()].failing & ~result_failing) != 0) return false;
-        }
-        return true;
+        const BoxEvaluation found = evaluated_over(target_, box.low, box.high);
+        if (found.failed) return {true, true, false, false, {}, {}};
+        return {false, found.may_fail, sign_ > 0 ? found.unbounded_above : found.unbounded_below, found.others_work,
+                found.value, found.slope};
     }
 
     // An end reached beside a guarded zero, where the Reals next to it
@@ -261,15 +239,12 @@ private:
     }
 
     void try_point(const std::vector<Real>& point) {
-        TrialArithmetic arithmetic;
-        std::vector<Real> values(chain_.slot_count());
-        for (std::size_t i = 0; i < inputs_; ++i) values[value_slot(i)] = point[i];
-        if (chain_.evaluate(arithmetic, std::span<Real>(values), link_) != Outcome::worked) {
+        const std::optional<Real> value = evaluated_at(target_, point);
+        if (!value) {
             partial_ = true;
             return;
         }
-        const Real value = values[result_slot_];
-        if (!best_ || objective(value) > objective(best_->value)) best_ = Extreme{value, point};
+        if (!best_ || objective(*value) > objective(best_->value)) best_ = Extreme{*value, point};
     }
 
     std::vector<Real> midpoint(const Box& box) const {
@@ -283,7 +258,7 @@ private:
 
     // The end of each input where the slope says the extreme lies, the
     // middle of the others.
-    std::vector<Real> toward_extreme(const Box& box, const Sloped& result) const {
+    std::vector<Real> toward_extreme(const Box& box, const Enclosure& result) const {
         std::vector<Real> point = midpoint(box);
         for (std::size_t i = 0; i < inputs_; ++i) {
             const bool up = rising(result.slope[i]);
@@ -295,7 +270,7 @@ private:
 
     // Where the result keeps rising (or falling) with an input throughout
     // the box, its extreme lies at that end.
-    bool narrow_to_monotone_ends(Box& box, const Sloped& result) const {
+    bool narrow_to_monotone_ends(Box& box, const Enclosure& result) const {
         bool narrowed = false;
         for (std::size_t i = 0; i < inputs_; ++i) {
             if (box.low[i] == box.high[i]) continue;
@@ -314,7 +289,7 @@ private:
 
     // The inputs the result moves with: splitting one it does not move with
     // cannot narrow it.
-    std::uint32_t moving(const Box& box, const Sloped& result) const {
+    std::uint32_t moving(const Box& box, const Enclosure& result) const {
         std::uint32_t inputs = 0;
         for (std::size_t i = 0; i < inputs_; ++i)
             if (!result.slope[i].is_zero() && splittable(box, i)) inputs |= std::uint32_t{1} << i;
@@ -376,7 +351,7 @@ private:
     }
 
     void consider(Box box, Enclosure enclosure) {
-        while (!enclosure.failed && !enclosure.may_fail && narrow_to_monotone_ends(box, enclosure.result))
+        while (!enclosure.failed && !enclosure.may_fail && narrow_to_monotone_ends(box, enclosure))
             enclosure = enclose(box);
         if (enclosure.failed) {
             partial_ = true;
@@ -391,8 +366,8 @@ private:
         try_point(midpoint(box));
         // A box that may fail is not narrowed, but its point where the slopes
         // lead may still be tried.
-        if (enclosure.may_fail) try_point(toward_extreme(box, enclosure.result));
-        const std::uint32_t moving_inputs = moving(box, enclosure.result);
+        if (enclosure.may_fail) try_point(toward_extreme(box, enclosure));
+        const std::uint32_t moving_inputs = moving(box, enclosure);
         if (moving_inputs == 0) {
             // Two neighbouring Reals at most in each input it moves with: its
             // corners give every value it holds.
@@ -417,9 +392,7 @@ private:
         }
     }
 
-    const Chain& chain_;
-    std::size_t link_;
-    std::size_t result_slot_;
+    RangeTarget target_;
     double sign_;
     std::size_t evaluation_budget_;
     std::size_t inputs_;
@@ -459,12 +432,11 @@ struct Searched {
     bool ran_out;
 };
 
-// Both ends of result r, in slopes as many as its box needs.
-template <std::size_t Slopes>
+// Both ends of result r.
 Searched searched(const Chain& chain, std::size_t r, const std::vector<InputValue>& values, std::size_t evaluation_budget,
                   bool zero_inside) {
-    Search<Slopes> lowest(chain, r, values, -1, evaluation_budget, zero_inside);
-    Search<Slopes> highest(chain, r, values, 1, evaluation_budget, zero_inside);
+    Search lowest(chain, r, values, -1, evaluation_budget, zero_inside);
+    Search highest(chain, r, values, 1, evaluation_budget, zero_inside);
     const Found low = lowest.run();
     const Found high = highest.run();
     Searched found{{}, lowest.ran_out() || highest.ran_out()};
@@ -483,9 +455,7 @@ std::optional<std::vector<ResultRange>> searched_ranges(const Chain& chain, cons
     std::vector<ResultRange> found;
     for (std::size_t r = 0; r < chain.results().size(); ++r) {
         const bool zero = zero_inside(chain, r, found);
-        const bool few = chain.links()[chain.results()[r].link].values.size() <= few_inputs;
-        Searched range = few ? searched<few_inputs>(chain, r, values, evaluation_budget, zero)
-                             : searched<max_inputs>(chain, r, values, evaluation_budget, zero);
+        Searched range = searched(chain, r, values, evaluation_budget, zero);
         if (give_up && range.ran_out) return std::nullopt;
         found.push_back(std::move(range.range));
     }

@@ -1,8 +1,8 @@
 #include "uncertainty/methods/significant.h"
 
-#include <cstdlib>
 #include <string_view>
 
+#include "numbers/decimal_double.h"
 #include "numbers/display.h"
 
 namespace korvanex::uncertainty {
@@ -107,8 +107,7 @@ StatedResult stated_result(Real value, double expanded, const std::optional<Inte
 double numerical_tolerance(double u, int digits) {
     if (!(u > 0)) return 0;
     const int place = significant(u, digits, Rounding::half_away_from_zero).exponent;
-    // Written with no point, which no locale reads otherwise.
-    return std::strtod(("5e" + std::to_string(place - 1)).c_str(), nullptr);
+    return decimal_double("5e" + std::to_string(place - 1))->value;
 }
 
 }  // namespace korvanex::uncertainty

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "console/joined.h"
 #include "interfaces/program.h"
 #include "numbers/display.h"
 
@@ -99,32 +100,34 @@ std::string line(double x1, double y1, double x2, double y2, double width, std::
                  std::string_view kind) {
     std::string svg = "<line";
     if (!kind.empty()) svg.append(" class=\"").append(kind).append("\"");
-    svg += " x1=\"" + coordinate(x1) + "\" y1=\"" + coordinate(y1) + "\" x2=\"" + coordinate(x2) + "\" y2=\"" +
-           coordinate(y2) + "\" stroke=\"" + std::string(black) + "\" stroke-width=\"" + coordinate(width) + "\"";
+    svg += joined({" x1=\"", coordinate(x1), "\" y1=\"", coordinate(y1), "\" x2=\"", coordinate(x2), "\" y2=\"",
+                   coordinate(y2), "\" stroke=\"", black, "\" stroke-width=\"", coordinate(width), "\""});
     if (!dash.empty()) svg.append(" stroke-dasharray=\"").append(dash).append("\"");
-    return svg + "/>\n";
+    svg += "/>\n";
+    return svg;
 }
 
 std::string text(double x, double y, std::string_view anchor, std::string_view words, std::string_view kind,
                  std::string_view more) {
     std::string svg = "<text";
     if (!kind.empty()) svg.append(" class=\"").append(kind).append("\"");
-    svg += " x=\"" + coordinate(x) + "\" y=\"" + coordinate(y) + "\" text-anchor=\"" + std::string(anchor) + "\"";
+    svg += joined({" x=\"", coordinate(x), "\" y=\"", coordinate(y), "\" text-anchor=\"", anchor, "\""});
     if (!more.empty()) svg.append(" ").append(more);
-    return svg + ">" + escaped(words) + "</text>\n";
+    svg.append(">").append(escaped(words)).append("</text>\n");
+    return svg;
 }
 
 std::string start(double width, double height, std::string_view title) {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + coordinate(width) + " " + coordinate(height) +
-           "\" role=\"img\" font-family=\"sans-serif\" font-size=\"12\" fill=\"" + std::string(black) + "\">\n<title>" +
-           escaped(title) + "</title>\n<rect width=\"100%\" height=\"100%\" fill=\"" + std::string(white) + "\"/>\n";
+    return joined({"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ", coordinate(width), " ", coordinate(height),
+                   "\" role=\"img\" font-family=\"sans-serif\" font-size=\"12\" fill=\"", black, "\">\n<title>",
+                   escaped(title), "</title>\n<rect width=\"100%\" height=\"100%\" fill=\"", white, "\"/>\n"});
 }
 
 std::string footer(double x, double y, std::string_view case_reference, std::string_view made) {
     const std::string_view shown = case_reference.empty() ? std::string_view("none given") : case_reference;
-    return "<text class=\"footer\" x=\"" + coordinate(x) + "\" y=\"" + coordinate(y) +
-           "\" text-anchor=\"middle\" font-size=\"11\">Case <tspan class=\"case-reference\">" + escaped(shown) +
-           "</tspan> · " + escaped(made) + " · " + escaped(program_and_version) + "</text>\n";
+    return joined({"<text class=\"footer\" x=\"", coordinate(x), "\" y=\"", coordinate(y),
+                   "\" text-anchor=\"middle\" font-size=\"11\">Case <tspan class=\"case-reference\">", escaped(shown),
+                   "</tspan> · ", escaped(made), " · ", escaped(program_and_version), "</text>\n"});
 }
 
 }  // namespace korvanex::uncertainty::drawing

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "console/joined.h"
 #include "numbers/display.h"
 #include "uncertainty/reports/figure.h"
 
@@ -45,9 +46,9 @@ std::string marks_svg(std::vector<Mark> marks, const Scale& x) {
         const double at = x.at(mark.value.to_double());
         const double y = top - 8 - label_row * static_cast<double>(row);
         const bool rightwards = at < middle;
-        svg += line(at, y - 4, at, bottom, 1.5, mark.dash, "mark " + std::string(mark.kind));
+        svg += line(at, y - 4, at, bottom, 1.5, mark.dash, joined({"mark ", mark.kind}));
         svg += text(rightwards ? at + 4 : at - 4, y, rightwards ? "start" : "end",
-                    mark.label + " " + shown_number(mark.value), "mark-label " + std::string(mark.kind));
+                    joined({mark.label, " ", shown_number(mark.value)}), joined({"mark-label ", mark.kind}));
     }
     return svg;
 }
@@ -60,7 +61,8 @@ std::string value_axis(const Scale& x, double low, double high, std::string_view
         svg += line(at, bottom, at, bottom + 5, 1, solid, "tick");
         svg += text(at, bottom + 18, "middle", tick_label(value, ticks.step), "tick-label");
     }
-    return svg + text((left + right) / 2, bottom + 36, "middle", name, "axis-name");
+    svg += text((left + right) / 2, bottom + 36, "middle", name, "axis-name");
+    return svg;
 }
 
 // The share of the trials in a bin, up to the tallest bin's.
@@ -71,20 +73,22 @@ std::string frequency_axis(double tallest_share) {
     for (const double percent : ticks.values) {
         const double at = y.at(percent / 100);
         svg += line(left - 5, at, left, at, 1, solid, "frequency-tick");
-        svg += text(left - 8, at + 4, "end", tick_label(percent, ticks.step) + " %", "frequency-label");
+        svg += text(left - 8, at + 4, "end", joined({tick_label(percent, ticks.step), " %"}), "frequency-label");
     }
     const double middle = (top + bottom) / 2;
-    return svg + text(22, middle, "middle", "share of the trials in a bin", "axis-name",
-                      "transform=\"rotate(-90 22 " + coordinate(middle) + ")\"");
+    svg += text(22, middle, "middle", "share of the trials in a bin", "axis-name",
+                joined({"transform=\"rotate(-90 22 ", coordinate(middle), ")\""}));
+    return svg;
 }
 
 std::string legend(std::string_view coverage) {
     constexpr double y = bottom + 62;
     const auto entry = [](double x, std::string_view dash, std::string_view words) {
-        return line(x, y - 4, x + 28, y - 4, 1.5, dash) + text(x + 34, y, "start", words);
+        return joined({line(x, y - 4, x + 28, y - 4, 1.5, dash), text(x + 34, y, "start", words)});
     };
-    return entry(left, solid, "point") + entry(left + 90, dashed, std::string(coverage) + " interval (probabilistically symmetric)") +
-           entry(left + 400, dotted, "range");
+    return joined({entry(left, solid, "point"),
+                   entry(left + 90, dashed, joined({coverage, " interval (probabilistically symmetric)"})),
+                   entry(left + 400, dotted, "range")});
 }
 
 }  // namespace
@@ -92,10 +96,10 @@ std::string legend(std::string_view coverage) {
 std::string histogram_svg(const HistogramMarks& marks) {
     const MonteCarloResult::Statistics& s = *marks.statistics;
     const Histogram& histogram = s.histogram;
-    const std::string coverage = plain_decimal(marks.coverage * 100, 7) + " %";
+    const std::string coverage = joined({plain_decimal(marks.coverage * 100, 7), " %"});
     std::vector<Mark> shown = {{"point", solid, "point", marks.point},
-                               {"interval-low", dashed, coverage + " interval", s.low},
-                               {"interval-high", dashed, coverage + " interval", s.high}};
+                               {"interval-low", dashed, joined({coverage, " interval"}), s.low},
+                               {"interval-high", dashed, joined({coverage, " interval"}), s.high}};
     if (marks.range->low) shown.push_back({"range-low", dotted, "range", marks.range->low->value});
     if (marks.range->high) shown.push_back({"range-high", dotted, "range", marks.range->high->value});
     double low = histogram.low.to_double();
@@ -107,8 +111,8 @@ std::string histogram_svg(const HistogramMarks& marks) {
     const Scale x(low, high, left, right);
 
     const std::string unit(marks.unit);
-    const std::string quantity = unit.empty() ? std::string(marks.result) : std::string(marks.result) + " (" + unit + ")";
-    const std::string title = std::string(marks.calculation) + ": " + quantity + ", Monte Carlo histogram";
+    const std::string quantity = unit.empty() ? std::string(marks.result) : joined({marks.result, " (", unit, ")"});
+    const std::string title = joined({marks.calculation, ": ", quantity, ", Monte Carlo histogram"});
     std::string svg = start(width, height, title);
     svg += text(width / 2, 28, "middle", title, "title", "font-size=\"15\"");
 
@@ -124,15 +128,17 @@ std::string histogram_svg(const HistogramMarks& marks) {
                                               (bottom - top);
         const double at = x.at(from);
         const double w = std::max(x.at(from + bin_width) - at, 1.0);
-        svg += "<rect class=\"bin\" x=\"" + coordinate(at) + "\" y=\"" + coordinate(bottom - bar) + "\" width=\"" +
-               coordinate(w) + "\" height=\"" + coordinate(bar) + "\" fill=\"" + std::string(light_grey) + "\"/>\n";
+        svg += joined({"<rect class=\"bin\" x=\"", coordinate(at), "\" y=\"", coordinate(bottom - bar), "\" width=\"",
+                       coordinate(w), "\" height=\"", coordinate(bar), "\" fill=\"", light_grey, "\"/>\n"});
     }
-    svg += frequency_axis(tallest_share) + value_axis(x, low, high, quantity);
+    svg += frequency_axis(tallest_share);
+    svg += value_axis(x, low, high, quantity);
     svg += marks_svg(shown, x);
     svg += legend(coverage);
     svg += footer(width / 2, height - 12, marks.case_reference,
-                  std::to_string(marks.trials) + " trials, seed " + std::to_string(marks.seed));
-    return svg + "</svg>\n";
+                  joined({std::to_string(marks.trials), " trials, seed ", std::to_string(marks.seed)}));
+    svg += "</svg>\n";
+    return svg;
 }
 
 std::string result_histogram_svg(const Analysis& analysis, std::size_t r, std::string_view name,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/joined.h"
 #include "numbers/display.h"
 #include "uncertainty/reports/figure.h"
 
@@ -26,9 +27,9 @@ std::string with_symbol(std::string number, std::string_view unit) {
 
 std::string rect(double x1, double x2, double y, std::string_view fill, std::string_view kind) {
     const double from = std::min(x1, x2);
-    return "<rect class=\"" + std::string(kind) + "\" x=\"" + coordinate(from) + "\" y=\"" + coordinate(y) +
-           "\" width=\"" + coordinate(std::max(std::abs(x2 - x1), 1.0)) + "\" height=\"" + coordinate(bar_height) +
-           "\" fill=\"" + std::string(fill) + "\" stroke=\"" + std::string(black) + "\"/>\n";
+    return joined({"<rect class=\"", kind, "\" x=\"", coordinate(from), "\" y=\"", coordinate(y), "\" width=\"",
+                   coordinate(std::max(std::abs(x2 - x1), 1.0)), "\" height=\"", coordinate(bar_height), "\" fill=\"",
+                   fill, "\" stroke=\"", black, "\"/>\n"});
 }
 
 // One end of a bar and its label, outside the bar; where the result has
@@ -38,14 +39,13 @@ std::string bar_end(const Scale& x, Real point, const std::optional<Real>& at, R
     const double from = x.at(point.to_double());
     if (!at) {
         return text(from + 6, y + bar_height - 4, "start",
-                    "no result at the " + std::string(end) + " end (" + shown_number(input_end) + ")",
-                    "end-label " + std::string(end));
+                    joined({"no result at the ", end, " end (", shown_number(input_end), ")"}), joined({"end-label ", end}));
     }
     const double to = x.at(at->to_double());
     const bool leftwards = to < from;
-    return rect(from, to, y, fill, std::string(end) + "-bar") +
-           text(leftwards ? to - 4 : to + 4, y + bar_height - 4, leftwards ? "end" : "start",
-                with_symbol(shown_number(*at), unit), "end-label " + std::string(end));
+    return joined({rect(from, to, y, fill, joined({end, "-bar"})),
+                   text(leftwards ? to - 4 : to + 4, y + bar_height - 4, leftwards ? "end" : "start",
+                        with_symbol(shown_number(*at), unit), joined({"end-label ", end}))});
 }
 
 std::string value_axis(const Scale& x, double low, double high, double y, std::string_view name) {
@@ -56,7 +56,8 @@ std::string value_axis(const Scale& x, double low, double high, double y, std::s
         svg += line(at, y, at, y + 5, 1, solid, "tick");
         svg += text(at, y + 18, "middle", tick_label(value, ticks.step), "tick-label");
     }
-    return svg + text((left + right) / 2, y + 36, "middle", name, "axis-name");
+    svg += text((left + right) / 2, y + 36, "middle", name, "axis-name");
+    return svg;
 }
 
 }  // namespace
@@ -76,8 +77,8 @@ std::string tornado_svg(const TornadoChart& chart) {
     const double height = bottom + 110;
 
     const std::string unit(chart.unit);
-    const std::string quantity = unit.empty() ? std::string(chart.result) : std::string(chart.result) + " (" + unit + ")";
-    const std::string title = std::string(chart.calculation) + ": " + quantity + ", one input at a time";
+    const std::string quantity = unit.empty() ? std::string(chart.result) : joined({chart.result, " (", unit, ")"});
+    const std::string title = joined({chart.calculation, ": ", quantity, ", one input at a time"});
     std::string svg = start(width, height, title);
     svg += text(width / 2, 24, "middle", title, "title", "font-size=\"15\"");
     for (std::size_t i = 0; i < swings.size(); ++i) {
@@ -86,24 +87,25 @@ std::string tornado_svg(const TornadoChart& chart) {
         const std::string_view input_unit = chart.input_units[i];
         svg += text(12, y + 7, "start", chart.names[i], "input-label", "font-weight=\"bold\"");
         svg += text(12, y + 20, "start",
-                    "from " + shown_number(swing.low) + " to " + with_symbol(shown_number(swing.high), input_unit),
+                    joined({"from ", shown_number(swing.low), " to ", with_symbol(shown_number(swing.high), input_unit)}),
                     "input-range", "font-size=\"11\"");
         svg += bar_end(x, chart.point, swing.at_low, swing.low, "low", y, light_grey, chart.unit);
         svg += bar_end(x, chart.point, swing.at_high, swing.high, "high", y, white, chart.unit);
     }
     const double at_point = x.at(chart.point.to_double());
     svg += line(at_point, top - 6, at_point, bottom, 1.5, solid, "mark point");
-    svg += text(at_point, top - 12, "middle", "point " + shown_number(chart.point), "mark-label point");
+    svg += text(at_point, top - 12, "middle", joined({"point ", shown_number(chart.point)}), "mark-label point");
     svg += value_axis(x, low, high, bottom, quantity);
     const double legend = bottom + 62;
-    svg += "<rect x=\"" + coordinate(left - 130) + "\" y=\"" + coordinate(legend - 10) +
-           "\" width=\"20\" height=\"10\" fill=\"" + std::string(light_grey) + "\" stroke=\"" + std::string(black) +
-           "\"/>\n" + text(left - 104, legend, "start", "the input at the low end of its range");
-    svg += "<rect x=\"" + coordinate(left + 140) + "\" y=\"" + coordinate(legend - 10) +
-           "\" width=\"20\" height=\"10\" fill=\"" + std::string(white) + "\" stroke=\"" + std::string(black) +
-           "\"/>\n" + text(left + 166, legend, "start", "at the high end");
+    svg += joined({"<rect x=\"", coordinate(left - 130), "\" y=\"", coordinate(legend - 10),
+                   "\" width=\"20\" height=\"10\" fill=\"", light_grey, "\" stroke=\"", black, "\"/>\n",
+                   text(left - 104, legend, "start", "the input at the low end of its range")});
+    svg += joined({"<rect x=\"", coordinate(left + 140), "\" y=\"", coordinate(legend - 10),
+                   "\" width=\"20\" height=\"10\" fill=\"", white, "\" stroke=\"", black, "\"/>\n",
+                   text(left + 166, legend, "start", "at the high end")});
     svg += footer(width / 2, height - 12, chart.case_reference, "each input at the ends of its range, the others nominal");
-    return svg + "</svg>\n";
+    svg += "</svg>\n";
+    return svg;
 }
 
 std::string result_tornado_svg(const Analysis& analysis, std::size_t r, std::string_view name, ValueNames naming,

@@ -1,7 +1,9 @@
 #include "uncertainty/request/analysis.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
+
+#include "numbers/display.h"
 
 namespace korvanex::uncertainty {
 
@@ -18,12 +20,11 @@ std::optional<Refusal> memory_refusal(const Case& prepared, const MemoryLimit& m
     }
     const std::uint64_t needed = MonteCarlo::bytes_needed(prepared.chain, prepared.trials);
     if (needed <= memory.bytes) return std::nullopt;
-    constexpr double gigabyte = 1 << 30;
-    char text[160];
-    std::snprintf(text, sizeof text, "Monte Carlo needs about %.1f GB of memory, more than the %.1f GB %.*s may take",
-                  static_cast<double>(needed) / gigabyte, static_cast<double>(memory.bytes) / gigabyte,
-                  static_cast<int>(memory.holder.size()), memory.holder.data());
-    return Refusal{"trials", text, std::string(memory.trials_named) + " " + std::to_string(prepared.trials) + ": "};
+    const auto gigabytes = [](std::uint64_t bytes) { return fixed_decimal(static_cast<double>(bytes) / (1 << 30), 1); };
+    return Refusal{"trials",
+                   "Monte Carlo needs about " + gigabytes(needed) + " GB of memory, more than the " +
+                       gigabytes(memory.bytes) + " GB " + std::string(memory.holder) + " may take",
+                   std::string(memory.trials_named) + " " + std::to_string(prepared.trials) + ": "};
 }
 
 Analysis with_methods(const Ready& ready, std::vector<ResultRange> found) {

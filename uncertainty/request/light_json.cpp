@@ -361,20 +361,50 @@ private:
     bool failed_ = false;
 };
 
-LightJson::LightJson(std::initializer_list<LightJson> elements) {
-    const bool pairs = std::all_of(elements.begin(), elements.end(), [](const LightJson& element) {
+LightJson LightJson::Braced::made() const {
+    // What the list's writer gave as a temporary may be moved from.
+    switch (source_) {
+        case Source::inline_value: {
+            LightJson value;
+            value.kind_ = kind_;
+            value.number_ = number_;
+            if (kind_ == Kind::text) value.text_ = text_;
+            return value;
+        }
+        case Source::moved_text: return LightJson(std::move(*const_cast<std::string*>(static_cast<const std::string*>(value_))));
+        case Source::text: return LightJson(*static_cast<const std::string*>(value_));
+        case Source::moved_json: return std::move(*const_cast<LightJson*>(static_cast<const LightJson*>(value_)));
+        case Source::json: return *static_cast<const LightJson*>(value_);
+        case Source::list: return LightJson(list_);
+        case Source::sequence: return sequence_(value_);
+    }
+    return {};
+}
+
+LightJson::Array LightJson::made(std::initializer_list<Braced> elements) {
+    Array values;
+    values.reserve(elements.size());
+    for (const Braced& element : elements) values.push_back(element.made());
+    return values;
+}
+
+LightJson LightJson::array(std::initializer_list<Braced> elements) { return LightJson(made(elements)); }
+
+LightJson::LightJson(std::initializer_list<Braced> elements) {
+    Array values = made(elements);
+    const bool pairs = std::all_of(values.begin(), values.end(), [](const LightJson& element) {
         return element.is_array() && element.size() == 2 && element[std::size_t{0}].is_string();
     });
     if (!pairs) {
         kind_ = Kind::array;
-        elements_.assign(elements.begin(), elements.end());
+        elements_ = std::move(values);
         return;
     }
     kind_ = Kind::object;
-    for (const LightJson& element : elements) {
-        const std::string& key = element.elements_[0].text_;
+    for (LightJson& element : values) {
+        std::string& key = element.elements_[0].text_;
         if (std::none_of(members_.begin(), members_.end(), [&](const Member& member) { return member.first == key; }))
-            members_.emplace_back(key, element.elements_[1]);
+            members_.emplace_back(std::move(key), std::move(element.elements_[1]));
     }
 }
 

@@ -25,6 +25,7 @@ public:
     using Member = std::pair<std::string, LightJson>;
     using Object = std::vector<Member>;  // in the order the members came
     using Array = std::vector<LightJson>;
+    class Braced;
 
     struct Discarded {};  // what a failed parse gives when it may not throw
 
@@ -48,7 +49,7 @@ public:
     // An object when every element is a pair of a text and a value, as
     // {{"name", value}, ...} (a member named twice keeps its first value);
     // otherwise an array.
-    LightJson(std::initializer_list<LightJson> elements);
+    LightJson(std::initializer_list<Braced> elements);
     // A sequence's elements as an array, as the library takes a container.
     template <std::ranges::range Sequence>
         requires(!std::is_convertible_v<const Sequence&, std::string_view> &&
@@ -67,7 +68,7 @@ public:
         if (!elements_.empty() || !members_.empty()) take_apart();
     }
 
-    static LightJson array(std::initializer_list<LightJson> elements = {}) { return LightJson(Array(elements)); }
+    static LightJson array(std::initializer_list<Braced> elements = {});
     static LightJson object() { return LightJson(Object()); }
 
     // What a parse tells a watcher as it reads, as the library's parser does:
@@ -178,6 +179,7 @@ private:
     }
     void dump_to(std::string& out) const;
     void take_apart() noexcept;
+    static Array made(std::initializer_list<Braced> elements);
     friend class LightJsonReader;
 
     Kind kind_ = Kind::null;
@@ -185,6 +187,57 @@ private:
     std::string text_;
     Array elements_;
     Object members_;
+};
+
+// An element of a braced list, as {{"name", value}, ...} writes its
+// elements: the value where it stands, which lives to the end of the
+// statement that wrote the list, so that it is moved into place rather than
+// copied and the list leaves no values of its own to destroy. A report
+// builds many such small objects.
+class LightJson::Braced {
+public:
+    Braced(std::nullptr_t) {}
+    Braced(bool value) : kind_(Kind::boolean) { number_.boolean = value; }
+    Braced(double value) : kind_(Kind::floating) { number_.floating = value; }
+    template <typename Whole>
+        requires(std::is_integral_v<Whole> && !std::is_same_v<Whole, bool>)
+    Braced(Whole value) {
+        if constexpr (std::is_signed_v<Whole>) {
+            kind_ = Kind::integer;
+            number_.integer = value;
+        } else {
+            kind_ = Kind::natural;
+            number_.natural = value;
+        }
+    }
+    Braced(const char* text) : kind_(Kind::text), text_(text) {}
+    Braced(std::string_view text) : kind_(Kind::text), text_(text) {}
+    Braced(std::string&& text) : source_(Source::moved_text), value_(&text) {}
+    Braced(const std::string& text) : source_(Source::text), value_(&text) {}
+    Braced(LightJson&& value) : source_(Source::moved_json), value_(&value) {}
+    Braced(const LightJson& value) : source_(Source::json), value_(&value) {}
+    Braced(std::initializer_list<Braced> list) : source_(Source::list), list_(list) {}
+    template <std::ranges::range Sequence>
+        requires(!std::is_convertible_v<const Sequence&, std::string_view> &&
+                 !std::is_same_v<std::remove_cvref_t<Sequence>, LightJson>)
+    Braced(const Sequence& elements)
+        : source_(Source::sequence), value_(&elements), sequence_([](const void* sequence) {
+              return LightJson(*static_cast<const Sequence*>(sequence));
+          }) {}
+
+    // The value, once: a moved value is gone from where it stood.
+    LightJson made() const;
+
+private:
+    enum class Source : std::uint8_t { inline_value, moved_text, text, moved_json, json, list, sequence };
+
+    Source source_ = Source::inline_value;
+    Kind kind_ = Kind::null;
+    Number number_{};
+    std::string_view text_;
+    const void* value_ = nullptr;
+    std::initializer_list<Braced> list_;
+    LightJson (*sequence_)(const void*) = nullptr;
 };
 
 template <>
