@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -407,6 +408,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"Sigint", {}, SIGINT, false, 20, "*Break*"},
                       Ending{"SigintDuringTheTitle", {}, SIGINT, true, 20, "*Break*"}),
     [](const ::testing::TestParamInfo<Ending>& info) { return info.param.name; });
+
+// Files an earlier test run left behind, removed however the test ends.
+class LeftBehind {
+public:
+    LeftBehind() = default;
+    LeftBehind(const LeftBehind&) = delete;
+    LeftBehind& operator=(const LeftBehind&) = delete;
+    ~LeftBehind() {
+        for (const std::string& file : files_) std::remove(file.c_str());
+    }
+    void add(const std::string& file, std::string_view text) {
+        files_.push_back(file);
+        std::ofstream(file) << text;
+    }
+
+private:
+    std::vector<std::string> files_;
+};
+
+// Process ids come round again once they wrap, which a machine busy with
+// builds makes them do within minutes, and a test run killed before it
+// cleaned up leaves its sessions' files behind. The ending an earlier run
+// with this process's id recorded under names made of that id (a crash
+// signal's) is never taken for this run's own.
+TEST_F(ProgramInTerminal, EndsWithItsOwnStatusWhateverAnEarlierRunWithTheSameProcessIdLeft) {
+    constexpr int more_sessions_than_a_run_starts = 1000;
+    LeftBehind left;
+    const std::string earlier_run = ::testing::TempDir() + "korvanex-e2e-" + std::to_string(getpid()) + "-";
+    for (int session = 0; session < more_sessions_than_a_run_starts; ++session)
+        left.add(earlier_run + std::to_string(session) + ".status", "132\n");
+    start_at_menu();
+    session().keys({"F10"});
+    const auto end = session().wait_for_end();
+    ASSERT_TRUE(end) << session().dump();
+    EXPECT_EQ(end->status, 0);
+    EXPECT_EQ(end->signal, std::nullopt);
+}
 
 TEST_F(ProgramInTerminal, FatalErrorReportEndsWithStatus1) {
     start_at_menu();

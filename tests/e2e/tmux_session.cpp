@@ -1,7 +1,6 @@
 #include "tests/e2e/tmux_session.h"
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -113,9 +112,14 @@ std::string trimmed(std::string line) {
     return line;
 }
 
-std::string unique_socket() {
-    static std::atomic<int> counter{0};
-    return "korvanex-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+// A folder no other session, of this process or any other, has used or will
+// use: names made from the process id come round again once the ids wrap,
+// and a process killed before it cleaned up leaves its files there.
+std::string folder_of_its_own() {
+    std::string pattern = ::testing::TempDir() + "korvanex-e2e-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot create a folder in " + ::testing::TempDir());
+    return pattern;
 }
 
 std::size_t utf8_length(unsigned char lead) {
@@ -178,9 +182,10 @@ StyledPane StyledPane::parse(const std::string& capture, int columns) {
 std::string program_path() { return KORVANEX_PROGRAM; }
 
 TmuxSession::TmuxSession(SessionOptions options)
-    : socket_(unique_socket()),
-      status_file_(::testing::TempDir() + socket_ + ".status"),
-      modes_file_(::testing::TempDir() + socket_ + ".modes"),
+    : folder_(folder_of_its_own()),
+      socket_(folder_ + "/tmux"),
+      status_file_(folder_ + "/status"),
+      modes_file_(folder_ + "/modes"),
       columns_(options.columns),
       rows_(options.rows) {
     // A shell between tmux and the program records its exit status and keeps
@@ -200,7 +205,6 @@ TmuxSession::TmuxSession(SessionOptions options)
     command.push_back(program_path());
     command.insert(command.end(), options.arguments.begin(), options.arguments.end());
     tmux(command);
-    socket_path_ = pane_flag("#{socket_path}");
     if (!options.log_output_to.empty())
         tmux({"pipe-pane", "-O", "-t", session, "cat > '" + options.log_output_to + "'"});
 }
@@ -211,9 +215,10 @@ TmuxSession::~TmuxSession() {
     } catch (...) {
         // The server is gone already.
     }
-    std::remove(socket_path_.c_str());  // tmux leaves it behind
+    std::remove(socket_.c_str());  // tmux leaves it behind
     std::remove(status_file_.c_str());
     std::remove(modes_file_.c_str());
+    rmdir(folder_.c_str());
 }
 
 std::set<std::string> TmuxSession::terminal_modes() const {
@@ -230,7 +235,7 @@ std::string TmuxSession::written_to(const std::string& log) {
 }
 
 std::string TmuxSession::tmux(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> command = {KORVANEX_TMUX, "-L", socket_, "-f", "/dev/null"};
+    std::vector<std::string> command = {KORVANEX_TMUX, "-S", socket_, "-f", "/dev/null"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return run(command, "C.UTF-8").out;
 }

@@ -115,8 +115,8 @@ private:
     std::string tmux(const std::vector<std::string>& arguments) const;
     std::string capture(const std::vector<std::string>& extra) const;
 
+    std::string folder_;  // the session's own: its tmux server's socket, the program's status and modes
     std::string socket_;
-    std::string socket_path_;
     std::string status_file_;
     std::string modes_file_;
     int columns_;
