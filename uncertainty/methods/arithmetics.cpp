@@ -89,22 +89,16 @@ double real_low(double low) { return -real_high(-low); }
 // What a value says of its exact function over the points of the box where
 // `where` is worked out: nothing at an end cut at the largest Real, nor
 // where it fails over a region that `where` does not.
-template <class Sloped>
-bool worked_out_where(const Sloped& x, const Sloped& where) { return (x.failing & ~where.failing) == 0; }
-template <class Sloped>
-bool bounded_below(const Sloped& x, const Sloped& where) { return !x.cut_low && worked_out_where(x, where); }
-template <class Sloped>
-bool bounded_above(const Sloped& x, const Sloped& where) { return !x.cut_high && worked_out_where(x, where); }
-template <class Sloped>
-bool positive(const Sloped& x, const Sloped& where) { return bounded_below(x, where) && x.value.low > 0; }
-template <class Sloped>
-bool negative(const Sloped& x, const Sloped& where) { return bounded_above(x, where) && x.value.high < 0; }
+bool worked_out_where(const BoxValue& x, const BoxValue& where) { return (x.failing & ~where.failing) == 0; }
+bool bounded_below(const BoxValue& x, const BoxValue& where) { return !x.cut_low && worked_out_where(x, where); }
+bool bounded_above(const BoxValue& x, const BoxValue& where) { return !x.cut_high && worked_out_where(x, where); }
+bool positive(const BoxValue& x, const BoxValue& where) { return bounded_below(x, where) && x.value.low > 0; }
+bool negative(const BoxValue& x, const BoxValue& where) { return bounded_above(x, where) && x.value.high < 0; }
 
 // What a value worked out from `a` and `b` takes from them; its ends are
 // cut where either's are.
-template <class Sloped>
-Sloped from(const Sloped& a, const Sloped& b) {
-    Sloped value;
+BoxValue from(const BoxValue& a, const BoxValue& b) {
+    BoxValue value;
     value.inputs = a.inputs | b.inputs;
     value.whole = a.whole && b.whole && (a.inputs & b.inputs) == 0;
     value.cut_low = value.cut_high = a.cut_low || a.cut_high || b.cut_low || b.cut_high;
@@ -113,8 +107,7 @@ Sloped from(const Sloped& a, const Sloped& b) {
 }
 
 // A product or quotient by a constant keeps a's cut ends, or swaps them.
-template <class Sloped>
-void scale_cut(Sloped& value, const Sloped& a, const Sloped& constant) {
+void scale_cut(BoxValue& value, const BoxValue& a, const BoxValue& constant) {
     if (constant.inputs != 0 || constant.value.low != constant.value.high) return;
     const bool swapped = constant.value.low < 0;
     value.cut_low = swapped ? a.cut_high : a.cut_low;
@@ -125,8 +118,7 @@ void scale_cut(Sloped& value, const Sloped& a, const Sloped& constant) {
 
 Interval hull(Interval a, Interval b) { return {std::min(a.low, b.low), std::max(a.high, b.high)}; }
 
-template <std::size_t Slopes>
-void BoxArithmeticOf<Slopes>::take_real_results(Sloped& value, Interval exact) {
+void BoxWork::take_real_results(BoxValue& value, Interval exact) {
     if (exact.low >= overflow_threshold || exact.high <= -overflow_threshold) failed_ = true;
     value.cut_low |= exact.low <= -overflow_threshold;
     value.cut_high |= exact.high >= overflow_threshold;
@@ -134,8 +126,7 @@ void BoxArithmeticOf<Slopes>::take_real_results(Sloped& value, Interval exact) {
     value.value = {std::max(real_low(exact.low), -largest_real), std::min(real_high(exact.high), largest_real)};
 }
 
-template <std::size_t Slopes>
-std::uint64_t BoxArithmeticOf<Slopes>::failing_operation() {
+std::uint64_t BoxWork::failing_operation() {
     const std::uint64_t bit = next_failing_;
     // Past 64 of them two would share a bit, and one could pass for the other.
     if (next_failing_ == std::uint64_t{1} << 63) bounds_shown_ = false;
@@ -143,81 +134,66 @@ std::uint64_t BoxArithmeticOf<Slopes>::failing_operation() {
     return bit;
 }
 
-template <std::size_t Slopes>
-void BoxArithmeticOf<Slopes>::unknown_slopes(Sloped& value) const {
+void BoxWork::unknown_slopes(Interval* slope) const {
     for (std::size_t i = 0; i < inputs_; ++i)
-        if (!value.slope[i].is_zero()) value.slope[i] = everything;
+        if (!slope[i].is_zero()) slope[i] = everything;
 }
 
-template <std::size_t Slopes>
-SlopedOf<Slopes> BoxArithmeticOf<Slopes>::input(std::size_t index, double low, double high) const {
-    Sloped value{{low, high}, {}};
-    value.slope[index] = Interval::point(1);
-    value.inputs = std::uint32_t{1} << index;
-    return value;
-}
-
-template <std::size_t Slopes>
-SlopedOf<Slopes> BoxArithmeticOf<Slopes>::constant(Real c) const { return {Interval::point(c.to_double()), {}}; }
-
-template <std::size_t Slopes>
-SlopedOf<Slopes> BoxArithmeticOf<Slopes>::add(const Sloped& a, const Sloped& b, ErrorLocation) {
-    Sloped result = from<Sloped>(a, b);
+void BoxWork::add(BoxValue& result, Interval* slope, const BoxValue& a, const Interval* a_slope,
+                  const BoxValue& b, const Interval* b_slope) {
+    result = from(a, b);
     result.cut_low = a.cut_low || b.cut_low;
     result.cut_high = a.cut_high || b.cut_high;
     take_real_results(result, sum(a.value, b.value));
-    for (std::size_t i = 0; i < inputs_; ++i) result.slope[i] = sum(a.slope[i], b.slope[i]);
+    for (std::size_t i = 0; i < inputs_; ++i) slope[i] = sum(a_slope[i], b_slope[i]);
     result.unbounded_above = (a.unbounded_above && bounded_below(b, a)) || (b.unbounded_above && bounded_below(a, b));
     result.unbounded_below = (a.unbounded_below && bounded_above(b, a)) || (b.unbounded_below && bounded_above(a, b));
-    return result;
 }
 
-template <std::size_t Slopes>
-SlopedOf<Slopes> BoxArithmeticOf<Slopes>::subtract(const Sloped& a, const Sloped& b, ErrorLocation) {
-    Sloped result = from<Sloped>(a, b);
+void BoxWork::subtract(BoxValue& result, Interval* slope, const BoxValue& a, const Interval* a_slope,
+                       const BoxValue& b, const Interval* b_slope) {
+    result = from(a, b);
     result.cut_low = a.cut_low || b.cut_high;
     result.cut_high = a.cut_high || b.cut_low;
     take_real_results(result, difference(a.value, b.value));
-    for (std::size_t i = 0; i < inputs_; ++i) result.slope[i] = difference(a.slope[i], b.slope[i]);
+    for (std::size_t i = 0; i < inputs_; ++i) slope[i] = difference(a_slope[i], b_slope[i]);
     result.unbounded_above = (a.unbounded_above && bounded_above(b, a)) || (b.unbounded_below && bounded_below(a, b));
     result.unbounded_below = (a.unbounded_below && bounded_below(b, a)) || (b.unbounded_above && bounded_above(a, b));
-    return result;
 }
 
-template <std::size_t Slopes>
-SlopedOf<Slopes> BoxArithmeticOf<Slopes>::multiply(const Sloped& a, const Sloped& b, ErrorLocation) {
-    Sloped result = from<Sloped>(a, b);
+void BoxWork::multiply(BoxValue& result, Interval* slope, const BoxValue& a, const Interval* a_slope,
+                       const BoxValue& b, const Interval* b_slope) {
+    result = from(a, b);
     scale_cut(result, a, b);
     scale_cut(result, b, a);
     take_real_results(result, times(a.value, b.value));
     for (std::size_t i = 0; i < inputs_; ++i)
-        result.slope[i] = sum(times(a.slope[i], b.value), times(a.value, b.slope[i]));
+        slope[i] = sum(times(a_slope[i], b.value), times(a.value, b_slope[i]));
     // Without bound times a factor clear of zero.
-    const auto grows = [](const Sloped& x, const Sloped& by) {
+    const auto grows = [](const BoxValue& x, const BoxValue& by) {
         return (x.unbounded_above && positive(by, x)) || (x.unbounded_below && negative(by, x));
     };
-    const auto sinks = [](const Sloped& x, const Sloped& by) {
+    const auto sinks = [](const BoxValue& x, const BoxValue& by) {
         return (x.unbounded_above && negative(by, x)) || (x.unbounded_below && positive(by, x));
     };
     result.unbounded_above = grows(a, b) || grows(b, a);
     result.unbounded_below = sinks(a, b) || sinks(b, a);
-    return result;
 }
 
-template <std::size_t Slopes>
-SlopedOf<Slopes> BoxArithmeticOf<Slopes>::divide(const Sloped& a, const Sloped& b, ErrorLocation) {
+void BoxWork::divide(BoxValue& result, Interval* slope, const BoxValue& a, const Interval* a_slope,
+                     const BoxValue& b, const Interval* b_slope) {
     if (b.value.is_zero()) {
         failed_ = true;
-        return {};
+        return;
     }
-    Sloped result = from<Sloped>(a, b);
+    result = from(a, b);
     scale_cut(result, a, b);
     take_real_results(result, quotient(a.value, b.value));
     // (a'b - ab') / b², with b² above zero wherever the quotient is worked out.
     const Interval divisor_squared = squared(b.value);
     for (std::size_t i = 0; i < inputs_; ++i) {
-        const Interval numerator = difference(times(a.slope[i], b.value), times(a.value, b.slope[i]));
-        result.slope[i] = quotient(numerator, divisor_squared);
+        const Interval numerator = difference(times(a_slope[i], b.value), times(a.value, b_slope[i]));
+        slope[i] = quotient(numerator, divisor_squared);
     }
     if (!b.value.contains(0)) {
         // Without bound over a divisor clear of zero and bounded.
@@ -225,7 +201,7 @@ SlopedOf<Slopes> BoxArithmeticOf<Slopes>::divide(const Sloped& a, const Sloped& 
         const bool over_negative = negative(b, a) && bounded_below(b, a);
         result.unbounded_above = (a.unbounded_above && over_positive) || (a.unbounded_below && over_negative);
         result.unbounded_below = (a.unbounded_below && over_positive) || (a.unbounded_above && over_negative);
-        return result;
+        return;
     }
     may_fail_ = true;
     result.whole = false;
@@ -241,27 +217,21 @@ SlopedOf<Slopes> BoxArithmeticOf<Slopes>::divide(const Sloped& a, const Sloped& 
         result.unbounded_above = a.value.low > 0 ? from_above : from_below;
         result.unbounded_below = a.value.low > 0 ? from_below : from_above;
     }
-    return result;
 }
 
-template <std::size_t Slopes>
-SlopedOf<Slopes> BoxArithmeticOf<Slopes>::square(const Sloped& x, ErrorLocation) {
-    Sloped result = x;
+void BoxWork::square(BoxValue& result, Interval* slope, const BoxValue& x, const Interval* x_slope) {
     if (x.value.low < 0) result.cut_low = result.cut_high = x.cut_low || x.cut_high;
     take_real_results(result, squared(x.value));
-    for (std::size_t i = 0; i < inputs_; ++i) result.slope[i] = scaled(times(x.value, x.slope[i]), 2);
+    for (std::size_t i = 0; i < inputs_; ++i) slope[i] = scaled(times(x.value, x_slope[i]), 2);
     result.unbounded_above = x.unbounded_above || x.unbounded_below;
     result.unbounded_below = false;
-    return result;
 }
 
-template <std::size_t Slopes>
-SlopedOf<Slopes> BoxArithmeticOf<Slopes>::square_root(const Sloped& x, ErrorLocation) {
+bool BoxWork::square_root(BoxValue& result, Interval* slope, const BoxValue& x, const Interval* x_slope) {
     if (x.value.high < 0) {
         failed_ = true;
-        return {};
+        return false;
     }
-    Sloped result = x;
     if (x.value.low < 0) {
         may_fail_ = true;
         result.failing |= failing_operation();
@@ -272,23 +242,19 @@ SlopedOf<Slopes> BoxArithmeticOf<Slopes>::square_root(const Sloped& x, ErrorLoca
     // d√x = dx / (2√x): positive, and without bound where x may be 0.
     const Interval factor = root.low > 0 ? Interval{down(0.5 / root.high), up(0.5 / root.low)}
                                          : Interval{down(0.5 / root.high), infinity};
-    for (std::size_t i = 0; i < inputs_; ++i) result.slope[i] = times(x.slope[i], factor);
+    for (std::size_t i = 0; i < inputs_; ++i) slope[i] = times(x_slope[i], factor);
     result.unbounded_below = false;
-    return result;
+    return true;
 }
 
 // A positive factor, as every unit's is: the ends keep their sides, and the
 // value is still made of its inputs once each.
-template <std::size_t Slopes>
-SlopedOf<Slopes> BoxArithmeticOf<Slopes>::scale(const Sloped& x, double factor) {
-    Sloped result = x;
+void BoxWork::scale(BoxValue& result, Interval* slope, const BoxValue& x, const Interval* x_slope, double factor) {
     take_real_results(result, scaled(x.value, factor));
-    for (std::size_t i = 0; i < inputs_; ++i) result.slope[i] = scaled(x.slope[i], factor);
-    return result;
+    for (std::size_t i = 0; i < inputs_; ++i) slope[i] = scaled(x_slope[i], factor);
 }
 
-template <std::size_t Slopes>
-bool BoxArithmeticOf<Slopes>::nonzero(const Sloped& x) {
+bool BoxWork::nonzero(const BoxValue& x) {
     if (x.value.is_zero()) return false;
     if (x.value.contains(0)) {
         may_fail_ = true;
@@ -298,39 +264,33 @@ bool BoxArithmeticOf<Slopes>::nonzero(const Sloped& x) {
     return true;
 }
 
-template <std::size_t Slopes>
-SlopedOf<Slopes> BoxArithmeticOf<Slopes>::apply(const Rule& rule, const Sloped& value, Quantity) {
+// `result` is the value given, until the rule takes it as another.
+void BoxWork::apply(const Rule& rule, BoxValue& result, Interval* slope) {
     const double threshold = rule.value.to_double();
-    Sloped result = value;
     // Taken as a constant, it still fails where the value does.
     const auto taken_as = [&](Real constant) {
         result.value = Interval::point(constant.to_double());
-        result.slope = {};
+        std::fill_n(slope, inputs_, Interval{});
         result.cut_low = result.cut_high = false;
         result.unbounded_above = result.unbounded_below = false;
-        return result;
     };
+    const Interval given = result.value;
     switch (rule.kind) {
         case Rule::Kind::zero_taken_as:
-            if (value.value.is_zero()) return taken_as(rule.value);
-            if (!value.value.contains(0)) return value;
-            result.value = hull(value.value, Interval::point(threshold));
+            if (given.is_zero()) return taken_as(rule.value);
+            if (!given.contains(0)) return;
+            result.value = hull(given, Interval::point(threshold));
             break;
         case Rule::Kind::taken_as_zero_below:
-            if (value.value.high < threshold) return taken_as(Real());
-            if (value.value.low >= threshold) return value;
-            result.value = hull(Interval::point(0), {std::max(value.value.low, threshold), value.value.high});
+            if (given.high < threshold) return taken_as(Real());
+            if (given.low >= threshold) return;
+            result.value = hull(Interval::point(0), {std::max(given.low, threshold), given.high});
             result.unbounded_below = false;
             break;
     }
     result.whole = false;
-    unknown_slopes(result);
-    return result;
+    unknown_slopes(slope);
 }
-
-template class BoxArithmeticOf<few_inputs>;
-template class BoxArithmeticOf<max_inputs>;
-
 Derived DerivativeArithmetic::input(std::size_t index, double value) const {
     Derived result{value, {}};
     result.slope[index] = 1;

@@ -66,21 +66,9 @@ struct Interval {
 
 Interval hull(Interval a, Interval b);
 
-// A value and its derivative by each input, as intervals over a box: the
-// value encloses the Real result of every point of the box; a derivative
-// that keeps its sign says the result rises (or falls) with that input
-// throughout the box, and one that is exactly zero that it does not move
-// with that input at all.
-//
-// Besides, what holds of the value as an exact function of the inputs over
-// the points of the box where it is worked out, for telling a result that
-// grows without bound (a division by a value that comes as near zero as one
-// likes, while what it divides stays clear of zero) from an enclosure that
-// is merely wide.
-template <std::size_t Slopes>
-struct SlopedOf {
+// What a value over a box says besides its slopes (see SlopedOf).
+struct BoxValue {
     Interval value;
-    std::array<Interval, Slopes> slope{};
     std::uint32_t inputs = 0;  // the inputs its terms name, one bit each
     // The value is, within rounding, the very set of values it takes, not
     // wider: each input enters it once.
@@ -99,51 +87,136 @@ struct SlopedOf {
     bool unbounded_below = false;
 };
 
-// Works a calculation out over a box of at most `Slopes` inputs, and notes
-// whether it fails at some point of it (`may_fail`) or at every one
-// (`failed`).
+// A value and its derivative by each input, as intervals over a box: the
+// value encloses the Real result of every point of the box; a derivative
+// that keeps its sign says the result rises (or falls) with that input
+// throughout the box, and one that is exactly zero that it does not move
+// with that input at all.
+//
+// Besides, what holds of the value as an exact function of the inputs over
+// the points of the box where it is worked out, for telling a result that
+// grows without bound (a division by a value that comes as near zero as one
+// likes, while what it divides stays clear of zero) from an enclosure that
+// is merely wide.
 template <std::size_t Slopes>
-class BoxArithmeticOf {
+struct SlopedOf : BoxValue {
+    std::array<Interval, Slopes> slope{};
+};
+
+// The box arithmetic's work, whatever the number of slopes its values
+// carry: each operation works a result out from its operands, their facts
+// and their first `inputs` slopes, so that both sizes share one code.
+class BoxWork {
 public:
-    using Sloped = SlopedOf<Slopes>;
-    using Number = Sloped;
-    explicit BoxArithmeticOf(std::size_t inputs) : inputs_(inputs) {}
-
-    // The input `index` over [low, high].
-    Sloped input(std::size_t index, double low, double high) const;
-
-    Sloped constant(Real c) const;
-    Sloped add(const Sloped& a, const Sloped& b, ErrorLocation);
-    Sloped subtract(const Sloped& a, const Sloped& b, ErrorLocation);
-    Sloped multiply(const Sloped& a, const Sloped& b, ErrorLocation);
-    Sloped divide(const Sloped& a, const Sloped& b, ErrorLocation);
-    Sloped square(const Sloped& x, ErrorLocation);
-    Sloped square_root(const Sloped& x, ErrorLocation);
-    // A value into another unit, by a positive factor.
-    Sloped scale(const Sloped& x, double factor);
-    bool nonzero(const Sloped& x);
-    Sloped apply(const Rule& rule, const Sloped& value, Quantity);
+    bool nonzero(const BoxValue& x);
     bool failed() const { return failed_; }
     bool may_fail() const { return may_fail_; }
     // False where a zero test met a value that may be zero over a region:
     // then no value's `unbounded_above` or `unbounded_below` is shown.
     bool bounds_shown() const { return bounds_shown_; }
 
+protected:
+    explicit BoxWork(std::size_t inputs) : inputs_(inputs) {}
+
+    // `result` and `slope`: a value with no slopes yet.
+    void add(BoxValue& result, Interval* slope, const BoxValue& a, const Interval* a_slope, const BoxValue& b,
+             const Interval* b_slope);
+    void subtract(BoxValue& result, Interval* slope, const BoxValue& a, const Interval* a_slope, const BoxValue& b,
+                  const Interval* b_slope);
+    void multiply(BoxValue& result, Interval* slope, const BoxValue& a, const Interval* a_slope, const BoxValue& b,
+                  const Interval* b_slope);
+    void divide(BoxValue& result, Interval* slope, const BoxValue& a, const Interval* a_slope, const BoxValue& b,
+                const Interval* b_slope);
+    // `result` and `slope`: a copy of the operand, slopes and all.
+    void square(BoxValue& result, Interval* slope, const BoxValue& x, const Interval* x_slope);
+    // False where it fails at every point of the box.
+    bool square_root(BoxValue& result, Interval* slope, const BoxValue& x, const Interval* x_slope);
+    void scale(BoxValue& result, Interval* slope, const BoxValue& x, const Interval* x_slope, double factor);
+    // `result` and `slope`: the value given, which the rule may take as another.
+    void apply(const Rule& rule, BoxValue& result, Interval* slope);
+
 private:
     // `value` becomes every Real result of the exact values `exact`, noted
     // where they overflow.
-    void take_real_results(Sloped& value, Interval exact);
+    void take_real_results(BoxValue& value, Interval exact);
     // A bit of its own for an operation that may fail over a region.
     std::uint64_t failing_operation();
     // A step the derivative cannot follow (a rule's jump): the slopes of
     // everything it depends on are unknown.
-    void unknown_slopes(Sloped& value) const;
+    void unknown_slopes(Interval* slope) const;
 
     std::size_t inputs_;
     bool failed_ = false;
     bool may_fail_ = false;
     bool bounds_shown_ = true;
     std::uint64_t next_failing_ = 1;
+};
+
+// Works a calculation out over a box of at most `Slopes` inputs, and notes
+// whether it fails at some point of it (`may_fail`) or at every one
+// (`failed`).
+template <std::size_t Slopes>
+class BoxArithmeticOf : public BoxWork {
+public:
+    using Sloped = SlopedOf<Slopes>;
+    using Number = Sloped;
+    explicit BoxArithmeticOf(std::size_t inputs) : BoxWork(inputs) {}
+
+    // The input `index` over [low, high].
+    Sloped input(std::size_t index, double low, double high) const {
+        Sloped value;
+        value.value = {low, high};
+        value.slope[index] = Interval::point(1);
+        value.inputs = std::uint32_t{1} << index;
+        return value;
+    }
+
+    Sloped constant(Real c) const {
+        Sloped value;
+        value.value = Interval::point(c.to_double());
+        return value;
+    }
+    Sloped add(const Sloped& a, const Sloped& b, ErrorLocation) {
+        Sloped result;
+        BoxWork::add(result, result.slope.data(), a, a.slope.data(), b, b.slope.data());
+        return result;
+    }
+    Sloped subtract(const Sloped& a, const Sloped& b, ErrorLocation) {
+        Sloped result;
+        BoxWork::subtract(result, result.slope.data(), a, a.slope.data(), b, b.slope.data());
+        return result;
+    }
+    Sloped multiply(const Sloped& a, const Sloped& b, ErrorLocation) {
+        Sloped result;
+        BoxWork::multiply(result, result.slope.data(), a, a.slope.data(), b, b.slope.data());
+        return result;
+    }
+    Sloped divide(const Sloped& a, const Sloped& b, ErrorLocation) {
+        Sloped result;
+        BoxWork::divide(result, result.slope.data(), a, a.slope.data(), b, b.slope.data());
+        return result;
+    }
+    Sloped square(const Sloped& x, ErrorLocation) {
+        Sloped result = x;
+        BoxWork::square(result, result.slope.data(), x, x.slope.data());
+        return result;
+    }
+    Sloped square_root(const Sloped& x, ErrorLocation) {
+        Sloped result = x;
+        if (!BoxWork::square_root(result, result.slope.data(), x, x.slope.data())) return {};
+        return result;
+    }
+    // A value into another unit, by a positive factor.
+    Sloped scale(const Sloped& x, double factor) {
+        Sloped result = x;
+        BoxWork::scale(result, result.slope.data(), x, x.slope.data(), factor);
+        return result;
+    }
+    Sloped apply(const Rule& rule, const Sloped& value, Quantity) {
+        Sloped result = value;
+        BoxWork::apply(rule, result, result.slope.data());
+        return result;
+    }
 };
 
 using BoxArithmetic = BoxArithmeticOf<few_inputs>;
