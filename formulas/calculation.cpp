@@ -59,24 +59,24 @@ Quantity Calculation::input(std::string_view name, Unit unit, Rule rule) {
     return quantity;
 }
 
-Quantity Calculation::step(const Formula& formula, std::vector<Quantity> symbols) {
-    return add_step({&formula, std::move(symbols), Quantity(0), {}, std::nullopt});
+Quantity Calculation::step(const Formula& formula, std::initializer_list<Quantity> symbols) {
+    return add_step(formula, std::span<const Quantity>(symbols.begin(), symbols.size()), {}, std::nullopt);
 }
 
-Quantity Calculation::step(const Formula& formula, std::vector<Quantity> symbols, Rule rule) {
-    return add_step({&formula, std::move(symbols), Quantity(0), {}, rule});
+Quantity Calculation::step(const Formula& formula, std::initializer_list<Quantity> symbols, Rule rule) {
+    return add_step(formula, std::span<const Quantity>(symbols.begin(), symbols.size()), {}, rule);
 }
 
-Quantity Calculation::result(std::string_view name, const Formula& formula, std::vector<Quantity> symbols) {
-    return add_step({&formula, std::move(symbols), Quantity(0), name, std::nullopt});
+Quantity Calculation::result(std::string_view name, const Formula& formula, std::span<const Quantity> symbols) {
+    return add_step(formula, symbols, name, std::nullopt);
 }
 
-Quantity Calculation::add_step(StepFacts facts) {
-    if (facts.symbols.size() != facts.formula->inputs().size())
-        throw std::logic_error("a formula given the wrong number of quantities");
-    facts.quantity = next_quantity();
-    steps_.push_back(std::move(facts));
-    return steps_.back().quantity;
+Quantity Calculation::add_step(const Formula& formula, std::span<const Quantity> symbols, std::string_view name,
+                               std::optional<Rule> rule) {
+    if (symbols.size() != formula.inputs().size()) throw std::logic_error("a formula given the wrong number of quantities");
+    const Quantity quantity = next_quantity();
+    steps_.push_back({&formula, std::vector<Quantity>(symbols.begin(), symbols.end()), quantity, name, rule});
+    return quantity;
 }
 
 std::vector<Real> Worked::symbol_values(const StepFacts& step) const {

@@ -116,14 +116,19 @@ protected:
 
     Quantity input(std::string_view name, Unit unit = Unit::none, Guard guard = Guard::none);
     Quantity input(std::string_view name, Unit unit, Rule rule);
-    // A working value.
-    Quantity step(const Formula& formula, std::vector<Quantity> symbols);
-    Quantity step(const Formula& formula, std::vector<Quantity> symbols, Rule rule);
+    // A working value. The quantities are taken as a list, which costs each
+    // calculation's constructor no vector of its own.
+    Quantity step(const Formula& formula, std::initializer_list<Quantity> symbols);
+    Quantity step(const Formula& formula, std::initializer_list<Quantity> symbols, Rule rule);
     // A result, named as the command line names it.
-    Quantity result(std::string_view name, const Formula& formula, std::vector<Quantity> symbols);
+    Quantity result(std::string_view name, const Formula& formula, std::span<const Quantity> symbols);
+    Quantity result(std::string_view name, const Formula& formula, std::initializer_list<Quantity> symbols) {
+        return result(name, formula, std::span<const Quantity>(symbols.begin(), symbols.size()));
+    }
 
 private:
-    Quantity add_step(StepFacts facts);
+    Quantity add_step(const Formula& formula, std::span<const Quantity> symbols, std::string_view name,
+                      std::optional<Rule> rule);
     Quantity next_quantity() { return Quantity(quantity_count_++); }
 
     std::vector<InputFacts> inputs_;

@@ -84,6 +84,15 @@ const std::vector<const Formula*>& every_formula() {
     return formulas;
 }
 
+CommandCalculation::CommandCalculation(std::string_view command_name, std::initializer_list<int> menu_items,
+                                       std::initializer_list<CalculationVariant> its_variants,
+                                       std::optional<std::string_view> choice_input, bool default_choice)
+    : name(command_name),
+      items(menu_items),
+      variants(its_variants),
+      choice(choice_input),
+      choice_default(default_choice) {}
+
 const std::vector<CommandCalculation>& command_calculations() {
     static const std::vector<CommandCalculation> calculations = {
         {"skid-speed", {1, 7}, {{&skid_speed(), {}}, {&chained<SkidSpeedFromTestSkid>(), {}}}, {}},

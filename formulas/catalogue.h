@@ -6,6 +6,7 @@
 // the screens' calculations of one or two menu items and chains them the way
 // the screens do.
 
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,12 @@ struct CalculationVariant {
 };
 
 struct CommandCalculation {
+    // Made in one place out of line, so that the catalogue's entries cost
+    // little code each.
+    CommandCalculation(std::string_view command_name, std::initializer_list<int> menu_items,
+                       std::initializer_list<CalculationVariant> its_variants,
+                       std::optional<std::string_view> choice_input = std::nullopt, bool default_choice = false);
+
     std::string_view name;  // "skid-speed"
     std::vector<int> items;  // the menu items it comes from
     std::vector<CalculationVariant> variants;

@@ -97,9 +97,9 @@ std::string value_text(Real value) {
 
 }  // namespace
 
-Formula::Formula(ErrorLocation first, Symbol result, std::vector<Symbol> inputs, Term term)
+Formula::Formula(ErrorLocation first, Symbol result, std::span<const Symbol> inputs, Term term)
     : result_(result),
-      inputs_(std::move(inputs)),
+      inputs_(inputs.begin(), inputs.end()),
       term_(std::move(term)),
       unit_(first.unit),
       first_place_(first.place) {

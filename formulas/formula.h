@@ -53,7 +53,7 @@ public:
     // worked out.
     template <std::size_t N, class Body>
     Formula(ErrorLocation first, Symbol result, const Symbol (&inputs)[N], Body body)
-        : Formula(first, result, std::vector<Symbol>(inputs, inputs + N),
+        : Formula(first, result, std::span<const Symbol>(inputs),
                   [&body]<std::size_t... I>(std::index_sequence<I...>) {
                       return Term(body(Term::symbol(I)...));
                   }(std::make_index_sequence<N>{})) {}
@@ -92,7 +92,7 @@ public:
                                                         std::span<const typename Arithmetic::Number> inputs) const;
 
 private:
-    Formula(ErrorLocation first, Symbol result, std::vector<Symbol> inputs, Term term);
+    Formula(ErrorLocation first, Symbol result, std::span<const Symbol> inputs, Term term);
 
     Symbol result_;
     std::vector<Symbol> inputs_;

@@ -65,24 +65,24 @@ std::string sum_of_squares_text(const TermNode& node, const SymbolText& symbol_t
 
 }  // namespace
 
-Term::Term(Real constant) : node_(std::make_shared<const TermNode>(TermNode{Operation::constant, {}, 0, constant})) {}
+Term::Term(Real constant) noexcept : node_(std::make_shared<const TermNode>(TermNode{Operation::constant, {}, 0, constant})) {}
 
-Term Term::symbol(std::size_t index) {
+Term Term::symbol(std::size_t index) noexcept {
     return Term(std::make_shared<const TermNode>(TermNode{Operation::symbol, {}, index, Real()}));
 }
 
-Term Term::made(Operation operation, std::vector<Term> operands) {
+Term Term::made(Operation operation, std::vector<Term> operands) noexcept {
     return Term(std::make_shared<const TermNode>(TermNode{operation, std::move(operands), 0, Real()}));
 }
 
-Term operator+(const Term& a, const Term& b) { return Term::made(Operation::add, {a, b}); }
-Term operator-(const Term& a, const Term& b) { return Term::made(Operation::subtract, {a, b}); }
-Term operator*(const Term& a, const Term& b) { return Term::made(Operation::multiply, {a, b}); }
-Term operator/(const Term& a, const Term& b) { return Term::made(Operation::divide, {a, b}); }
-Term square(const Term& x) { return Term::made(Operation::square, {x}); }
-Term square_root(const Term& x) { return Term::made(Operation::square_root, {x}); }
-Term nonzero(const Term& x) { return Term::made(Operation::nonzero, {x}); }
-Term sum_of_squares(std::initializer_list<Term> terms) { return Term::made(Operation::sum_of_squares, terms); }
+Term operator+(const Term& a, const Term& b) noexcept { return Term::made(Operation::add, {a, b}); }
+Term operator-(const Term& a, const Term& b) noexcept { return Term::made(Operation::subtract, {a, b}); }
+Term operator*(const Term& a, const Term& b) noexcept { return Term::made(Operation::multiply, {a, b}); }
+Term operator/(const Term& a, const Term& b) noexcept { return Term::made(Operation::divide, {a, b}); }
+Term square(const Term& x) noexcept { return Term::made(Operation::square, {x}); }
+Term square_root(const Term& x) noexcept { return Term::made(Operation::square_root, {x}); }
+Term nonzero(const Term& x) noexcept { return Term::made(Operation::nonzero, {x}); }
+Term sum_of_squares(std::initializer_list<Term> terms) noexcept { return Term::made(Operation::sum_of_squares, terms); }
 
 std::string written(const Term& term, const SymbolText& symbol_text) {
     const TermNode& node = term.node();

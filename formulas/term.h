@@ -31,12 +31,16 @@ enum class Operation : std::uint8_t {
 
 struct TermNode;
 
+// A formula's terms are made once, at its first use, from a few small
+// nodes: running out of memory there ends the program. So the operations
+// that make terms do not throw, and the formulas written with them need no
+// unwinding.
 class Term {
 public:
     // A constant of a formula stands for its Real: `5.5_r`.
-    Term(Real constant);  // NOLINT(google-explicit-constructor): constants are written as in the formula
-    static Term symbol(std::size_t index);
-    static Term made(Operation operation, std::vector<Term> operands);
+    Term(Real constant) noexcept;  // NOLINT(google-explicit-constructor): constants are written as in the formula
+    static Term symbol(std::size_t index) noexcept;
+    static Term made(Operation operation, std::vector<Term> operands) noexcept;
 
     const TermNode& node() const { return *node_; }
 
@@ -52,16 +56,16 @@ struct TermNode {
     Real constant;
 };
 
-Term operator+(const Term& a, const Term& b);
-Term operator-(const Term& a, const Term& b);
-Term operator*(const Term& a, const Term& b);
-Term operator/(const Term& a, const Term& b);
-Term square(const Term& x);
-Term square_root(const Term& x);
-Term nonzero(const Term& x);
+Term operator+(const Term& a, const Term& b) noexcept;
+Term operator-(const Term& a, const Term& b) noexcept;
+Term operator*(const Term& a, const Term& b) noexcept;
+Term operator/(const Term& a, const Term& b) noexcept;
+Term square(const Term& x) noexcept;
+Term square_root(const Term& x) noexcept;
+Term nonzero(const Term& x) noexcept;
 // x1^2 + x2^2 + ..., added in order; all squares share one fault address and
 // all sums the next, as one running sum.
-Term sum_of_squares(std::initializer_list<Term> terms);
+Term sum_of_squares(std::initializer_list<Term> terms) noexcept;
 
 // The term as a person writes it, with `symbol_text` for each symbol and the
 // display digits of each constant: "√(D × f) × 5.5". Brackets stand where

@@ -8,8 +8,8 @@
 // a program that is never resumed again leaves nothing behind.
 
 #include <exception>
+#include <optional>
 #include <utility>
-#include <variant>
 
 #if __has_include(<coroutine>)
 #include <coroutine>
@@ -36,19 +36,22 @@ class Task;
 namespace task_detail {
 
 // The frame's result as it stands: not yet there, the value, or the fault.
+// An optional and a pointer, not a variant, whose visits cost each type of
+// result more code.
 template <typename T>
 struct Outcome {
-    std::variant<std::monostate, T, std::exception_ptr> held;
+    std::optional<T> value;
+    std::exception_ptr fault;
 
     template <typename Value>
-    void return_value(Value&& value) {
-        held.template emplace<1>(std::forward<Value>(value));
+    void return_value(Value&& given) {
+        value.emplace(std::forward<Value>(given));
     }
     T take() {
-        if (held.index() == 2) std::rethrow_exception(std::get<2>(held));
-        return std::move(std::get<1>(held));
+        if (fault) std::rethrow_exception(fault);
+        return std::move(value.value());
     }
-    void fail(std::exception_ptr fault) { held.template emplace<2>(std::move(fault)); }
+    void fail(std::exception_ptr thrown) { fault = std::move(thrown); }
 };
 
 template <>
