@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <new>
 #include <thread>
+
+#include "uncertainty/methods/progress_clock.h"
 
 namespace korvanex::uncertainty {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds progress_interval{100};
 constexpr std::uint64_t chunk = MonteCarlo::chunk_trials;
 // Below this much work, waking the threads costs more than they save.
 constexpr std::size_t worth_sharing = 16;
@@ -56,7 +55,7 @@ AdaptiveRun run_adaptive_monte_carlo(MonteCarlo& monte_carlo, double coverage, i
     std::vector<MonteCarlo::JoinedChunks> joined(results);
     std::vector<std::optional<double>> u(results);
     const std::thread::id caller = std::this_thread::get_id();
-    auto next_report = Clock::now() + progress_interval;
+    auto next_report = ProgressClock::now() + progress_interval;
     bool stable = false;
     bool out_of_memory = false;
     while (!stable && rule.batches() * batch < last) {
@@ -75,9 +74,9 @@ AdaptiveRun run_adaptive_monte_carlo(MonteCarlo& monte_carlo, double coverage, i
         shared_out(parallel, monte_carlo.chunk_count() - first_chunk, [&](std::size_t c) {
             monte_carlo.run_chunks(first_chunk + c, first_chunk + c + 1);
             const std::uint64_t done = chunks_done.fetch_add(1) + 1;
-            if (std::this_thread::get_id() == caller && Clock::now() >= next_report) {
+            if (std::this_thread::get_id() == caller && ProgressClock::now() >= next_report) {
                 progress(std::min(run + done * chunk, monte_carlo.trials()));
-                next_report = Clock::now() + progress_interval;
+                next_report = ProgressClock::now() + progress_interval;
             }
         });
         // The figures of the batches the stride completed, each on its own,

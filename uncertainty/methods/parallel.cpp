@@ -1,7 +1,6 @@
 #include "uncertainty/methods/parallel.h"
 
 #include <algorithm>
-#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -9,11 +8,11 @@
 #include <sched.h>
 #include <signal.h>
 
+#include "uncertainty/methods/progress_clock.h"
+
 namespace korvanex::uncertainty {
 
 namespace {
-using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds progress_interval{100};
 
 // Every signal held on this thread while it lasts.
 class EverySignalHeld {
@@ -110,13 +109,13 @@ void run_monte_carlo(MonteCarlo& monte_carlo, Workers& workers, const std::funct
     std::atomic<std::size_t> chunks_done{0};
     const std::size_t chunks = monte_carlo.chunk_count();
     const std::thread::id caller = std::this_thread::get_id();
-    auto next_report = Clock::now() + progress_interval;
+    auto next_report = ProgressClock::now() + progress_interval;
     workers.for_each(chunks, [&](std::size_t chunk) {
         monte_carlo.run_chunks(chunk, chunk + 1);
         const std::size_t done = chunks_done.fetch_add(1) + 1;
-        if (std::this_thread::get_id() == caller && Clock::now() >= next_report) {
+        if (std::this_thread::get_id() == caller && ProgressClock::now() >= next_report) {
             progress(static_cast<double>(done) / static_cast<double>(chunks));
-            next_report = Clock::now() + progress_interval;
+            next_report = ProgressClock::now() + progress_interval;
         }
     });
 }
