@@ -123,11 +123,6 @@ std::string input_place(std::size_t step, std::string_view input) {
     return joined({"steps[", std::to_string(step), "].inputs.", place_name(input)});
 }
 
-// A refusal of the case's own (no argument of `korvanex calc` before it),
-// its words made of their pieces at once: the reader has many.
-Refusal refused(std::string_view place, std::initializer_list<std::string_view> why) {
-    return Refusal{std::string(place), joined(why), {}};
-}
 
 // What `korvanex calc` names before a value's problem: the input and the
 // value as typed, "drag '.8..0.65': ".
@@ -459,6 +454,10 @@ std::string case_message(const Refusal& refusal) {
 }
 
 std::string calc_message(const Refusal& refusal) { return refusal.argument + refusal.why; }
+
+Refusal refused(std::string_view place, std::initializer_list<std::string_view> why) {
+    return Refusal{std::string(place), joined(why), {}};
+}
 
 std::string place_name(std::string_view name) { return is_case_name(name) ? std::string(name) : quoted_excerpt(name, '\''); }
 
