@@ -14,6 +14,11 @@ using formulas::Unit;
 
 constexpr int significant_digits = 7;
 
+// A Real as shown, and a figure, each with the unit's symbol: the words
+// of the report take many.
+std::string shown_in(Real value, Unit unit) { return with_unit(shown_number(value), unit); }
+std::string figure_in(double value, Unit unit) { return with_unit(figure(value), unit); }
+
 std::string range_end(const std::optional<Extreme>& end, std::string_view none) {
     return end ? shown_number(end->value) : std::string(none);
 }
@@ -31,11 +36,11 @@ std::string limit_text(double limit, double away) {
 // 12.3 and 13.1 mph".
 std::string range_text(const ResultRange& range, Unit unit) {
     std::string text = range_end(range.low, "no lower bound");
-    if (range.high) text.append(" to ").append(with_unit(shown_number(range.high->value), unit));
+    if (range.high) text.append(" to ").append(shown_in(range.high->value, unit));
     else text = joined({range.low ? with_unit(text, unit) : text, " to no upper bound"});
     if (range.low && range.low_limit)
         text.append(joined({"; the least is not settled: it lies between ", limit_text(*range.low_limit, -1), " and ",
-                            with_unit(shown_number(range.low->value), unit)}));
+                            shown_in(range.low->value, unit)}));
     if (range.high && range.high_limit)
         text.append(joined({"; the greatest is not settled: it lies between ", shown_number(range.high->value), " and ",
                             with_unit(limit_text(*range.high_limit, 1), unit)}));
@@ -86,14 +91,14 @@ Json gum_shown(const std::vector<std::string>& names, const std::optional<Uncert
                          {"sensitivity", ""},
                          {"share", share_text(*budget->correlation_share)},
                          {"fraction", *budget->correlation_share}});
-    return {{"u", with_unit(figure(budget->u), unit)}, {"U", with_unit(figure(budget->expanded), unit)}, {"budget", lines}};
+    return {{"u", figure_in(budget->u, unit)}, {"U", figure_in(budget->expanded, unit)}, {"budget", lines}};
 }
 
 // Each value's ends and the result at each, as the worksheet shows them.
 Json tornado_shown(const Case& prepared, const std::vector<Swing>& swings, const std::vector<std::string>& names_of_values,
                    Unit unit) {
     const auto result_at = [unit](const std::optional<Real>& value) {
-        return value ? with_unit(shown_number(*value), unit) : std::string("no result");
+        return value ? shown_in(*value, unit) : std::string("no result");
     };
     const auto in_unit = [](Real value, std::string_view symbol) {
         std::string text = shown_number(value);
@@ -179,10 +184,10 @@ Json monte_carlo_shown(const Analysis& analysis, std::size_t r, Unit unit) {
     if (const auto validation = validation_of(analysis, r)) json["validation"] = validation_text(*validation);
     if (!result.statistics) return json;
     const auto& s = *result.statistics;
-    json["mean"] = with_unit(figure(s.mean), unit);
-    json["sd"] = with_unit(figure(s.sd), unit);
-    json["interval"] = joined({shown_number(s.low), " to ", with_unit(shown_number(s.high), unit)});
-    json["shortest"] = joined({shown_number(s.shortest_low), " to ", with_unit(shown_number(s.shortest_high), unit)});
+    json["mean"] = figure_in(s.mean, unit);
+    json["sd"] = figure_in(s.sd, unit);
+    json["interval"] = joined({shown_number(s.low), " to ", shown_in(s.high, unit)});
+    json["shortest"] = joined({shown_number(s.shortest_low), " to ", shown_in(s.shortest_high, unit)});
     return json;
 }
 
@@ -268,7 +273,7 @@ Json shown_json(const Analysis& analysis, std::size_t s, ValueNames naming) {
         const Real value = point[named.quantity];
         Json result = {{"name", named.name},
                        {"unit", formulas::facts(unit).symbol},
-                       {"point", joined({with_unit(shown_number(value), unit), metric(value, unit)})},
+                       {"point", joined({shown_in(value, unit), metric(value, unit)})},
                        {"index", r},
                        {"values", names},
                        {"correlated", correlated}};
