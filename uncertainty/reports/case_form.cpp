@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "console/joined.h"
 #include "uncertainty/reports/report_text.h"
 #include "uncertainty/request/case_file.h"
 #include "uncertainty/request/plausibility.h"
@@ -333,7 +334,7 @@ void read_row(const CommandCalculation& command, const std::string& name, const 
     const auto found = find_input(command, name);
     const auto spread = spread_named(kind);
     if (!found || !spread) {
-        rows[name] = "no input of " + std::string(command.name);
+        rows[name] = joined({"no input of ", command.name});
         part.refused = true;
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/joined.h"
 #include "numbers/display.h"
 #include "uncertainty/reports/conclusion.h"
 
@@ -163,9 +164,9 @@ std::string with_values(const formulas::Worked& worked, const StepFacts& step) {
     for (const formulas::Worked::Replacement& replacement : worked.replacements()) {
         if (replacement.quantity != step.quantity) continue;
         value = replacement.given;
-        note = " (taken as " + shown_number(replacement.taken) + ")";
+        note = joined({" (taken as ", shown_number(replacement.taken), ")"});
     }
-    return step.formula->with_values(worked.symbol_values(step), value, formulas::Formula::ResultUnit::left_off) + note;
+    return joined({step.formula->with_values(worked.symbol_values(step), value, formulas::Formula::ResultUnit::left_off), note});
 }
 
 Json steps_json(const formulas::Worked& worked) {
