@@ -12,6 +12,7 @@
 
 #include <emscripten.h>
 
+#include "console/joined.h"
 #include "console/safe_text.h"
 #include "uncertainty/reports/case_form.h"
 #include "uncertainty/reports/histogram_svg.h"
@@ -45,8 +46,8 @@ struct Worked {
     // A result as the command names its picture: "speed", or "first.speed".
     std::string name_of(std::size_t r) const {
         const Chain::Result& result = analysis.prepared.chain.results()[r];
-        const std::string name(result.step->name);
-        return whole_case() ? analysis.prepared.steps[result.link].name + "." + name : name;
+        if (!whole_case()) return std::string(result.step->name);
+        return korvanex::joined({analysis.prepared.steps[result.link].name, ".", result.step->name});
     }
 
     // Every step's words and figures.

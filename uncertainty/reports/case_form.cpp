@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "console/joined.h"
 #include "uncertainty/reports/report_text.h"
 #include "uncertainty/request/case_file.h"
 #include "uncertainty/request/plausibility.h"
@@ -30,9 +31,24 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::set<std::string_view> names_of(const Calculation& calculation) {
-    std::set<std::string_view> names;
-    for (const InputFacts& input : calculation.inputs()) names.insert(input.name);
+// A few names, looked up in place: a calculation has a handful of inputs
+// and results, which need no tree of their own.
+using Names = std::vector<std::string_view>;
+
+bool contains(const Names& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Whether the name was not there yet, which it now is.
+bool added(Names& names, std::string_view name) {
+    if (contains(names, name)) return false;
+    names.push_back(name);
+    return true;
+}
+
+Names names_of(const Calculation& calculation) {
+    Names names;
+    for (const InputFacts& input : calculation.inputs()) names.push_back(input.name);
     return names;
 }
 
@@ -41,7 +57,7 @@ std::vector<std::string_view> minus(const Calculation& a, const Calculation& b) 
     const auto in_b = names_of(b);
     std::vector<std::string_view> rest;
     for (const InputFacts& input : a.inputs())
-        if (!in_b.contains(input.name)) rest.push_back(input.name);
+        if (!contains(in_b, input.name)) rest.push_back(input.name);
     return rest;
 }
 
@@ -71,7 +87,7 @@ bool is_chained(const std::vector<Chain>& chains, std::string_view name) {
 
 bool in_every_variant(const CommandCalculation& command, std::string_view name) {
     return std::all_of(command.variants.begin(), command.variants.end(),
-                       [name](const CalculationVariant& variant) { return names_of(*variant.calculation).contains(name); });
+                       [name](const CalculationVariant& variant) { return contains(names_of(*variant.calculation), name); });
 }
 
 // An input the form may leave empty: one that only some variants take and
@@ -114,10 +130,10 @@ Json input_entry(const CommandCalculation& command, std::string_view name) {
 
 Json catalogue_entry(const CommandCalculation& command) {
     Json inputs = Json::array();
-    std::set<std::string_view> listed;
+    Names listed;
     for (const CalculationVariant& variant : command.variants)
         for (const InputFacts& input : variant.calculation->inputs())
-            if (listed.insert(input.name).second) inputs.push_back(input_entry(command, input.name));
+            if (added(listed, input.name)) inputs.push_back(input_entry(command, input.name));
     Json chains = Json::array();
     for (const Chain& chain : chains_of(command)) chains.push_back({{"input", chain.input}, {"from", chain.from}});
     Json choice = nullptr;
@@ -126,10 +142,10 @@ Json catalogue_entry(const CommandCalculation& command) {
                   {"meaning", choice_question},
                   {"default", command.choice_default ? "yes" : "no"}};
     Json results = Json::array();
-    std::set<std::string_view> named;
+    Names named;
     for (const CalculationVariant& variant : command.variants)
         for (const formulas::StepFacts& step : variant.calculation->steps())
-            if (!step.name.empty() && named.insert(step.name).second)
+            if (!step.name.empty() && added(named, step.name))
                 results.push_back({{"name", step.name}, {"unit", formulas::facts(step.formula->result().unit).symbol}});
     return {{"calculation", command.name}, {"items", command.items}, {"inputs", inputs},
             {"chains", chains},           {"choice", choice},       {"results", results}};
@@ -318,7 +334,7 @@ void read_row(const CommandCalculation& command, const std::string& name, const 
     const auto found = find_input(command, name);
     const auto spread = spread_named(kind);
     if (!found || !spread) {
-        rows[name] = "no input of " + std::string(command.name);
+        rows[name] = joined({"no input of ", command.name});
         part.refused = true;
         return;
     }
@@ -623,11 +639,11 @@ Json ready_answer(Reading& reading, const Json& form, const Ready& found) {
 // `plain`, the unit a number without one is in.
 Json row_of(std::string_view text, std::string_view plain) {
     const ValueParts parts = std::get<ValueParts>(value_parts(text));
-    std::set<std::string_view> units;
+    Names units;
     std::vector<std::string_view> bare;
     for (const std::string_view number : parts.numbers) {
         const NumberText split = number_and_unit(number);
-        units.insert(split.unit);
+        added(units, split.unit);
         bare.push_back(split.number);
     }
     const bool one_unit = units.size() == 1 && !units.begin()->empty();

@@ -1,5 +1,7 @@
 #include "uncertainty/reports/conclusion.h"
 
+#include "console/joined.h"
+
 namespace korvanex::uncertainty {
 
 namespace {
@@ -46,14 +48,14 @@ std::optional<std::string> stability_warning(const Analysis& analysis, bool name
         if (!outcome.results[r].delta || outcome.results[r].stable) continue;
         const Chain::Result& result = analysis.prepared.chain.results()[r];
         if (!unstable.empty()) unstable += ", ";
-        if (named_with_steps) unstable += analysis.prepared.steps[result.link].name + ".";
+        if (named_with_steps) unstable.append(analysis.prepared.steps[result.link].name).append(".");
         unstable += result.step->name;
     }
     if (unstable.empty()) return std::nullopt;
     // Short of 10⁹ trials, the memory set the bound.
     const bool memory_bound = outcome.out_of_memory || outcome.trials + outcome.batch_trials <= most_trials;
-    return "Monte Carlo did not become stable within " + std::to_string(outcome.trials) + " trials" +
-           (memory_bound ? ", all that the memory holds" : "") + " (" + unstable + ")";
+    return joined({"Monte Carlo did not become stable within ", std::to_string(outcome.trials), " trials",
+                   memory_bound ? ", all that the memory holds" : "", " (", unstable, ")"});
 }
 
 }  // namespace korvanex::uncertainty

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/joined.h"
 #include "numbers/display.h"
 #include "uncertainty/reports/conclusion.h"
 
@@ -19,6 +20,8 @@ Json number(double value) {
     if (!std::isfinite(value)) return nullptr;
     return value == 0 ? 0.0 : value;
 }
+// Null where there is none.
+Json number(const std::optional<Real>& value) { return value ? number(*value) : Json(nullptr); }
 
 std::string_view symbol_of(formulas::Unit unit) { return formulas::facts(unit).symbol; }
 
@@ -97,8 +100,8 @@ Json tornado_json(const Case& prepared, const std::vector<Swing>& swings, Naming
         json.push_back({{"input", name_of(prepared.values[swing.input], naming)},
                         {"low", number(swing.low)},
                         {"high", number(swing.high)},
-                        {"result_at_low", swing.at_low ? number(*swing.at_low) : Json(nullptr)},
-                        {"result_at_high", swing.at_high ? number(*swing.at_high) : Json(nullptr)}});
+                        {"result_at_low", number(swing.at_low)},
+                        {"result_at_high", number(swing.at_high)}});
     return json;
 }
 
@@ -163,9 +166,9 @@ std::string with_values(const formulas::Worked& worked, const StepFacts& step) {
     for (const formulas::Worked::Replacement& replacement : worked.replacements()) {
         if (replacement.quantity != step.quantity) continue;
         value = replacement.given;
-        note = " (taken as " + shown_number(replacement.taken) + ")";
+        note = joined({" (taken as ", shown_number(replacement.taken), ")"});
     }
-    return step.formula->with_values(worked.symbol_values(step), value, formulas::Formula::ResultUnit::left_off) + note;
+    return joined({step.formula->with_values(worked.symbol_values(step), value, formulas::Formula::ResultUnit::left_off), note});
 }
 
 Json steps_json(const formulas::Worked& worked) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "console/joined.h"
 #include "numbers/display.h"
 #include "uncertainty/reports/conclusion.h"
 
@@ -12,6 +13,11 @@ namespace {
 using formulas::Unit;
 
 constexpr int significant_digits = 7;
+
+// A Real as shown, and a figure, each with the unit's symbol: the words
+// of the report take many.
+std::string shown_in(Real value, Unit unit) { return with_unit(shown_number(value), unit); }
+std::string figure_in(double value, Unit unit) { return with_unit(figure(value), unit); }
 
 std::string range_end(const std::optional<Extreme>& end, std::string_view none) {
     return end ? shown_number(end->value) : std::string(none);
@@ -30,14 +36,14 @@ std::string limit_text(double limit, double away) {
 // 12.3 and 13.1 mph".
 std::string range_text(const ResultRange& range, Unit unit) {
     std::string text = range_end(range.low, "no lower bound");
-    if (range.high) text = text + " to " + with_unit(shown_number(range.high->value), unit);
-    else text = (range.low ? with_unit(text, unit) : text) + " to no upper bound";
+    if (range.high) text.append(" to ").append(shown_in(range.high->value, unit));
+    else text = joined({range.low ? with_unit(text, unit) : text, " to no upper bound"});
     if (range.low && range.low_limit)
-        text += "; the least is not settled: it lies between " + limit_text(*range.low_limit, -1) + " and " +
-                with_unit(shown_number(range.low->value), unit);
+        text.append(joined({"; the least is not settled: it lies between ", limit_text(*range.low_limit, -1), " and ",
+                            shown_in(range.low->value, unit)}));
     if (range.high && range.high_limit)
-        text += "; the greatest is not settled: it lies between " + shown_number(range.high->value) + " and " +
-                with_unit(limit_text(*range.high_limit, 1), unit);
+        text.append(joined({"; the greatest is not settled: it lies between ", shown_number(range.high->value), " and ",
+                            with_unit(limit_text(*range.high_limit, 1), unit)}));
     return text;
 }
 
@@ -85,14 +91,14 @@ Json gum_shown(const std::vector<std::string>& names, const std::optional<Uncert
                          {"sensitivity", ""},
                          {"share", share_text(*budget->correlation_share)},
                          {"fraction", *budget->correlation_share}});
-    return {{"u", with_unit(figure(budget->u), unit)}, {"U", with_unit(figure(budget->expanded), unit)}, {"budget", lines}};
+    return {{"u", figure_in(budget->u, unit)}, {"U", figure_in(budget->expanded, unit)}, {"budget", lines}};
 }
 
 // Each value's ends and the result at each, as the worksheet shows them.
 Json tornado_shown(const Case& prepared, const std::vector<Swing>& swings, const std::vector<std::string>& names_of_values,
                    Unit unit) {
     const auto result_at = [unit](const std::optional<Real>& value) {
-        return value ? with_unit(shown_number(*value), unit) : std::string("no result");
+        return value ? shown_in(*value, unit) : std::string("no result");
     };
     const auto in_unit = [](Real value, std::string_view symbol) {
         std::string text = shown_number(value);
@@ -121,33 +127,32 @@ std::string described(const InputValue& input, std::string_view unit, std::optio
     };
     const auto in_metres = [metric_of](Real value) { return metric_of ? metric(value, *metric_of) : std::string(); };
     switch (input.spread) {
-        case Spread::fixed: return shown(input.nominal) + in_metres(input.nominal);
+        case Spread::fixed: return joined({shown(input.nominal), in_metres(input.nominal)});
         case Spread::range:
         case Spread::uniform:
-            return std::string(spread_name(input.spread)) + " " + shown_number(input.low) + " to " + shown(input.high) +
-                   ", nominal " + shown(input.nominal) + in_metres(input.nominal);
+            return joined({spread_name(input.spread), " ", shown_number(input.low), " to ", shown(input.high), ", nominal ",
+                           shown(input.nominal), in_metres(input.nominal)});
         case Spread::normal:
-            return "normal, mean " + shown(input.mean) + in_metres(input.mean) + ", sd " + shown(input.sd) +
-                   "; the range method takes mean ± 3 sd: " + shown_number(input.low) + " to " + shown(input.high);
+            return joined({"normal, mean ", shown(input.mean), in_metres(input.mean), ", sd ", shown(input.sd),
+                           "; the range method takes mean ± 3 sd: ", shown_number(input.low), " to ", shown(input.high)});
         case Spread::triangular:
-            return "triangular " + shown_number(input.low) + " to " + shown(input.high) + ", mode " + shown(input.mode) +
-                   in_metres(input.mode);
+            return joined({"triangular ", shown_number(input.low), " to ", shown(input.high), ", mode ", shown(input.mode),
+                           in_metres(input.mode)});
     }
     return {};
 }
 
 std::string heading_of(const Analysis& analysis, const MonteCarloResult& result) {
     const Case& prepared = analysis.prepared;
-    const std::string trials = std::to_string(prepared.trials) + " trials";
-    const std::string run =
-        analysis.adaptive ? "adaptive, " + trials + " (" + std::to_string(analysis.adaptive->batches) + " batches of " +
-                                std::to_string(analysis.adaptive->batch_trials) + ")"
-                          : trials;
-    return run + ", seed " + std::to_string(prepared.seed) + ", " + std::to_string(result.failed) + " failed";
+    const std::string trials = joined({std::to_string(prepared.trials), " trials"});
+    const std::string run = analysis.adaptive ? joined({"adaptive, ", trials, " (", std::to_string(analysis.adaptive->batches),
+                                                        " batches of ", std::to_string(analysis.adaptive->batch_trials), ")"})
+                                              : trials;
+    return joined({run, ", seed ", std::to_string(prepared.seed), ", ", std::to_string(result.failed), " failed"});
 }
 
 std::string digits_text(int digits) {
-    return std::to_string(digits) + (digits == 1 ? " significant digit" : " significant digits") + " of the sd";
+    return joined({std::to_string(digits), digits == 1 ? " significant digit" : " significant digits", " of the sd"});
 }
 
 // Whether an adaptive run held the result's figures still; "" where no
@@ -155,19 +160,19 @@ std::string digits_text(int digits) {
 std::string stability_text(const Analysis& analysis, std::size_t r) {
     const ResultStability& stability = analysis.adaptive->results[r];
     if (!stability.delta) return {};
-    const std::string tolerance = "δ = " + figure(*stability.delta) + ", " + digits_text(analysis.adaptive->digits);
-    if (stability.stable) return "stable to " + tolerance;
-    return "not stable within " + std::to_string(analysis.adaptive->trials) + " trials to " + tolerance;
+    const std::string tolerance = joined({"δ = ", figure(*stability.delta), ", ", digits_text(analysis.adaptive->digits)});
+    if (stability.stable) return joined({"stable to ", tolerance});
+    return joined({"not stable within ", std::to_string(analysis.adaptive->trials), " trials to ", tolerance});
 }
 
 std::string validation_text(const Validation& validation) {
     if (!validation.validated && !(validation.delta > 0))
         return "GUM not validated by Monte Carlo (u = 0: at an extreme the first order sees no spread): report the "
                "Monte Carlo interval";
-    const std::string figures = "(d_low " + figure(validation.d_low) + ", d_high " + figure(validation.d_high) +
-                                ", δ " + figure(validation.delta) + ")";
-    if (validation.validated) return "GUM validated by Monte Carlo " + figures;
-    return "GUM not validated by Monte Carlo " + figures + ": report the Monte Carlo interval";
+    const std::string figures = joined({"(d_low ", figure(validation.d_low), ", d_high ", figure(validation.d_high), ", δ ",
+                                        figure(validation.delta), ")"});
+    if (validation.validated) return joined({"GUM validated by Monte Carlo ", figures});
+    return joined({"GUM not validated by Monte Carlo ", figures, ": report the Monte Carlo interval"});
 }
 
 std::string coverage_text(double coverage) { return shown_decimal(coverage * 100, significant_digits) + " %"; }
@@ -179,10 +184,10 @@ Json monte_carlo_shown(const Analysis& analysis, std::size_t r, Unit unit) {
     if (const auto validation = validation_of(analysis, r)) json["validation"] = validation_text(*validation);
     if (!result.statistics) return json;
     const auto& s = *result.statistics;
-    json["mean"] = with_unit(figure(s.mean), unit);
-    json["sd"] = with_unit(figure(s.sd), unit);
-    json["interval"] = shown_number(s.low) + " to " + with_unit(shown_number(s.high), unit);
-    json["shortest"] = shown_number(s.shortest_low) + " to " + with_unit(shown_number(s.shortest_high), unit);
+    json["mean"] = figure_in(s.mean, unit);
+    json["sd"] = figure_in(s.sd, unit);
+    json["interval"] = joined({shown_number(s.low), " to ", shown_in(s.high, unit)});
+    json["shortest"] = joined({shown_number(s.shortest_low), " to ", shown_in(s.shortest_high, unit)});
     return json;
 }
 
@@ -190,13 +195,13 @@ Json monte_carlo_shown(const Analysis& analysis, std::size_t r, Unit unit) {
 std::string reported_text(const Analysis& analysis, std::size_t r, const Reported& reported, Unit unit) {
     const StatedResult& stated = reported.stated;
     const std::string_view why = analysis.budgets[r] ? "the GUM's u is 0" : "the GUM has no u";
-    std::string text = std::string(analysis.prepared.chain.results()[r].step->name) + " = " +
-                       with_unit(stated.value, unit) + ", U = " + with_unit(stated.expanded, unit) +
-                       " (k = " + figure(coverage_factor) +
-                       (reported.from_monte_carlo ? ", on the Monte Carlo sd: " + std::string(why) + ")" : ")");
+    std::string text = joined({analysis.prepared.chain.results()[r].step->name, " = ", with_unit(stated.value, unit),
+                               ", U = ", with_unit(stated.expanded, unit), " (k = ", figure(coverage_factor),
+                               reported.from_monte_carlo ? ", on the Monte Carlo sd: " : "",
+                               reported.from_monte_carlo ? why : "", ")"});
     if (stated.low && stated.high)
-        text += "; " + coverage_text(analysis.prepared.coverage) + " interval " + *stated.low + " to " +
-                with_unit(*stated.high, unit);
+        text.append(joined({"; ", coverage_text(analysis.prepared.coverage), " interval ", *stated.low, " to ",
+                            with_unit(*stated.high, unit)}));
     return text;
 }
 
@@ -215,7 +220,7 @@ std::string with_unit(std::string text, Unit unit) {
 
 std::string metric(Real value, Unit unit) {
     const auto equivalent = formulas::metric_figure(value, unit, formulas::FigureLayout::as_real);
-    return equivalent ? " (" + *equivalent + ")" : std::string();
+    return equivalent ? joined({" (", *equivalent, ")"}) : std::string();
 }
 
 std::string value_text(const CaseValue& value) { return described(value.value, value.unit, value.in); }
@@ -240,7 +245,7 @@ Json shown_json(const Analysis& analysis, std::size_t s, ValueNames naming) {
     for (std::size_t i = 0; i < step.inputs.size(); ++i) {
         const CaseStep::Input& input = step.inputs[i];
         inputs.push_back({{"name", calculation.inputs()[i].name},
-                          {"text", input.own ? value_text(prepared.values[*input.own]) : "from " + input.from}});
+                          {"text", input.own ? value_text(prepared.values[*input.own]) : joined({"from ", input.from})}});
     }
     Json steps = Json::array();
     for (const formulas::StepFacts& formula : calculation.steps())
@@ -268,7 +273,7 @@ Json shown_json(const Analysis& analysis, std::size_t s, ValueNames naming) {
         const Real value = point[named.quantity];
         Json result = {{"name", named.name},
                        {"unit", formulas::facts(unit).symbol},
-                       {"point", with_unit(shown_number(value), unit) + metric(value, unit)},
+                       {"point", joined({shown_in(value, unit), metric(value, unit)})},
                        {"index", r},
                        {"values", names},
                        {"correlated", correlated}};
@@ -284,8 +289,8 @@ Json shown_json(const Analysis& analysis, std::size_t s, ValueNames naming) {
         }
         results.push_back(result);
     }
-    const std::string title = std::string(step.command->name) + " (" + items_text(step.command->items) + ")";
-    return {{"heading", naming == ValueNames::calculation ? "korvanex calc " + title : "Step " + step.name + ": " + title},
+    const std::string title = joined({step.command->name, " (", items_text(step.command->items), ")"});
+    return {{"heading", naming == ValueNames::calculation ? joined({"korvanex calc ", title}) : joined({"Step ", step.name, ": ", title})},
             {"inputs", inputs},
             // A case's warnings stand once, above its steps.
             {"warnings", naming == ValueNames::calculation ? calculation_warnings_json(prepared) : Json::array()},

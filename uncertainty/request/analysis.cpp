@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "console/joined.h"
 #include "numbers/display.h"
 
 namespace korvanex::uncertainty {
@@ -16,15 +17,15 @@ std::optional<Refusal> memory_refusal(const Case& prepared, const MemoryLimit& m
     if (prepared.adaptive) {
         auto problem = adaptive_problem(prepared.coverage, adaptive_most_trials(prepared, memory));
         if (!problem) return std::nullopt;
-        return Refusal{"trials", std::move(*problem), std::string(memory.trials_named) + " auto: "};
+        return Refusal{"trials", std::move(*problem), joined({memory.trials_named, " auto: "})};
     }
     const std::uint64_t needed = MonteCarlo::bytes_needed(prepared.chain, prepared.trials);
     if (needed <= memory.bytes) return std::nullopt;
     const auto gigabytes = [](std::uint64_t bytes) { return fixed_decimal(static_cast<double>(bytes) / (1 << 30), 1); };
     return Refusal{"trials",
-                   "Monte Carlo needs about " + gigabytes(needed) + " GB of memory, more than the " +
-                       gigabytes(memory.bytes) + " GB " + std::string(memory.holder) + " may take",
-                   std::string(memory.trials_named) + " " + std::to_string(prepared.trials) + ": "};
+                   joined({"Monte Carlo needs about ", gigabytes(needed), " GB of memory, more than the ",
+                           gigabytes(memory.bytes), " GB ", memory.holder, " may take"}),
+                   joined({memory.trials_named, " ", std::to_string(prepared.trials), ": "})};
 }
 
 Analysis with_methods(const Ready& ready, std::vector<ResultRange> found) {

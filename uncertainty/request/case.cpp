@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 
+#include "console/joined.h"
 #include "console/safe_text.h"
 #include "formulas/failure.h"
 #include "numbers/errors.h"
@@ -88,7 +88,7 @@ std::variant<const Calculation*, std::string> variant_for(const CommandCalculati
                                                              has_input(*variant.calculation, given[b]);
                                                   });
                 if (!together)
-                    return quoted_list({given[a], given[b]}) + " are alternatives: give one of them";
+                    return joined({quoted_list({given[a], given[b]}), " are alternatives: give one of them"});
             }
         return std::string("these inputs make no calculation");
     }
@@ -105,37 +105,43 @@ std::string zero_guard_message(const Calculation& calculation, const std::vector
     std::vector<std::string_view> zero;
     for (std::size_t i = 0; i < calculation.inputs().size(); ++i)
         if (calculation.refuses(calculation.inputs()[i].quantity, inputs[i])) zero.push_back(calculation.inputs()[i].name);
-    if (!zero.empty()) return "no result: " + quoted_list(zero) + (zero.size() == 1 ? " must" : " must each") + " not be zero";
+    if (!zero.empty())
+        return joined({"no result: ", quoted_list(zero), zero.size() == 1 ? " must" : " must each", " not be zero"});
     for (const StepFacts& step : calculation.steps()) {
         const auto name_of = [&](std::size_t symbol) -> std::string {
             for (const InputFacts& input : calculation.inputs())
                 if (input.quantity == step.symbols[symbol]) return std::string(input.name);
             return std::string(step.formula->inputs()[symbol].name);
         };
-        for (const std::string& guarded : step.formula->guarded(name_of)) return "no result: " + guarded + " must not be zero";
+        for (const std::string& guarded : step.formula->guarded(name_of)) return joined({"no result: ", guarded, " must not be zero"});
     }
     return "no result";
 }
 
-std::string step_place(std::size_t step) { return "steps[" + std::to_string(step) + "]"; }
-std::string input_place(std::size_t step, std::string_view input) { return step_place(step) + ".inputs." + place_name(input); }
+std::string step_place(std::size_t step) { return joined({"steps[", std::to_string(step), "]"}); }
+std::string input_place(std::size_t step, std::string_view input) {
+    return joined({"steps[", std::to_string(step), "].inputs.", place_name(input)});
+}
+
 
 // What `korvanex calc` names before a value's problem: the input and the
 // value as typed, "drag '.8..0.65': ".
 std::string value_argument(std::string_view name, std::string_view value) {
-    return std::string(name) + " " + quoted_excerpt(value, '\'') + ": ";
+    return joined({name, " ", quoted_excerpt(value, '\''), ": "});
 }
 
 // What a value in a unit is, for a message: "a length (ft)", "a drag factor".
 std::string kind_of(const UnitName& unit) {
-    const std::string shown = " (" + std::string(unit.shown) + ")";
-    switch (unit.measure) {
-        case formulas::Measure::length: return "a length" + shown;
-        case formulas::Measure::speed: return "a speed" + shown;
-        case formulas::Measure::weight: return "a weight" + shown;
-        case formulas::Measure::number: break;
-    }
-    return "a number" + shown;
+    const auto kind = [&unit]() -> std::string_view {
+        switch (unit.measure) {
+            case formulas::Measure::length: return "a length";
+            case formulas::Measure::speed: return "a speed";
+            case formulas::Measure::weight: return "a weight";
+            case formulas::Measure::number: break;
+        }
+        return "a number";
+    };
+    return joined({kind(), " (", unit.shown, ")"});
 }
 
 std::string kind_of(Unit unit) {
@@ -158,7 +164,7 @@ std::variant<double, std::string> factor_into(const UnitName* from, Unit bare, U
                                               std::string_view input) {
     const UnitName* into = unit_of(to);
     const auto refused = [&](const std::string& kind) {
-        return std::string(what) + " is " + kind + ", but '" + std::string(input) + "' takes " + kind_of(to);
+        return joined({what, " is ", kind, ", but '", input, "' takes ", kind_of(to)});
     };
     if (from == nullptr) {
         if (plain(bare) != plain(to)) return refused(kind_of(bare));
@@ -180,13 +186,13 @@ public:
 
     std::variant<Case, Refusal> read() {
         // The rule of both editions; a reference it refuses is never cut down here.
-        if (auto problem = check_case_reference(request_.reference).problem) return Refusal{"case", *problem, ""};
+        if (auto problem = check_case_reference(request_.reference).problem) return refused("case", {*problem});
         if (auto refusal = read_measurements()) return *refusal;
         // The correlations hang on the measurements alone: checked before
         // any step, they are checked for the page's form while its steps
         // are still being filled in.
         if (auto refusal = read_correlations()) return *refusal;
-        if (request_.steps.empty()) return Refusal{"steps", "a case needs at least one step", ""};
+        if (request_.steps.empty()) return refused("steps", {"a case needs at least one step"});
         std::vector<ReadStep> steps;
         for (std::size_t s = 0; s < request_.steps.size(); ++s) {
             auto step = read_step(s, steps);
@@ -198,16 +204,14 @@ public:
             prepared_.chain.add(*steps[s].step.calculation, std::move(steps[s].sources));
             const std::size_t depends_on = prepared_.chain.links().back().values.size();
             if (depends_on > max_inputs)
-                return Refusal{step_place(s),
-                               "its results depend on " + std::to_string(depends_on) + " values, more than the " +
-                                   std::to_string(max_inputs) + " that can be worked out together",
-                               ""};
+                return refused(step_place(s), {"its results depend on ", std::to_string(depends_on), " values, more than the ",
+                                               std::to_string(max_inputs), " that can be worked out together"});
             prepared_.steps.push_back(std::move(steps[s].step));
         }
         for (std::size_t v = 0; v < prepared_.values.size(); ++v) {
             const CaseValue& value = prepared_.values[v];
             if (value.measurement && value.used_by.empty())
-                prepared_.warnings.push_back({v, "measurement '" + value.name + "' is used by no step"});
+                prepared_.warnings.push_back({v, joined({"measurement '", value.name, "' is used by no step"})});
             for (std::string& warning : plausibility_warnings_of(v))
                 prepared_.warnings.push_back({v, std::move(warning)});
         }
@@ -224,11 +228,11 @@ public:
 private:
     std::optional<Refusal> read_measurements() {
         for (const MeasurementRequest& measurement : request_.measurements) {
-            const std::string place = "measurements." + place_name(measurement.name);
-            if (!is_case_name(measurement.name)) return Refusal{place, std::string(name_rule), ""};
-            if (measurement_index(measurement.name)) return Refusal{place, "the name is given twice", ""};
+            const std::string place = joined({"measurements.", place_name(measurement.name)});
+            if (!is_case_name(measurement.name)) return refused(place, {name_rule});
+            if (measurement_index(measurement.name)) return refused(place, {"the name is given twice"});
             auto read = read_written_value(measurement.value);
-            if (auto* problem = std::get_if<std::string>(&read)) return Refusal{place + ".value", *problem, ""};
+            if (auto* problem = std::get_if<std::string>(&read)) return refused(joined({place, ".value"}), {*problem});
             const WrittenValue& written = std::get<WrittenValue>(read);
             CaseValue value{measurement.name, written.value, written.unit == nullptr ? "" : written.unit->shown,
                             std::nullopt, measurement.source, true, {}, {}};
@@ -255,12 +259,13 @@ private:
 
     std::variant<ReadStep, Refusal> read_step(std::size_t s, const std::vector<ReadStep>& earlier) {
         const StepRequest& given = request_.steps[s];
-        if (!is_case_name(given.name)) return Refusal{step_place(s) + ".name", std::string(name_rule), ""};
-        if (measurement_index(given.name)) return Refusal{step_place(s) + ".name", "'" + given.name + "' names a measurement too", ""};
+        const std::string name_place = joined({step_place(s), ".name"});
+        if (!is_case_name(given.name)) return refused(name_place, {name_rule});
+        if (measurement_index(given.name)) return refused(name_place, {"'", given.name, "' names a measurement too"});
         for (const ReadStep& step : earlier)
-            if (step.step.name == given.name) return Refusal{step_place(s) + ".name", "the name '" + given.name + "' is given twice", ""};
+            if (step.step.name == given.name) return refused(name_place, {"the name '", given.name, "' is given twice"});
         const CommandCalculation* command = formulas::command_calculation(given.calculation);
-        if (command == nullptr) return Refusal{step_place(s) + ".calculation", unknown_calculation(given.calculation), ""};
+        if (command == nullptr) return refused(joined({step_place(s), ".calculation"}), {unknown_calculation(given.calculation)});
         auto variant = variant_of(s, *command);
         if (auto* refusal = std::get_if<Refusal>(&variant)) return std::move(*refusal);
         ReadStep read{{given.name, command, std::get<const Calculation*>(variant), {}}, {}};
@@ -282,14 +287,14 @@ private:
         const std::vector<std::string_view> known = every_input(command);
         std::vector<std::string_view> given;
         std::optional<bool> choice;
-        std::set<std::string_view> seen;
+        std::vector<std::string_view> seen;  // only known inputs: a few
         for (const auto& [name, value] : request_.steps[s].inputs) {
             if (std::find(known.begin(), known.end(), name) == known.end())
-                return Refusal{input_place(s, name),
-                               "unknown input " + quoted_excerpt(name, '\'') + " of " + std::string(command.name) +
-                                   " (its inputs: " + quoted_list(known) + ")",
-                               ""};
-            if (!seen.insert(name).second) return Refusal{input_place(s, name), "input '" + name + "' is given twice", ""};
+                return refused(input_place(s, name), {"unknown input ", quoted_excerpt(name, '\''), " of ", command.name,
+                                                      " (its inputs: ", quoted_list(known), ")"});
+            if (std::find(seen.begin(), seen.end(), name) != seen.end())
+                return refused(input_place(s, name), {"input '", name, "' is given twice"});
+            seen.push_back(name);
             if (command.choice && name == *command.choice) {
                 choice = yes_or_no(value);
                 if (!choice) return Refusal{input_place(s, name), "yes or no", value_argument(name, value)};
@@ -298,7 +303,7 @@ private:
             given.push_back(name);
         }
         auto variant = variant_for(command, given, choice);
-        if (auto* problem = std::get_if<std::string>(&variant)) return Refusal{step_place(s) + ".inputs", *problem, ""};
+        if (auto* problem = std::get_if<std::string>(&variant)) return refused(joined({step_place(s), ".inputs"}), {*problem});
         return std::get<const Calculation*>(variant);
     }
 
@@ -310,10 +315,10 @@ private:
         ReadValue value = read_input_value(text, input.unit);
         if (auto* problem = std::get_if<std::string>(&value)) {
             // A measurement's name where a value goes: references need their @.
-            const std::string hint = measurement_index(text) ? " (the measurement is @" + text + ")" : "";
-            return Refusal{place, *problem + hint, argument};
+            const std::string hint = measurement_index(text) ? joined({" (the measurement is @", text, ")"}) : "";
+            return Refusal{place, joined({*problem, hint}), argument};
         }
-        prepared_.values.push_back({request_.steps[s].name + "." + std::string(input.name), std::get<InputValue>(value),
+        prepared_.values.push_back({joined({request_.steps[s].name, ".", input.name}), std::get<InputValue>(value),
                                     formulas::facts(input.unit).symbol, input.unit, "", false, {s}, input.name});
         typed_.push_back(text);
         units_.push_back({unit_of(input.unit), input.unit});
@@ -330,9 +335,8 @@ private:
             if (!index) {
                 const bool a_step = std::any_of(request_.steps.begin(), request_.steps.end(),
                                                 [&](const StepRequest& step) { return step.name == name; });
-                return Refusal{place, a_step ? text + " is a step: give one of its results, @" + name + ".RESULT"
-                                             : "no measurement " + quoted_excerpt(name, '\''),
-                               ""};
+                if (a_step) return refused(place, {text, " is a step: give one of its results, @", name, ".RESULT"});
+                return refused(place, {"no measurement ", quoted_excerpt(name, '\'')});
             }
             return measured(s, input, *index, text);
         }
@@ -340,11 +344,11 @@ private:
         const std::string result_name = name.substr(dot + 1);
         const auto found = std::find_if(request_.steps.begin(), request_.steps.end(),
                                         [&](const StepRequest& step) { return step.name == step_name; });
-        if (found == request_.steps.end()) return Refusal{place, "no step " + quoted_excerpt(step_name, '\''), ""};
+        if (found == request_.steps.end()) return refused(place, {"no step ", quoted_excerpt(step_name, '\'')});
         const auto at = static_cast<std::size_t>(found - request_.steps.begin());
-        if (at == s) return Refusal{place, "a step cannot take a result of its own", ""};
+        if (at == s) return refused(place, {"a step cannot take a result of its own"});
         if (at > s)
-            return Refusal{place, "'" + step_name + "' (" + step_place(at) + ") comes later: a step takes the results of earlier steps only", ""};
+            return refused(place, {"'", step_name, "' (", step_place(at), ") comes later: a step takes the results of earlier steps only"});
         const CaseStep& from = earlier[at].step;
         std::vector<std::string_view> results;
         for (const StepFacts& step : from.calculation->steps()) {
@@ -352,10 +356,10 @@ private:
             results.push_back(step.name);
             if (step.name != result_name) continue;
             auto factor = factor_into(unit_of(step.formula->result().unit), step.formula->result().unit, input.unit, text, input.name);
-            if (auto* problem = std::get_if<std::string>(&factor)) return Refusal{place, *problem, ""};
+            if (auto* problem = std::get_if<std::string>(&factor)) return refused(place, {*problem});
             return Source{Chain::Source::result(at, step.quantity, std::get<double>(factor)), std::nullopt};
         }
-        return Refusal{place, "no result " + quoted_excerpt(result_name, '\'') + " of '" + step_name + "' (its results: " + quoted_list(results) + ")", ""};
+        return refused(place, {"no result ", quoted_excerpt(result_name, '\''), " of '", step_name, "' (its results: ", quoted_list(results), ")"});
     }
 
     std::variant<Source, Refusal> measured(std::size_t s, const InputFacts& input, std::size_t index, const std::string& text) {
@@ -371,7 +375,7 @@ private:
         auto factor = factor_into(unit.written, unit.taken.value_or(input.unit), input.unit, text, input.name);
         if (auto* problem = std::get_if<std::string>(&factor)) {
             if (unit.written == nullptr) *problem += " (a measurement without a unit is in the unit of the inputs it feeds)";
-            return Refusal{place, *problem, ""};
+            return refused(place, {*problem});
         }
         if (std::find(value.used_by.begin(), value.used_by.end(), s) == value.used_by.end()) value.used_by.push_back(s);
         return Source{Chain::Source::value(index, std::get<double>(factor)), std::nullopt};
@@ -380,36 +384,33 @@ private:
     std::optional<Refusal> read_correlations() {
         for (std::size_t c = 0; c < request_.correlations.size(); ++c) {
             const CorrelationRequest& given = request_.correlations[c];
-            const std::string place = "correlations[" + std::to_string(c) + "]";
+            const std::string place = joined({"correlations[", std::to_string(c), "]"});
+            const std::string between = joined({place, ".between"});
             std::size_t pair[2] = {0, 0};
             const std::string* names[2] = {&given.first, &given.second};
             for (std::size_t i = 0; i < 2; ++i) {
                 const auto index = measurement_index(*names[i]);
-                if (!index) return Refusal{place + ".between", "no measurement " + quoted_excerpt(*names[i], '\''), ""};
+                if (!index) return refused(between, {"no measurement ", quoted_excerpt(*names[i], '\'')});
                 const InputValue& value = prepared_.values[*index].value;
                 if (value.spread != Spread::normal)
-                    return Refusal{place + ".between",
-                                   "'" + *names[i] + "' is " + std::string(spread_name(value.spread)) +
-                                       ": only normal measurements are correlated",
-                                   ""};
+                    return refused(between,
+                                   {"'", *names[i], "' is ", spread_name(value.spread), ": only normal measurements are correlated"});
                 pair[i] = *index;
             }
-            if (pair[0] == pair[1]) return Refusal{place + ".between", "a measurement is not correlated with itself", ""};
+            if (pair[0] == pair[1]) return refused(between, {"a measurement is not correlated with itself"});
             if (!(given.coefficient > -1 && given.coefficient < 1))
-                return Refusal{place + ".r", "must lie between -1 and 1", ""};
+                return refused(joined({place, ".r"}), {"must lie between -1 and 1"});
             for (const Correlation& before : prepared_.correlations)
                 if (std::minmax(before.first, before.second) == std::minmax(pair[0], pair[1]))
-                    return Refusal{place, "the correlation of '" + given.first + "' and '" + given.second + "' is given twice", ""};
+                    return refused(place, {"the correlation of '", given.first, "' and '", given.second, "' is given twice"});
             prepared_.correlations.push_back({pair[0], pair[1], given.coefficient});
         }
         auto rows = correlated_rows(prepared_.correlations);
         if (auto* problem = std::get_if<NotPositiveDefinite>(&rows)) {
             std::vector<std::string_view> names;
             for (const std::size_t value : problem->values) names.push_back(prepared_.values[value].name);
-            return Refusal{"correlations",
-                           "the correlations of " + quoted_list(names) +
-                               " cannot hold together: their matrix is not positive definite",
-                           ""};
+            return refused("correlations", {"the correlations of ", quoted_list(names),
+                                            " cannot hold together: their matrix is not positive definite"});
         }
         prepared_.correlated = std::get<std::vector<CorrelatedRow>>(std::move(rows));
         return std::nullopt;
@@ -453,6 +454,10 @@ std::string case_message(const Refusal& refusal) {
 }
 
 std::string calc_message(const Refusal& refusal) { return refusal.argument + refusal.why; }
+
+Refusal refused(std::string_view place, std::initializer_list<std::string_view> why) {
+    return Refusal{std::string(place), joined(why), {}};
+}
 
 std::string place_name(std::string_view name) { return is_case_name(name) ? std::string(name) : quoted_excerpt(name, '\''); }
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,9 @@ struct Refusal {
 };
 std::string case_message(const Refusal& refusal);
 std::string calc_message(const Refusal& refusal);
+// A refusal with no argument of `korvanex calc` before it, its words joined
+// from their pieces at once: the readers of a request have many.
+Refusal refused(std::string_view place, std::initializer_list<std::string_view> why);
 
 // A value of the case's chain: a measurement, or a value a step has of its
 // own (named STEP.INPUT), in its own unit.

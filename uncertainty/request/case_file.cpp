@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/joined.h"
 #include "uncertainty/request/settings.h"
 
 namespace korvanex::uncertainty {
@@ -23,8 +24,8 @@ std::string keys_text(std::span<const std::string_view> keys) {
 std::optional<Refusal> unknown_key(const Json& object, const std::string& place, std::span<const std::string_view> keys) {
     for (const auto& [key, value] : object.items())
         if (std::find(keys.begin(), keys.end(), key) == keys.end())
-            return Refusal{place.empty() ? place_name(key) : place + "." + place_name(key),
-                           "not a key here (the keys: " + keys_text(keys) + ")", ""};
+            return refused(place.empty() ? place_name(key) : joined({place, ".", place_name(key)}),
+                           {"not a key here (the keys: ", keys_text(keys), ")"});
     return std::nullopt;
 }
 
@@ -32,7 +33,7 @@ std::optional<Refusal> unknown_key(const Json& object, const std::string& place,
 std::optional<Refusal> read_text(const Json& object, std::string_view key, const std::string& place, std::string& text) {
     const auto found = object.find(key);
     if (found == object.end()) return std::nullopt;
-    if (!found->is_string()) return Refusal{place, "must be a text", ""};
+    if (!found->is_string()) return refused(place, {"must be a text"});
     text = found->get<std::string>();
     return std::nullopt;
 }
@@ -40,17 +41,17 @@ std::optional<Refusal> read_text(const Json& object, std::string_view key, const
 std::optional<Refusal> read_measurements(const Json& json, Request& request) {
     const auto found = json.find("measurements");
     if (found == json.end()) return std::nullopt;
-    if (!found->is_object()) return Refusal{"measurements", "must be an object of measurements by name", ""};
+    if (!found->is_object()) return refused("measurements", {"must be an object of measurements by name"});
     static constexpr std::array<std::string_view, 2> keys = {"value", "source"};
     for (const auto& [name, given] : found->items()) {
-        const std::string place = "measurements." + place_name(name);
+        const std::string place = joined({"measurements.", place_name(name)});
         if (!given.is_object())
-            return Refusal{place, "must be an object: {\"value\": \"normal(60ft,0.5ft)\", \"source\": \"...\"}", ""};
+            return refused(place, {"must be an object: {\"value\": \"normal(60ft,0.5ft)\", \"source\": \"...\"}"});
         if (auto refusal = unknown_key(given, place, keys)) return refusal;
         MeasurementRequest measurement{name, "", ""};
-        if (!given.contains("value")) return Refusal{place, "its \"value\" is missing", ""};
-        if (auto refusal = read_text(given, "value", place + ".value", measurement.value)) return refusal;
-        if (auto refusal = read_text(given, "source", place + ".source", measurement.source)) return refusal;
+        if (!given.contains("value")) return refused(place, {"its \"value\" is missing"});
+        if (auto refusal = read_text(given, "value", joined({place, ".value"}), measurement.value)) return refusal;
+        if (auto refusal = read_text(given, "source", joined({place, ".source"}), measurement.source)) return refusal;
         request.measurements.push_back(std::move(measurement));
     }
     return std::nullopt;
@@ -59,19 +60,19 @@ std::optional<Refusal> read_measurements(const Json& json, Request& request) {
 std::optional<Refusal> read_correlations(const Json& json, Request& request) {
     const auto found = json.find("correlations");
     if (found == json.end()) return std::nullopt;
-    if (!found->is_array()) return Refusal{"correlations", "must be a list", ""};
+    if (!found->is_array()) return refused("correlations", {"must be a list"});
     static constexpr std::array<std::string_view, 2> keys = {"between", "r"};
     for (std::size_t i = 0; i < found->size(); ++i) {
         const Json& given = (*found)[i];
-        const std::string place = "correlations[" + std::to_string(i) + "]";
-        if (!given.is_object()) return Refusal{place, "must be an object: {\"between\": [\"d1\", \"d2\"], \"r\": 0.5}", ""};
+        const std::string place = joined({"correlations[", std::to_string(i), "]"});
+        if (!given.is_object()) return refused(place, {"must be an object: {\"between\": [\"d1\", \"d2\"], \"r\": 0.5}"});
         if (auto refusal = unknown_key(given, place, keys)) return refusal;
         const auto between = given.find("between");
         if (between == given.end() || !between->is_array() || between->size() != 2 || !(*between)[0].is_string() ||
             !(*between)[1].is_string())
-            return Refusal{place + ".between", "must name two measurements: [\"d1\", \"d2\"]", ""};
+            return refused(joined({place, ".between"}), {"must name two measurements: [\"d1\", \"d2\"]"});
         const auto r = given.find("r");
-        if (r == given.end() || !r->is_number()) return Refusal{place + ".r", "must be a number", ""};
+        if (r == given.end() || !r->is_number()) return refused(joined({place, ".r"}), {"must be a number"});
         request.correlations.push_back({(*between)[0].get<std::string>(), (*between)[1].get<std::string>(), r->get<double>()});
     }
     return std::nullopt;
@@ -79,25 +80,25 @@ std::optional<Refusal> read_correlations(const Json& json, Request& request) {
 
 std::optional<Refusal> read_steps(const Json& json, Request& request) {
     const auto found = json.find("steps");
-    if (found == json.end() || !found->is_array()) return Refusal{"steps", "must be a list of steps", ""};
+    if (found == json.end() || !found->is_array()) return refused("steps", {"must be a list of steps"});
     static constexpr std::array<std::string_view, 3> keys = {"name", "calculation", "inputs"};
     for (std::size_t i = 0; i < found->size(); ++i) {
         const Json& given = (*found)[i];
-        const std::string place = "steps[" + std::to_string(i) + "]";
-        if (!given.is_object()) return Refusal{place, "must be an object with \"name\", \"calculation\" and \"inputs\"", ""};
+        const std::string place = joined({"steps[", std::to_string(i), "]"});
+        if (!given.is_object()) return refused(place, {"must be an object with \"name\", \"calculation\" and \"inputs\""});
         if (auto refusal = unknown_key(given, place, keys)) return refusal;
         StepRequest step;
         for (const std::string_view key : {"name", "calculation"}) {
-            if (!given.contains(key)) return Refusal{place, "its \"" + std::string(key) + "\" is missing", ""};
-            if (auto refusal = read_text(given, key, place + "." + std::string(key), key == "name" ? step.name : step.calculation))
+            if (!given.contains(key)) return refused(place, {"its \"", key, "\" is missing"});
+            if (auto refusal = read_text(given, key, joined({place, ".", key}), key == "name" ? step.name : step.calculation))
                 return refusal;
         }
         const auto inputs = given.find("inputs");
-        if (inputs == given.end() || !inputs->is_object()) return Refusal{place + ".inputs", "must be an object of inputs by name", ""};
+        if (inputs == given.end() || !inputs->is_object()) return refused(joined({place, ".inputs"}), {"must be an object of inputs by name"});
         for (const auto& [name, value] : inputs->items()) {
             if (!value.is_string())
-                return Refusal{place + ".inputs." + place_name(name),
-                               "must be a text: a value as on the command line (\"100\"), @MEASUREMENT or @STEP.RESULT", ""};
+                return refused(joined({place, ".inputs.", place_name(name)}),
+                               {"must be a text: a value as on the command line (\"100\"), @MEASUREMENT or @STEP.RESULT"});
             step.inputs.emplace_back(name, value.get<std::string>());
         }
         request.steps.push_back(std::move(step));
@@ -109,23 +110,23 @@ std::optional<Refusal> read_steps(const Json& json, Request& request) {
 std::optional<Refusal> read_settings(const Json& json, Request& request) {
     if (const auto found = json.find("trials"); found != json.end()) {
         const auto value = read_trials_value(*found);
-        if (!value) return Refusal{"trials", trials_rule(), ""};
+        if (!value) return refused("trials", {trials_rule()});
         request.adaptive = value->adaptive;
         request.trials = value->trials;
     }
     if (const auto found = json.find("digits"); found != json.end()) {
         const auto value = digits_range.read_number(*found);
-        if (!value) return Refusal{"digits", digits_range.rule(), ""};
+        if (!value) return refused("digits", {digits_range.rule()});
         request.digits = static_cast<int>(*value);
     }
     if (const auto found = json.find("seed"); found != json.end()) {
         const auto value = seed_range.read_number(*found);
-        if (!value) return Refusal{"seed", seed_range.rule(), ""};
+        if (!value) return refused("seed", {seed_range.rule()});
         request.seed = *value;
     }
     if (const auto found = json.find("coverage"); found != json.end()) {
         const auto value = read_coverage_number(*found);
-        if (!value) return Refusal{"coverage", std::string(coverage_rule), ""};
+        if (!value) return refused("coverage", {coverage_rule});
         request.coverage = *value;
     }
     return std::nullopt;
@@ -136,7 +137,7 @@ std::optional<Refusal> read_settings(const Json& json, Request& request) {
 bool is_case_json(const Json& json) { return json.is_object() && json.contains("steps"); }
 
 std::variant<Request, Refusal> case_request_of(const Json& json, const Request& defaults) {
-    if (!json.is_object()) return Refusal{"", "not a JSON object", ""};
+    if (!json.is_object()) return refused("", {"not a JSON object"});
     if (auto refusal = unknown_key(json, "", case_keys)) return *refusal;
     Request request;
     request.trials = defaults.trials;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "console/joined.h"
 #include "console/safe_text.h"
 #include "numbers/answer.h"
 
@@ -67,7 +68,7 @@ std::variant<Real, std::string> as_read_at_a_screen(std::string_view text) {
         if (const auto value = convert_number_answer(text, {})) return *value;
         return std::string(not_a_number);
     } catch (const RuntimeError& error) {
-        return "too large: " + std::string(error_message(error.code()));
+        return joined({"too large: ", error_message(error.code())});
     }
 }
 
@@ -87,7 +88,7 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 std::string quoted_word(std::string_view text) { return quoted_excerpt(text, '\''); }
 
 std::string no_unit_of(std::string_view word, const UnitName* own) {
-    return quoted_word(word) + " is no unit of " + std::string(measure_name(own == nullptr ? Measure::number : own->measure));
+    return joined({quoted_word(word), " is no unit of ", measure_name(own == nullptr ? Measure::number : own->measure)});
 }
 
 // Why a number that ends in letters is refused, where what stands before
@@ -106,8 +107,7 @@ std::optional<std::string> unit_hint(std::string_view text, const UnitName* own,
             const std::string_view number = trimmed(typed.substr(0, typed.size() - spelling.size()));
             if (!same_ignoring_case(word, spelling) || !reads(number) || is_letter(number.back())) continue;
             if (!any_unit && (own == nullptr || own->measure != known.measure)) return no_unit_of(word, own);
-            return quoted_word(word) + " is no unit; did you mean " + quoted_word(std::string(number) + std::string(known.name)) +
-                   "?";
+            return joined({quoted_word(word), " is no unit; did you mean ", quoted_word(joined({number, known.name})), "?"});
         }
     std::size_t letters = typed.size();
     while (letters > 0 && is_letter(typed[letters - 1])) --letters;
@@ -225,10 +225,10 @@ std::variant<ValueParts, std::string> value_parts(std::string_view text) {
     const std::string_view value = trimmed(text);
     for (const Distribution& kind : distributions) {
         if (value.starts_with(kind.name) && value.size() > kind.name.size() && value[kind.name.size()] == '(') {
-            if (!value.ends_with(')')) return std::string(kind.name) + "( needs its closing bracket";
+            if (!value.ends_with(')')) return joined({kind.name, "( needs its closing bracket"});
             auto parts = split(value.substr(kind.name.size() + 1, value.size() - kind.name.size() - 2), ',');
             if (parts.size() != kind.parameters)
-                return std::string(kind.name) + " takes " + std::to_string(kind.parameters) + " numbers";
+                return joined({kind.name, " takes ", std::to_string(kind.parameters), " numbers"});
             return ValueParts{kind.spread, std::move(parts)};
         }
     }
@@ -239,9 +239,9 @@ std::variant<ValueParts, std::string> value_parts(std::string_view text) {
         if (!name.empty() && std::all_of(name.begin(), name.end(), is_letter)) {
             for (const Distribution& kind : distributions)
                 if (same_ignoring_case(name, kind.name))
-                    return quoted_word(value.substr(0, bracket)) + " is no distribution; did you mean " +
-                           quoted_word(std::string(kind.name) + std::string(value.substr(bracket))) + "?";
-            return quoted_word(name) + " is no distribution (normal, uniform or triangular)";
+                    return joined({quoted_word(value.substr(0, bracket)), " is no distribution; did you mean ",
+                                   quoted_word(joined({kind.name, value.substr(bracket)})), "?"});
+            return joined({quoted_word(name), " is no distribution (normal, uniform or triangular)"});
         }
     }
     if (const std::size_t dots = value.find(".."); dots != std::string_view::npos)
@@ -257,7 +257,7 @@ std::string value_text(Spread spread, const std::vector<std::string>& numbers) {
         text += numbers[i];
     }
     const Distribution* kind = distribution_of(spread);
-    return kind == nullptr ? text : std::string(kind->name) + "(" + text + ")";
+    return kind == nullptr ? text : joined({kind->name, "(", text, ")"});
 }
 
 std::size_t number_count(Spread spread) {

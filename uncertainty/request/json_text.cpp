@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "console/joined.h"
 #include "console/safe_text.h"
 
 namespace korvanex::uncertainty {
@@ -47,8 +48,8 @@ std::variant<Json, std::string> read_json(std::string_view text) {
         std::string key = parsed.get<std::string>();
         if (!open.back().keys.insert(key).second && !repeated) {
             const std::string place = place_of(open);
-            repeated = "key " + quoted_excerpt(key, '\'') + " is given twice" +
-                       (place.empty() ? "" : " in " + quoted_excerpt(place, '\''));
+            repeated = joined({"key ", quoted_excerpt(key, '\''), " is given twice", place.empty() ? "" : " in ",
+                               place.empty() ? "" : quoted_excerpt(place, '\'')});
         }
         open.back().key = std::move(key);
         return true;

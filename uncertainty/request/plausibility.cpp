@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "console/joined.h"
 #include "numbers/display.h"
 #include "uncertainty/request/input_value.h"
 
@@ -58,8 +59,8 @@ std::string with_symbol(std::string number, Unit unit) {
 
 // "of 65", "from 60 to 70 ft": the box the value may take.
 std::string box_text(const InputValue& value, Unit unit) {
-    if (!value.is_uncertain()) return "of " + with_symbol(shown_number(value.nominal), unit);
-    return "from " + shown_number(value.low) + " to " + with_symbol(shown_number(value.high), unit);
+    if (!value.is_uncertain()) return joined({"of ", with_symbol(shown_number(value.nominal), unit)});
+    return joined({"from ", shown_number(value.low), " to ", with_symbol(shown_number(value.high), unit)});
 }
 
 std::optional<Real> hundredth(Real value) { return (value / 100_r).value(); }
@@ -82,20 +83,21 @@ std::optional<std::string> hundredth_text(const InputValue& value) {
         texts.push_back(shown_number(*divided));
     }
     // ".6 .. .7" reads better than ".6...7", and is read the same.
-    if (value.spread == Spread::range) return texts[0] + " .. " + texts[1];
+    if (value.spread == Spread::range) return joined({texts[0], " .. ", texts[1]});
     return uncertainty::value_text(value.spread, texts);
 }
 
 std::optional<std::string> range_warning(const PlausibleRange& range, Unit unit, const InputValue& value) {
     if (inside(range, value.low, value.high)) return std::nullopt;
-    std::string text = std::string(range.what) + " " + box_text(value, unit);
-    if (range.beyond.empty()) text += " is outside " + shown_number(range.least) + " to " + shown_number(range.most);
+    std::string text = joined({range.what, " ", box_text(value, unit)});
+    if (range.beyond.empty())
+        text.append(joined({" is outside ", shown_number(range.least), " to ", shown_number(range.most)}));
     text.append(range.beyond).append(range.hint);
     if (range.hundredth_offered) {
         const auto low = hundredth(value.low);
         const auto high = hundredth(value.high);
         const auto offered = hundredth_text(value);
-        if (low && high && offered && inside(range, *low, *high)) text += "; did you mean " + *offered + "?";
+        if (low && high && offered && inside(range, *low, *high)) text.append(joined({"; did you mean ", *offered, "?"}));
     }
     return text;
 }

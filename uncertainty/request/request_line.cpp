@@ -1,5 +1,6 @@
 #include "uncertainty/request/request_line.h"
 
+#include "console/joined.h"
 #include "console/safe_text.h"
 #include "uncertainty/request/case_file.h"
 #include "uncertainty/request/json_text.h"
@@ -38,7 +39,7 @@ std::variant<Request, std::string> request_of_line(std::string_view line, const 
     if (!json.contains("inputs") || !json["inputs"].is_object()) return std::string("'inputs' must be an object");
     for (const auto& [name, value] : json["inputs"].items()) {
         if (!value.is_string())
-            return "input " + quoted_excerpt(name, '\'') + " must be a text, as on the command line (\"100\", not 100)";
+            return joined({"input ", quoted_excerpt(name, '\''), " must be a text, as on the command line (\"100\", not 100)"});
         inputs.emplace_back(name, value.get<std::string>());
     }
     Request request = one_calculation(json["calculation"].get<std::string>(), std::move(inputs));

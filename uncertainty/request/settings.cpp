@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/joined.h"
+
 namespace korvanex::uncertainty {
 
 namespace {
@@ -54,7 +56,7 @@ std::optional<std::uint64_t> whole_number(std::string_view text) {
 }
 
 std::string WholeNumberRange::rule() const {
-    return "must be a whole number from " + std::to_string(least) + " to " + std::to_string(most);
+    return joined({"must be a whole number from ", std::to_string(least), " to ", std::to_string(most)});
 }
 
 std::optional<std::uint64_t> WholeNumberRange::read(std::string_view text) const {
@@ -72,7 +74,7 @@ std::optional<std::uint64_t> WholeNumberRange::read_number(const Json& value) co
     return number;
 }
 
-std::string trials_rule() { return trials_range.rule() + " or " + std::string(adaptive_trials); }
+std::string trials_rule() { return joined({trials_range.rule(), " or ", adaptive_trials}); }
 
 std::optional<TrialsSetting> read_trials(std::string_view text) {
     if (text == adaptive_trials) return TrialsSetting{true, default_trials};
