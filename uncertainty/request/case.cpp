@@ -120,9 +120,8 @@ std::string zero_guard_message(const Calculation& calculation, const std::vector
 
 std::string step_place(std::size_t step) { return joined({"steps[", std::to_string(step), "]"}); }
 std::string input_place(std::size_t step, std::string_view input) {
-    return joined({"steps[", std::to_string(step), "].inputs.", place_name(input)});
+    return joined({step_place(step), ".inputs.", place_name(input)});
 }
-
 
 // What `korvanex calc` names before a value's problem: the input and the
 // value as typed, "drag '.8..0.65': ".
