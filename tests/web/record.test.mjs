@@ -221,13 +221,17 @@ describe('the case record', { concurrency: 3 }, () => {
       // A browser asks only on a page that the user has used.
       await page.keyboard.press('Escape');
       await leaving.before(page);
-      // Without a question the page closes; a question dismissed keeps it.
+      // Without a question the page closes; a question dismissed keeps it,
+      // screen and all. The page answers only once it has told the browser
+      // to stay: a context closed before that, as a busy machine's slow page
+      // allows, brings the whole headless chromium down.
+      const screenBefore = await page.$eval('#screen', (screen) => screen.textContent);
       const [event] = await Promise.all([page.waitForEvent(leaving.asks ? 'dialog' : 'close'),
         page.close({ runBeforeUnload: true })]);
       if (leaving.asks) {
         assert.equal(event.type(), 'beforeunload');
         await event.dismiss();
-        assert.equal(page.isClosed(), false);
+        assert.equal(await page.$eval('#screen', (screen) => screen.textContent), screenBefore);
       }
       await page.context().close();
     });
