@@ -176,7 +176,7 @@ Analysis analysed_adaptively(Analysis analysis, Pool& pool) {
     ProgressBar bar(0);
     // The threads start with the first work worth sharing: a run that a few
     // batches settle needs none.
-    const ParallelFor parallel = [&pool](std::size_t count, const std::function<void(std::size_t)>& work) {
+    const ParallelFor parallel = [&pool](std::size_t count, IndexedWork work) {
         if (count < 2) return serially(count, work);
         pool.workers().for_each(count, work);
     };

@@ -15,7 +15,7 @@ constexpr std::uint64_t chunk = MonteCarlo::chunk_trials;
 // Below this much work, waking the threads costs more than they save.
 constexpr std::size_t worth_sharing = 16;
 
-void shared_out(const ParallelFor& parallel, std::size_t count, const std::function<void(std::size_t)>& work) {
+void shared_out(const ParallelFor& parallel, std::size_t count, IndexedWork work) {
     (count < worth_sharing ? ParallelFor(serially) : parallel)(count, work);
 }
 

@@ -326,7 +326,7 @@ std::uint64_t MonteCarlo::bytes_needed(const Chain& chain, std::uint64_t trials)
     return (chain.results().size() + 2) * trials * sizeof(std::uint32_t);
 }
 
-void serially(std::size_t count, const std::function<void(std::size_t)>& work) {
+void serially(std::size_t count, IndexedWork work) {
     for (std::size_t i = 0; i < count; ++i) work(i);
 }
 
