@@ -412,10 +412,12 @@ std::optional<BatchFigures> MonteCarlo::batch_figures(std::size_t result, std::u
     const auto key_at = [&](std::size_t rank) {
         std::size_t bucket = 0;
         for (; rank >= in_bucket[bucket]; ++bucket) rank -= in_bucket[bucket];
-        std::vector<std::uint32_t> found;
+        const auto count = static_cast<std::size_t>(in_bucket[bucket]);
+        KeyArray found = key_array(count);
+        std::size_t at = 0;
         for (std::uint64_t i = from; i < to; ++i)
-            if (keys[i] != failed_key && buckets.of(keys[i]) == bucket) found.push_back(keys[i]);
-        std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(rank), found.end());
+            if (keys[i] != failed_key && buckets.of(keys[i]) == bucket) found[at++] = keys[i];
+        sort_keys(found, count, serially);
         return found[rank];
     };
     return BatchFigures{mean, standard_deviation({static_cast<double>(m), mean, squares}), value_of(key_at(r - 1)),
