@@ -303,12 +303,12 @@ MonteCarlo::MonteCarlo(Chain chain, std::vector<InputValue> values, std::vector<
       program_(chain_),
       values_(std::move(values)),
       correlated_(std::move(correlated)),
-      is_correlated_(values_.size(), false),
+      is_correlated_(values_.size()),
       trials_(trials),
       room_(trials),
       stream_(seed),
       chunk_count_(static_cast<std::size_t>((trials + chunk_size - 1) / chunk_size)) {
-    for (const CorrelatedRow& row : correlated_) is_correlated_[row.value] = true;
+    for (const CorrelatedRow& row : correlated_) is_correlated_[row.value] = 1;
     for (const Chain::Result& result : chain_.results()) {
         results_.push_back(result.slot);
         keys_.push_back(key_array(static_cast<std::size_t>(trials)));

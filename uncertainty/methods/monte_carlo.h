@@ -152,7 +152,7 @@ private:
     BlockProgram program_;
     std::vector<InputValue> values_;
     std::vector<CorrelatedRow> correlated_;
-    std::vector<bool> is_correlated_;
+    std::vector<std::uint8_t> is_correlated_;  // for each value, 1 or 0
     std::uint64_t trials_;
     std::uint64_t room_;  // the trials the keys have room for
     RandomStream stream_;
