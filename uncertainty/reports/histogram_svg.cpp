@@ -1,8 +1,10 @@
 #include "uncertainty/reports/histogram_svg.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 #include "console/joined.h"
 #include "numbers/display.h"
@@ -25,7 +27,7 @@ constexpr double label_row = 14;
 struct Mark {
     std::string_view kind;  // its class, for whoever reads the figure back
     std::string_view dash;
-    std::string label;
+    std::string_view label;
     Real value;
 };
 
@@ -33,7 +35,7 @@ struct Mark {
 // mark's line, reaching towards the middle of the plot: the marks nearest
 // the middle on the lowest rows, so that no line crosses another mark's
 // label.
-void marks_svg(Picture& svg, std::vector<Mark> marks, const Scale& x) {
+void marks_svg(Picture& svg, std::span<Mark> marks, const Scale& x) {
     const double middle = (left + right) / 2;
     const auto from_middle = [&](const Mark& mark) { return std::abs(x.at(mark.value.to_double()) - middle); };
     // Five marks at most: an insertion, stable as the rows need.
@@ -96,11 +98,14 @@ std::string histogram_svg(const HistogramMarks& marks) {
     const MonteCarloResult::Statistics& s = *marks.statistics;
     const Histogram& histogram = s.histogram;
     const std::string coverage = joined({plain_decimal(marks.coverage * 100, 7), " %"});
-    std::vector<Mark> shown = {{"point", solid, "point", marks.point},
-                               {"interval-low", dashed, joined({coverage, " interval"}), s.low},
-                               {"interval-high", dashed, joined({coverage, " interval"}), s.high}};
-    if (marks.range->low) shown.push_back({"range-low", dotted, "range", marks.range->low->value});
-    if (marks.range->high) shown.push_back({"range-high", dotted, "range", marks.range->high->value});
+    const std::string interval = joined({coverage, " interval"});
+    std::array<Mark, 5> all = {{{"point", solid, "point", marks.point},
+                                {"interval-low", dashed, interval, s.low},
+                                {"interval-high", dashed, interval, s.high}}};
+    std::size_t count = 3;
+    if (marks.range->low) all[count++] = {"range-low", dotted, "range", marks.range->low->value};
+    if (marks.range->high) all[count++] = {"range-high", dotted, "range", marks.range->high->value};
+    const std::span<Mark> shown(all.data(), count);
     double low = histogram.low.to_double();
     double high = histogram.high.to_double();
     for (const Mark& mark : shown) {
@@ -132,7 +137,7 @@ std::string histogram_svg(const HistogramMarks& marks) {
     }
     frequency_axis(svg, tallest_share);
     value_axis(svg, x, low, high, quantity);
-    marks_svg(svg, std::move(shown), x);
+    marks_svg(svg, shown, x);
     legend(svg, coverage);
     svg.footer(width / 2, height - 12, marks.case_reference,
                {std::to_string(marks.trials), " trials, seed ", std::to_string(marks.seed)});
