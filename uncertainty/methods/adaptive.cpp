@@ -17,7 +17,7 @@ constexpr std::uint64_t chunk = MonteCarlo::chunk_trials;
 constexpr std::size_t worth_sharing = 16;
 
 void shared_out(const ParallelFor& parallel, std::size_t count, IndexedWork work) {
-    (count < worth_sharing ? ParallelFor(serially) : parallel)(count, work);
+    (count < worth_sharing ? serially : parallel)(count, work);
 }
 
 // The end of the next stride: at least the batch after the next one (the

@@ -152,7 +152,7 @@ SortedKeys sorted_together(std::vector<std::vector<std::uint32_t>>& parts, const
     }
     // Waking the threads for each pass costs more than a few parts take.
     constexpr std::size_t worth_sharing = 16 * part_size;
-    sort_keys(sorted.keys, count, count < worth_sharing ? ParallelFor(serially) : parallel);
+    sort_keys(sorted.keys, count, count < worth_sharing ? serially : parallel);
     return sorted;
 }
 
@@ -326,7 +326,7 @@ std::uint64_t MonteCarlo::bytes_needed(const Chain& chain, std::uint64_t trials)
     return (chain.results().size() + 2) * trials * sizeof(std::uint32_t);
 }
 
-void serially(std::size_t count, IndexedWork work) {
+void Serially::operator()(std::size_t count, IndexedWork work) const {
     for (std::size_t i = 0; i < count; ++i) work(i);
 }
 

@@ -81,9 +81,24 @@ private:
 };
 
 // Runs work(0), ..., work(count - 1), in any order, perhaps on several
-// threads at once; `serially` runs them one after the other.
-using ParallelFor = std::function<void(std::size_t count, IndexedWork work)>;
-void serially(std::size_t count, IndexedWork work);
+// threads at once; `serially` runs them one after the other. Passed on as
+// a reference, so that no std::function wraps it at every call.
+class ParallelFor {
+public:
+    virtual void operator()(std::size_t count, IndexedWork work) const = 0;
+
+protected:
+    ParallelFor() = default;
+    ParallelFor(const ParallelFor&) = default;
+    ParallelFor& operator=(const ParallelFor&) = default;
+    ~ParallelFor() = default;
+};
+
+class Serially final : public ParallelFor {
+public:
+    void operator()(std::size_t count, IndexedWork work) const override;
+};
+inline constexpr Serially serially{};
 
 class MonteCarlo {
 public:

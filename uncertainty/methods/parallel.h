@@ -37,11 +37,18 @@ public:
     // first exception thrown by work, on any thread, is thrown here once
     // the others have stopped, the rest of the work not done.
     void for_each(std::size_t count, IndexedWork work);
-    ParallelFor parallel_for() {
-        return [this](std::size_t count, IndexedWork work) { for_each(count, work); };
-    }
+    const ParallelFor& parallel_for() const { return parallel_; }
 
 private:
+    class Shared final : public ParallelFor {
+    public:
+        explicit Shared(Workers& workers) : workers_(workers) {}
+        void operator()(std::size_t count, IndexedWork work) const override { workers_.for_each(count, work); }
+
+    private:
+        Workers& workers_;
+    };
+
     void take_work(IndexedWork work, std::size_t count);
     void serve(const std::stop_token& stop);
 
@@ -55,6 +62,7 @@ private:
     unsigned busy_ = 0;
     std::exception_ptr failure_;
     std::vector<std::jthread> threads_;
+    Shared parallel_{*this};
 };
 
 // Runs every chunk on the workers; the calling thread tells `progress` the
