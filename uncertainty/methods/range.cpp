@@ -29,7 +29,6 @@ constexpr double smallest_real = 0x1p-128;
 struct Box {
     std::vector<double> low;
     std::vector<double> high;
-    friend bool operator==(const Box&, const Box&) = default;
 };
 
 // What a search for one end gives: the end and where it is reached, none
@@ -96,7 +95,7 @@ public:
         try_point(nominal_);
         // Whether the result grows without bound toward a guarded zero is
         // asked of the whole box, the zero in it.
-        if (parts.size() != 1 || parts.front() != initial_) {
+        if (holds_a_guarded_zero()) {
             const Enclosure whole = enclose(initial_);
             unbounded_ = !whole.failed && whole.unbounded();
         }
@@ -188,6 +187,12 @@ private:
             parts = std::move(sides);
         }
         return parts;
+    }
+
+    bool holds_a_guarded_zero() const {
+        for (std::size_t i = 0; i < inputs_; ++i)
+            if (holds_guarded_zero(i)) return true;
+        return false;
     }
 
     bool holds_guarded_zero(std::size_t input) const {
