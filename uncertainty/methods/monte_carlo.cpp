@@ -16,9 +16,6 @@ namespace {
 
 constexpr std::uint64_t chunk_size = MonteCarlo::chunk_trials;
 
-// A double that holds a Real, as a Real.
-Real real_of(double value) { return *Real::rounded(value).value(); }
-
 // The parts the statistics are worked out in, whatever the threads.
 constexpr std::size_t part_size = std::size_t{1} << 16;
 
@@ -125,8 +122,10 @@ class Tails {
 public:
     Tails(KeyArray low, std::size_t low_count, KeyArray high, std::size_t high_count, std::size_t m)
         : low_(std::move(low)), high_(std::move(high)), low_count_(low_count), high_start_(m - high_count) {}
-    // y(i), counted from 0, for i < low_count or i ≥ m − high_count.
-    [[gnu::always_inline]] double at(std::size_t i) const { return value_of(i < low_count_ ? low_[i] : high_[i - high_start_]); }
+    // y(i), counted from 0, for i < low_count or i ≥ m − high_count, and its
+    // key.
+    [[gnu::always_inline]] double at(std::size_t i) const { return value_of(key(i)); }
+    std::uint32_t key(std::size_t i) const { return i < low_count_ ? low_[i] : high_[i - high_start_]; }
 
 private:
     KeyArray low_;
@@ -242,11 +241,12 @@ MonteCarloResult statistics_of(const std::uint32_t* keys, std::size_t count, con
     const std::size_t shortest = shortest_start(sorted, m, q, parallel) + 1;
     result.statistics = MonteCarloResult::Statistics{summary.moments.mean,
                                                      sd,
-                                                     real_of(sorted.at(r - 1)),
-                                                     real_of(sorted.at(r + q - 1)),
-                                                     real_of(sorted.at(shortest - 1)),
-                                                     real_of(sorted.at(shortest + q - 1)),
-                                                     Histogram{real_of(low), real_of(high), counts.bins}};
+                                                     from_order_key(sorted.key(r - 1)),
+                                                     from_order_key(sorted.key(r + q - 1)),
+                                                     from_order_key(sorted.key(shortest - 1)),
+                                                     from_order_key(sorted.key(shortest + q - 1)),
+                                                     Histogram{from_order_key(summary.least),
+                                                               from_order_key(summary.greatest), counts.bins}};
     return result;
 }
 
