@@ -171,15 +171,24 @@ Workers& Pool::workers() {
 
 namespace {
 
+// The threads start with the first work worth sharing: a run that a few
+// batches settle needs none.
+class SharedWhenWorthIt final : public ParallelFor {
+public:
+    explicit SharedWhenWorthIt(Pool& pool) : pool_(pool) {}
+    void operator()(std::size_t count, IndexedWork work) const override {
+        if (count < 2) return serially(count, work);
+        pool_.workers().for_each(count, work);
+    }
+
+private:
+    Pool& pool_;
+};
+
 Analysis analysed_adaptively(Analysis analysis, Pool& pool) {
     const Case& prepared = analysis.prepared;
     ProgressBar bar(0);
-    // The threads start with the first work worth sharing: a run that a few
-    // batches settle needs none.
-    const ParallelFor parallel = [&pool](std::size_t count, const std::function<void(std::size_t)>& work) {
-        if (count < 2) return serially(count, work);
-        pool.workers().for_each(count, work);
-    };
+    const SharedWhenWorthIt parallel(pool);
     MonteCarlo monte_carlo = monte_carlo_of(prepared);
     AdaptiveRun run = run_adaptive_monte_carlo(monte_carlo, prepared.coverage, prepared.digits,
                                                adaptive_most_trials(prepared, process_memory("")), parallel,

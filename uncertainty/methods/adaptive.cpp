@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <span>
 #include <thread>
 
 #include "uncertainty/methods/progress_clock.h"
@@ -15,8 +16,8 @@ constexpr std::uint64_t chunk = MonteCarlo::chunk_trials;
 // Below this much work, waking the threads costs more than they save.
 constexpr std::size_t worth_sharing = 16;
 
-void shared_out(const ParallelFor& parallel, std::size_t count, const std::function<void(std::size_t)>& work) {
-    (count < worth_sharing ? ParallelFor(serially) : parallel)(count, work);
+void shared_out(const ParallelFor& parallel, std::size_t count, IndexedWork work) {
+    (count < worth_sharing ? serially : parallel)(count, work);
 }
 
 // The end of the next stride: at least the batch after the next one (the
@@ -80,22 +81,25 @@ AdaptiveRun run_adaptive_monte_carlo(MonteCarlo& monte_carlo, double coverage, i
             }
         });
         // The figures of the batches the stride completed, each on its own,
-        // and of the trials each leaves in a chunk that the next one ends.
+        // and of the trials each leaves in a chunk that the next one ends:
+        // batch b's of result r at b·results + r.
         const std::uint64_t first_batch = rule.batches();
         const auto batches = static_cast<std::size_t>(monte_carlo.trials() / batch - first_batch);
-        std::vector<std::vector<std::optional<BatchFigures>>> figures(batches, std::vector<std::optional<BatchFigures>>(results));
-        std::vector<std::vector<TrialSummary>> last_parts(batches, std::vector<TrialSummary>(results));
+        std::vector<std::optional<BatchFigures>> figures(batches * results);
+        std::vector<TrialSummary> last_parts(batches * results);
         shared_out(parallel, batches, [&](std::size_t b) {
             const std::uint64_t from = (first_batch + b) * batch;
             for (std::size_t r = 0; r < results; ++r) {
-                figures[b][r] = monte_carlo.batch_figures(r, from, from + batch, coverage);
-                last_parts[b][r] = monte_carlo.last_part(r, from + batch);
+                figures[b * results + r] = monte_carlo.batch_figures(r, from, from + batch, coverage);
+                last_parts[b * results + r] = monte_carlo.last_part(r, from + batch);
             }
         });
         for (std::size_t b = 0; b < batches && !stable; ++b) {
-            rule.add_batch(figures[b]);
-            for (std::size_t r = 0; r < results; ++r)
-                u[r] = monte_carlo.standard_deviation_of_first(r, rule.batches() * batch, last_parts[b][r], joined[r]);
+            rule.add_batch(std::span(figures).subspan(b * results, results));
+            for (std::size_t r = 0; r < results; ++r) {
+                const TrialSummary& last_part = last_parts[b * results + r];
+                u[r] = monte_carlo.standard_deviation_of_first(r, rule.batches() * batch, last_part, joined[r]);
+            }
             stable = rule.stable(u);
         }
     }

@@ -4,6 +4,8 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "uncertainty/methods/index_list.h"
+
 namespace korvanex::uncertainty {
 
 Chain::Chain(std::size_t values) : value_slots_(values), slot_count_(values) {
@@ -33,17 +35,13 @@ void Chain::add(const formulas::Calculation& calculation, std::vector<Source> in
     for (const Source& source : link.inputs) {
         if (source.from_value) {
             if (source.index >= value_count()) throw std::logic_error("a link's input from no value of the chain");
-            link.values.push_back(source.index);
+            add_in_order(link.values, source.index);
             continue;
         }
         if (source.index >= links_.size()) throw std::logic_error("a link's input from no earlier link");
         const Link& earlier = links_[source.index];
-        link.needs.insert(link.needs.end(), earlier.needs.begin(), earlier.needs.end());
-        link.values.insert(link.values.end(), earlier.values.begin(), earlier.values.end());
-    }
-    for (std::vector<std::size_t>* list : {&link.needs, &link.values}) {
-        std::sort(list->begin(), list->end());
-        list->erase(std::unique(list->begin(), list->end()), list->end());
+        for (const std::size_t needed : earlier.needs) add_in_order(link.needs, needed);
+        for (const std::size_t value : earlier.values) add_in_order(link.values, value);
     }
     link.needs.push_back(links_.size());
     slot_count_ = std::max(slot_count_, link.first_slot + calculation.quantity_count());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "uncertainty/methods/index_list.h"
+
 namespace korvanex::uncertainty {
 
 namespace {
@@ -20,11 +22,10 @@ std::vector<std::size_t> group_of(const std::vector<Correlation>& correlations, 
             const bool has_first = std::find(group.begin(), group.end(), pair.first) != group.end();
             const bool has_second = std::find(group.begin(), group.end(), pair.second) != group.end();
             if (has_first == has_second) continue;
-            group.push_back(has_first ? pair.second : pair.first);
+            add_in_order(group, has_first ? pair.second : pair.first);
             grown = true;
         }
     }
-    std::sort(group.begin(), group.end());
     return group;
 }
 
@@ -39,9 +40,10 @@ double coefficient(const std::vector<Correlation>& correlations, std::size_t a, 
 
 std::variant<std::vector<CorrelatedRow>, NotPositiveDefinite> correlated_rows(const std::vector<Correlation>& correlations) {
     std::vector<std::size_t> values;
-    for (const Correlation& pair : correlations) values.insert(values.end(), {pair.first, pair.second});
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
+    for (const Correlation& pair : correlations) {
+        add_in_order(values, pair.first);
+        add_in_order(values, pair.second);
+    }
     // L[j][k] for the values in order; a row holds the groups' own terms only,
     // since L is zero between groups.
     const std::size_t n = values.size();

@@ -16,9 +16,6 @@ namespace {
 
 constexpr std::uint64_t chunk_size = MonteCarlo::chunk_trials;
 
-// A double that holds a Real, as a Real.
-Real real_of(double value) { return *Real::rounded(value).value(); }
-
 // The parts the statistics are worked out in, whatever the threads.
 constexpr std::size_t part_size = std::size_t{1} << 16;
 
@@ -125,8 +122,10 @@ class Tails {
 public:
     Tails(KeyArray low, std::size_t low_count, KeyArray high, std::size_t high_count, std::size_t m)
         : low_(std::move(low)), high_(std::move(high)), low_count_(low_count), high_start_(m - high_count) {}
-    // y(i), counted from 0, for i < low_count or i ≥ m − high_count.
-    [[gnu::always_inline]] double at(std::size_t i) const { return value_of(i < low_count_ ? low_[i] : high_[i - high_start_]); }
+    // y(i), counted from 0, for i < low_count or i ≥ m − high_count, and its
+    // key.
+    [[gnu::always_inline]] double at(std::size_t i) const { return value_of(key(i)); }
+    std::uint32_t key(std::size_t i) const { return i < low_count_ ? low_[i] : high_[i - high_start_]; }
 
 private:
     KeyArray low_;
@@ -152,7 +151,7 @@ SortedKeys sorted_together(std::vector<std::vector<std::uint32_t>>& parts, const
     }
     // Waking the threads for each pass costs more than a few parts take.
     constexpr std::size_t worth_sharing = 16 * part_size;
-    sort_keys(sorted.keys, count, count < worth_sharing ? ParallelFor(serially) : parallel);
+    sort_keys(sorted.keys, count, count < worth_sharing ? serially : parallel);
     return sorted;
 }
 
@@ -242,11 +241,12 @@ MonteCarloResult statistics_of(const std::uint32_t* keys, std::size_t count, con
     const std::size_t shortest = shortest_start(sorted, m, q, parallel) + 1;
     result.statistics = MonteCarloResult::Statistics{summary.moments.mean,
                                                      sd,
-                                                     real_of(sorted.at(r - 1)),
-                                                     real_of(sorted.at(r + q - 1)),
-                                                     real_of(sorted.at(shortest - 1)),
-                                                     real_of(sorted.at(shortest + q - 1)),
-                                                     Histogram{real_of(low), real_of(high), counts.bins}};
+                                                     from_order_key(sorted.key(r - 1)),
+                                                     from_order_key(sorted.key(r + q - 1)),
+                                                     from_order_key(sorted.key(shortest - 1)),
+                                                     from_order_key(sorted.key(shortest + q - 1)),
+                                                     Histogram{from_order_key(summary.least),
+                                                               from_order_key(summary.greatest), counts.bins}};
     return result;
 }
 
@@ -303,12 +303,12 @@ MonteCarlo::MonteCarlo(Chain chain, std::vector<InputValue> values, std::vector<
       program_(chain_),
       values_(std::move(values)),
       correlated_(std::move(correlated)),
-      is_correlated_(values_.size(), false),
+      is_correlated_(values_.size()),
       trials_(trials),
       room_(trials),
       stream_(seed),
       chunk_count_(static_cast<std::size_t>((trials + chunk_size - 1) / chunk_size)) {
-    for (const CorrelatedRow& row : correlated_) is_correlated_[row.value] = true;
+    for (const CorrelatedRow& row : correlated_) is_correlated_[row.value] = 1;
     for (const Chain::Result& result : chain_.results()) {
         results_.push_back(result.slot);
         keys_.push_back(key_array(static_cast<std::size_t>(trials)));
@@ -326,7 +326,7 @@ std::uint64_t MonteCarlo::bytes_needed(const Chain& chain, std::uint64_t trials)
     return (chain.results().size() + 2) * trials * sizeof(std::uint32_t);
 }
 
-void serially(std::size_t count, const std::function<void(std::size_t)>& work) {
+void Serially::operator()(std::size_t count, IndexedWork work) const {
     for (std::size_t i = 0; i < count; ++i) work(i);
 }
 
@@ -412,10 +412,12 @@ std::optional<BatchFigures> MonteCarlo::batch_figures(std::size_t result, std::u
     const auto key_at = [&](std::size_t rank) {
         std::size_t bucket = 0;
         for (; rank >= in_bucket[bucket]; ++bucket) rank -= in_bucket[bucket];
-        std::vector<std::uint32_t> found;
+        const auto count = static_cast<std::size_t>(in_bucket[bucket]);
+        KeyArray found = key_array(count);
+        std::size_t at = 0;
         for (std::uint64_t i = from; i < to; ++i)
-            if (keys[i] != failed_key && buckets.of(keys[i]) == bucket) found.push_back(keys[i]);
-        std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(rank), found.end());
+            if (keys[i] != failed_key && buckets.of(keys[i]) == bucket) found[at++] = keys[i];
+        sort_keys(found, count, serially);
         return found[rank];
     };
     return BatchFigures{mean, standard_deviation({static_cast<double>(m), mean, squares}), value_of(key_at(r - 1)),

@@ -8,6 +8,7 @@
 // the order the trials run in, on any number of threads; correlated normals
 // are their standard normals times the correlation's factor.
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -63,10 +64,41 @@ struct TrialSummary {
     Moments moments;
 };
 
+// The work to do for each index, borrowed for the call that runs it: the
+// caller's lambda as it is, not a copy of it in a std::function.
+class IndexedWork {
+public:
+    template <class Work>
+        requires(!std::same_as<Work, IndexedWork> && std::invocable<const Work&, std::size_t>)
+    IndexedWork(const Work& work)
+        : work_(&work),
+          run_([](const void* borrowed, std::size_t index) { (*static_cast<const Work*>(borrowed))(index); }) {}
+    void operator()(std::size_t index) const { run_(work_, index); }
+
+private:
+    const void* work_;
+    void (*run_)(const void* borrowed, std::size_t index);
+};
+
 // Runs work(0), ..., work(count - 1), in any order, perhaps on several
-// threads at once; `serially` runs them one after the other.
-using ParallelFor = std::function<void(std::size_t count, const std::function<void(std::size_t)>& work)>;
-void serially(std::size_t count, const std::function<void(std::size_t)>& work);
+// threads at once; `serially` runs them one after the other. Passed on as
+// a reference, so that no std::function wraps it at every call.
+class ParallelFor {
+public:
+    virtual void operator()(std::size_t count, IndexedWork work) const = 0;
+
+protected:
+    ParallelFor() = default;
+    ParallelFor(const ParallelFor&) = default;
+    ParallelFor& operator=(const ParallelFor&) = default;
+    ~ParallelFor() = default;
+};
+
+class Serially final : public ParallelFor {
+public:
+    void operator()(std::size_t count, IndexedWork work) const override;
+};
+inline constexpr Serially serially{};
 
 class MonteCarlo {
 public:
@@ -135,7 +167,7 @@ private:
     BlockProgram program_;
     std::vector<InputValue> values_;
     std::vector<CorrelatedRow> correlated_;
-    std::vector<bool> is_correlated_;
+    std::vector<std::uint8_t> is_correlated_;  // for each value, 1 or 0
     std::uint64_t trials_;
     std::uint64_t room_;  // the trials the keys have room for
     RandomStream stream_;

@@ -83,7 +83,7 @@ KORVANEX_VECTOR_LOOPS void MonteCarlo::draw_values(std::vector<BlockProgram::Blo
             block.fill(value.nominal.to_double());
             continue;
         }
-        if (is_correlated_[i]) continue;
+        if (is_correlated_[i] != 0) continue;
         draw_block(value, stream_, start, n, i, block.data(), count);
         round_to_reals(block.data(), count);
     }

@@ -50,7 +50,7 @@ Workers::Workers(unsigned threads) {
     }
 }
 
-void Workers::take_work(const std::function<void(std::size_t)>& work, std::size_t count) {
+void Workers::take_work(IndexedWork work, std::size_t count) {
     try {
         for (std::size_t i; (i = next_.fetch_add(1)) < count;) work(i);
     } catch (...) {
@@ -64,7 +64,7 @@ void Workers::take_work(const std::function<void(std::size_t)>& work, std::size_
 void Workers::serve(const std::stop_token& stop) {
     std::uint64_t seen = 0;
     for (;;) {
-        const std::function<void(std::size_t)>* work = nullptr;
+        const IndexedWork* work = nullptr;
         std::size_t count = 0;
         {
             std::unique_lock lock(mutex_);
@@ -80,7 +80,7 @@ void Workers::serve(const std::stop_token& stop) {
     }
 }
 
-void Workers::for_each(std::size_t count, const std::function<void(std::size_t)>& work) {
+void Workers::for_each(std::size_t count, IndexedWork work) {
     // Waking the threads would cost more than one piece of work takes.
     if (count <= 1 || threads_.empty()) {
         for (std::size_t i = 0; i < count; ++i) work(i);

@@ -36,25 +36,33 @@ public:
     // every one has run; a single one runs on the calling thread alone. The
     // first exception thrown by work, on any thread, is thrown here once
     // the others have stopped, the rest of the work not done.
-    void for_each(std::size_t count, const std::function<void(std::size_t)>& work);
-    ParallelFor parallel_for() {
-        return [this](std::size_t count, const std::function<void(std::size_t)>& work) { for_each(count, work); };
-    }
+    void for_each(std::size_t count, IndexedWork work);
+    const ParallelFor& parallel_for() const { return parallel_; }
 
 private:
-    void take_work(const std::function<void(std::size_t)>& work, std::size_t count);
+    class Shared final : public ParallelFor {
+    public:
+        explicit Shared(Workers& workers) : workers_(workers) {}
+        void operator()(std::size_t count, IndexedWork work) const override { workers_.for_each(count, work); }
+
+    private:
+        Workers& workers_;
+    };
+
+    void take_work(IndexedWork work, std::size_t count);
     void serve(const std::stop_token& stop);
 
     std::mutex mutex_;
     std::condition_variable_any wake_;
     std::condition_variable finished_;
-    const std::function<void(std::size_t)>* work_ = nullptr;
+    const IndexedWork* work_ = nullptr;
     std::size_t count_ = 0;
     std::atomic<std::size_t> next_{0};
     std::uint64_t round_ = 0;
     unsigned busy_ = 0;
     std::exception_ptr failure_;
     std::vector<std::jthread> threads_;
+    Shared parallel_{*this};
 };
 
 // Runs every chunk on the workers; the calling thread tells `progress` the

@@ -29,7 +29,6 @@ constexpr double smallest_real = 0x1p-128;
 struct Box {
     std::vector<double> low;
     std::vector<double> high;
-    friend bool operator==(const Box&, const Box&) = default;
 };
 
 // What a search for one end gives: the end and where it is reached, none
@@ -52,17 +51,17 @@ std::size_t operation_count(const Chain& chain, std::size_t link) {
     return count;
 }
 
-// Whether each value of the link's box goes as it is into an input that
-// must not be zero.
-std::vector<bool> guarded_values(const Chain& chain, std::size_t link) {
+// The values of the link's box that go as they are into an input that
+// must not be zero, one bit each.
+std::uint32_t guarded_values(const Chain& chain, std::size_t link) {
     const std::vector<std::size_t>& values = chain.links()[link].values;
-    std::vector<bool> guarded(values.size(), false);
+    std::uint32_t guarded = 0;
     for (const std::size_t needed : chain.links()[link].needs) {
         const Chain::Link& next = chain.links()[needed];
         for (std::size_t i = 0; i < next.inputs.size(); ++i) {
             const Chain::Source& source = next.inputs[i];
             if (!source.from_value || next.calculation->inputs()[i].guard != formulas::Guard::must_not_be_zero) continue;
-            guarded[static_cast<std::size_t>(std::find(values.begin(), values.end(), source.index) - values.begin())] = true;
+            guarded |= std::uint32_t{1} << (std::find(values.begin(), values.end(), source.index) - values.begin());
         }
     }
     return guarded;
@@ -96,7 +95,7 @@ public:
         try_point(nominal_);
         // Whether the result grows without bound toward a guarded zero is
         // asked of the whole box, the zero in it.
-        if (parts.size() != 1 || parts.front() != initial_) {
+        if (holds_a_guarded_zero()) {
             const Enclosure whole = enclose(initial_);
             unbounded_ = !whole.failed && whole.unbounded();
         }
@@ -190,8 +189,14 @@ private:
         return parts;
     }
 
+    bool holds_a_guarded_zero() const {
+        for (std::size_t i = 0; i < inputs_; ++i)
+            if (holds_guarded_zero(i)) return true;
+        return false;
+    }
+
     bool holds_guarded_zero(std::size_t input) const {
-        return guarded_[input] && initial_.low[input] <= 0 && initial_.high[input] >= 0;
+        return (guarded_ >> input & 1) != 0 && initial_.low[input] <= 0 && initial_.high[input] >= 0;
     }
 
     void try_corners() {
@@ -397,7 +402,7 @@ private:
     std::size_t evaluation_budget_;
     std::size_t inputs_;
     double tolerance_factor_;
-    std::vector<bool> guarded_;  // for each input of the box
+    std::uint32_t guarded_;  // the inputs of the box, one bit each
     Box initial_;
     std::vector<Real> nominal_;
     std::priority_queue<Queued> queue_;

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "console/joined.h"
 #include "interfaces/program.h"
 #include "numbers/display.h"
 
@@ -84,50 +83,101 @@ std::string tick_label(double value, double step) {
 
 std::string coordinate(double value) { return fixed_decimal(value, 2); }
 
-std::string escaped(std::string_view words) {
-    std::string out;
-    for (const char c : words) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
+bool Pieces::empty() const {
+    const auto blank = [](std::string_view piece) { return piece.empty(); };
+    return one_.empty() && std::all_of(many_.begin(), many_.end(), blank);
+}
+
+void Pieces::append_to(std::string& out) const {
+    out += one_;
+    for (const std::string_view piece : many_) out += piece;
+}
+
+void Pieces::append_escaped_to(std::string& out) const {
+    const auto escape = [&out](std::string_view words) {
+        for (const char c : words) {
+            if (c == '<') out += "&lt;";
+            else if (c == '>') out += "&gt;";
+            else if (c == '&') out += "&amp;";
+            else if (c == '"') out += "&quot;";
+            else out += c;
+        }
+    };
+    escape(one_);
+    for (const std::string_view piece : many_) escape(piece);
+}
+
+Picture::Picture(double width, double height, std::string_view title) {
+    svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ";
+    svg_ += drawing::coordinate(width);
+    svg_ += ' ';
+    svg_ += drawing::coordinate(height);
+    svg_ += "\" role=\"img\" font-family=\"sans-serif\" font-size=\"12\"";
+    attribute("fill", black);
+    svg_ += ">\n<title>";
+    Pieces(title).append_escaped_to(svg_);
+    svg_ += "</title>\n<rect width=\"100%\" height=\"100%\"";
+    attribute("fill", white).close();
+}
+
+Picture& Picture::open(std::string_view element, const Pieces& kind) {
+    svg_ += '<';
+    svg_ += element;
+    if (!kind.empty()) attribute("class", kind);
+    return *this;
+}
+
+Picture& Picture::attribute(std::string_view name, const Pieces& value) {
+    svg_ += ' ';
+    svg_ += name;
+    svg_ += "=\"";
+    value.append_to(svg_);
+    svg_ += '"';
+    return *this;
+}
+
+Picture& Picture::coordinate(std::string_view name, double value) {
+    return attribute(name, drawing::coordinate(value));
+}
+
+void Picture::line(double x1, double y1, double x2, double y2, double width, std::string_view dash,
+                   const Pieces& kind) {
+    open("line", kind).coordinate("x1", x1).coordinate("y1", y1).coordinate("x2", x2).coordinate("y2", y2);
+    attribute("stroke", black).coordinate("stroke-width", width);
+    if (!dash.empty()) attribute("stroke-dasharray", dash);
+    close();
+}
+
+void Picture::open_text(double x, double y, std::string_view anchor, const Pieces& kind) {
+    open("text", kind).coordinate("x", x).coordinate("y", y).attribute("text-anchor", anchor);
+}
+
+void Picture::text(double x, double y, std::string_view anchor, const Pieces& words, const Pieces& kind,
+                   const Pieces& more) {
+    open_text(x, y, anchor, kind);
+    if (!more.empty()) {
+        svg_ += ' ';
+        more.append_to(svg_);
     }
-    return out;
+    svg_ += '>';
+    words.append_escaped_to(svg_);
+    svg_ += "</text>\n";
 }
 
-std::string line(double x1, double y1, double x2, double y2, double width, std::string_view dash,
-                 std::string_view kind) {
-    std::string svg = "<line";
-    if (!kind.empty()) svg.append(" class=\"").append(kind).append("\"");
-    svg += joined({" x1=\"", coordinate(x1), "\" y1=\"", coordinate(y1), "\" x2=\"", coordinate(x2), "\" y2=\"",
-                   coordinate(y2), "\" stroke=\"", black, "\" stroke-width=\"", coordinate(width), "\""});
-    if (!dash.empty()) svg.append(" stroke-dasharray=\"").append(dash).append("\"");
-    svg += "/>\n";
-    return svg;
+void Picture::footer(double x, double y, std::string_view case_reference, const Pieces& made) {
+    open_text(x, y, "middle", "footer");
+    svg_ += " font-size=\"11\">Case <tspan class=\"case-reference\">";
+    Pieces(case_reference.empty() ? std::string_view("none given") : case_reference).append_escaped_to(svg_);
+    svg_ += "</tspan> · ";
+    made.append_escaped_to(svg_);
+    svg_ += " · ";
+    Pieces(program_and_version).append_escaped_to(svg_);
+    svg_ += "</text>\n";
 }
 
-std::string text(double x, double y, std::string_view anchor, std::string_view words, std::string_view kind,
-                 std::string_view more) {
-    std::string svg = "<text";
-    if (!kind.empty()) svg.append(" class=\"").append(kind).append("\"");
-    svg += joined({" x=\"", coordinate(x), "\" y=\"", coordinate(y), "\" text-anchor=\"", anchor, "\""});
-    if (!more.empty()) svg.append(" ").append(more);
-    svg.append(">").append(escaped(words)).append("</text>\n");
-    return svg;
-}
-
-std::string start(double width, double height, std::string_view title) {
-    return joined({"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ", coordinate(width), " ", coordinate(height),
-                   "\" role=\"img\" font-family=\"sans-serif\" font-size=\"12\" fill=\"", black, "\">\n<title>",
-                   escaped(title), "</title>\n<rect width=\"100%\" height=\"100%\" fill=\"", white, "\"/>\n"});
-}
-
-std::string footer(double x, double y, std::string_view case_reference, std::string_view made) {
-    const std::string_view shown = case_reference.empty() ? std::string_view("none given") : case_reference;
-    return joined({"<text class=\"footer\" x=\"", coordinate(x), "\" y=\"", coordinate(y),
-                   "\" text-anchor=\"middle\" font-size=\"11\">Case <tspan class=\"case-reference\">", escaped(shown),
-                   "</tspan> · ", escaped(made), " · ", escaped(program_and_version), "</text>\n"});
+std::string Picture::finished() && {
+    svg_ += "</svg>\n";
+    return std::move(svg_);
 }
 
 }  // namespace korvanex::uncertainty::drawing

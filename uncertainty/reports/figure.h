@@ -6,6 +6,7 @@
 // version. Drawn as SVG.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,19 +49,57 @@ std::string tick_label(double value, double step);
 
 // A coordinate of the picture.
 std::string coordinate(double value);
-// Text for people in the picture: < > & " as entities.
-std::string escaped(std::string_view text);
 
-std::string line(double x1, double y1, double x2, double y2, double width, std::string_view dash,
-                 std::string_view kind = {});
-std::string text(double x, double y, std::string_view anchor, std::string_view words, std::string_view kind = {},
-                 std::string_view more = {});
+// Words or a value given in pieces, one after another, as joined() takes
+// them: appended where they go, without a text of their own.
+class Pieces {
+public:
+    Pieces() = default;
+    Pieces(const char* one) : one_(one) {}
+    Pieces(std::string_view one) : one_(one) {}
+    Pieces(const std::string& one) : one_(one) {}
+    Pieces(std::initializer_list<std::string_view> many) : many_(many) {}
+    bool empty() const;
+    void append_to(std::string& out) const;
+    // Text for people: < > & " as entities.
+    void append_escaped_to(std::string& out) const;
 
-// The start of the picture, with its title for people and screen readers,
-// drawn on white.
-std::string start(double width, double height, std::string_view title);
-// "Case CR 2026/118 · 1000000 trials, seed 1 · korvanex 2.0", the case
-// reference in a part of its own ("none given" where there is none).
-std::string footer(double x, double y, std::string_view case_reference, std::string_view made);
+private:
+    std::string_view one_;
+    std::initializer_list<std::string_view> many_;
+};
+
+// A picture written element by element into one text.
+class Picture {
+public:
+    // Its start, with its title for people and screen readers, drawn on
+    // white.
+    Picture(double width, double height, std::string_view title);
+
+    // An element's start, with its class where `kind` has one; its
+    // attributes, one after another; its end.
+    Picture& open(std::string_view element, const Pieces& kind = {});
+    Picture& attribute(std::string_view name, const Pieces& value);
+    Picture& coordinate(std::string_view name, double value);
+    void close() { svg_ += "/>\n"; }
+
+    void line(double x1, double y1, double x2, double y2, double width, std::string_view dash,
+              const Pieces& kind = {});
+    // `more`: further attributes, as written.
+    void text(double x, double y, std::string_view anchor, const Pieces& words, const Pieces& kind = {},
+              const Pieces& more = {});
+    // "Case CR 2026/118 · 1000000 trials, seed 1 · korvanex 2.0", the case
+    // reference in a part of its own ("none given" where there is none).
+    void footer(double x, double y, std::string_view case_reference, const Pieces& made);
+
+    // The whole picture, with its end.
+    std::string finished() &&;
+
+private:
+    // The start of a <text>, up to its words.
+    void open_text(double x, double y, std::string_view anchor, const Pieces& kind);
+
+    std::string svg_;
+};
 
 }  // namespace korvanex::uncertainty::drawing
