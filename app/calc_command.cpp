@@ -135,14 +135,14 @@ std::optional<std::string> combination_problem(const Options& options) {
 }
 
 // The settings of the options, for what a request leaves out.
-Request settings_of(const Options& options) {
-    Request request;
-    request.trials = options.trials;
-    request.adaptive = options.adaptive;
-    request.digits = options.digits;
-    request.seed = options.seed;
-    request.coverage = options.coverage;
-    return request;
+RunSettings settings_of(const Options& options) {
+    RunSettings settings;
+    settings.trials = options.trials;
+    settings.adaptive = options.adaptive;
+    settings.digits = options.digits;
+    settings.seed = options.seed;
+    settings.coverage = options.coverage;
+    return settings;
 }
 
 // The first result's that has a histogram, and beside it its one-at-a-time
@@ -178,12 +178,7 @@ int calculate(const Options& options) {
         inputs.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
     }
     Request request = one_calculation(options.arguments.front(), std::move(inputs));
-    const Request settings = settings_of(options);
-    request.trials = settings.trials;
-    request.adaptive = settings.adaptive;
-    request.digits = settings.digits;
-    request.seed = settings.seed;
-    request.coverage = settings.coverage;
+    static_cast<RunSettings&>(request) = settings_of(options);
     auto checked = prepare(request);
     if (auto* refusal = std::get_if<Refusal>(&checked)) return out.refuse(calc_message(*refusal));
     if (options.svg) {

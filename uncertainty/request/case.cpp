@@ -216,11 +216,7 @@ public:
         }
         prepared_.reference = request_.reference;
         prepared_.notes = request_.notes;
-        prepared_.trials = request_.trials;
-        prepared_.seed = request_.seed;
-        prepared_.coverage = request_.coverage;
-        prepared_.adaptive = request_.adaptive;
-        prepared_.digits = request_.digits;
+        static_cast<RunSettings&>(prepared_) = request_;
         return std::move(prepared_);
     }
 

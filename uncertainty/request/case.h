@@ -59,20 +59,25 @@ struct StepRequest {
 // case as `korvanex case` does.
 enum class Given : unsigned char { calculation, whole_case };
 
-struct Request {
-    Given given = Given::whole_case;
-    std::string reference;
-    std::string notes;
-    std::vector<MeasurementRequest> measurements;
-    std::vector<CorrelationRequest> correlations;
-    std::vector<StepRequest> steps;
-    std::uint64_t trials = default_trials;
+// What a run is asked for, the same for every step: a request's, then its
+// case's, each read over defaults of the same kind.
+struct RunSettings {
+    std::uint64_t trials = default_trials;  // an adaptive run's, once it has run
     std::uint64_t seed = default_seed;
     double coverage = default_coverage;
     // Trials until the figures are stable (`trials` then unused), and the
     // significant digits of u taken as meaningful, for every run.
     bool adaptive = false;
     int digits = default_digits;
+};
+
+struct Request : RunSettings {
+    Given given = Given::whole_case;
+    std::string reference;
+    std::string notes;
+    std::vector<MeasurementRequest> measurements;
+    std::vector<CorrelationRequest> correlations;
+    std::vector<StepRequest> steps;
 };
 
 // A single calculation as a case of one step, its values all its own, the
@@ -126,7 +131,7 @@ struct Warning {
     std::string text;
 };
 
-struct Case {
+struct Case : RunSettings {
     std::string reference;
     std::string notes;
     std::vector<CaseValue> values;  // the measurements, then each step's own values
@@ -135,11 +140,6 @@ struct Case {
     std::vector<CaseStep> steps;
     Chain chain{0};  // a link for each step
     std::vector<Warning> warnings;
-    std::uint64_t trials = default_trials;  // an adaptive run's, once it has run
-    std::uint64_t seed = default_seed;
-    double coverage = default_coverage;
-    bool adaptive = false;
-    int digits = default_digits;
 
     // Whether a value some step takes is uncertain.
     bool uncertain() const;

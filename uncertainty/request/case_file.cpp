@@ -106,7 +106,8 @@ std::optional<Refusal> read_steps(const Json& json, Request& request) {
     return std::nullopt;
 }
 
-// Read as a batch line's are, by the rules every front end shares.
+}  // namespace
+
 std::optional<Refusal> read_settings(const Json& json, Request& request) {
     if (const auto found = json.find("trials"); found != json.end()) {
         const auto value = read_trials_value(*found);
@@ -132,19 +133,13 @@ std::optional<Refusal> read_settings(const Json& json, Request& request) {
     return std::nullopt;
 }
 
-}  // namespace
-
 bool is_case_json(const Json& json) { return json.is_object() && json.contains("steps"); }
 
-std::variant<Request, Refusal> case_request_of(const Json& json, const Request& defaults) {
+std::variant<Request, Refusal> case_request_of(const Json& json, const RunSettings& defaults) {
     if (!json.is_object()) return refused("", {"not a JSON object"});
     if (auto refusal = unknown_key(json, "", case_keys)) return *refusal;
     Request request;
-    request.trials = defaults.trials;
-    request.seed = defaults.seed;
-    request.coverage = defaults.coverage;
-    request.adaptive = defaults.adaptive;
-    request.digits = defaults.digits;
+    static_cast<RunSettings&>(request) = defaults;
     for (auto read : {read_settings, read_measurements, read_correlations, read_steps})
         if (auto refusal = read(json, request)) return *refusal;
     if (auto refusal = read_text(json, "case", "case", request.reference)) return *refusal;

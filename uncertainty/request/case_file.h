@@ -9,6 +9,7 @@
 // Every key is the reader's: one it does not know is refused, so that a
 // misspelt "correlations" is not left out without a word.
 
+#include <optional>
 #include <variant>
 
 #include "uncertainty/request/case.h"
@@ -20,7 +21,12 @@ namespace korvanex::uncertainty {
 bool is_case_json(const Json& json);
 
 // The case of the object, `defaults` giving the settings it leaves out.
-std::variant<Request, Refusal> case_request_of(const Json& json, const Request& defaults);
+std::variant<Request, Refusal> case_request_of(const Json& json, const RunSettings& defaults);
+
+// The settings an object gives ("trials", "digits", "seed", "coverage") over
+// those of `request`, by the rules every front end shares: a case file's and
+// a batch line's alike.
+std::optional<Refusal> read_settings(const Json& json, Request& request);
 
 // The object of the request, read back by case_request_of as the same
 // request: every setting written out, a source only where there is one.

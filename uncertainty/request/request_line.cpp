@@ -10,12 +10,6 @@ namespace korvanex::uncertainty {
 
 namespace {
 
-// A setting the line may leave out, or none.
-const Json* setting(const Json& line, std::string_view key) {
-    const auto found = line.find(key);
-    return found == line.end() ? nullptr : &*found;
-}
-
 // The refusal names the line's key and the rule that every front end reads
 // the setting by.
 std::string refused(std::string_view key, std::string_view rule) {
@@ -24,7 +18,7 @@ std::string refused(std::string_view key, std::string_view rule) {
 
 }  // namespace
 
-std::variant<Request, std::string> request_of_line(std::string_view line, const Request& defaults) {
+std::variant<Request, std::string> request_of_line(std::string_view line, const RunSettings& defaults) {
     auto read = read_json(line);
     if (auto* problem = std::get_if<std::string>(&read)) return std::move(*problem);
     const Json& json = std::get<Json>(read);
@@ -43,32 +37,8 @@ std::variant<Request, std::string> request_of_line(std::string_view line, const 
         inputs.emplace_back(name, value.get<std::string>());
     }
     Request request = one_calculation(json["calculation"].get<std::string>(), std::move(inputs));
-    request.trials = defaults.trials;
-    request.seed = defaults.seed;
-    request.coverage = defaults.coverage;
-    request.adaptive = defaults.adaptive;
-    request.digits = defaults.digits;
-    if (const Json* trials = setting(json, "trials")) {
-        const auto value = read_trials_value(*trials);
-        if (!value) return refused("trials", trials_rule());
-        request.adaptive = value->adaptive;
-        request.trials = value->trials;
-    }
-    if (const Json* digits = setting(json, "digits")) {
-        const auto value = digits_range.read_number(*digits);
-        if (!value) return refused("digits", digits_range.rule());
-        request.digits = static_cast<int>(*value);
-    }
-    if (const Json* seed = setting(json, "seed")) {
-        const auto value = seed_range.read_number(*seed);
-        if (!value) return refused("seed", seed_range.rule());
-        request.seed = *value;
-    }
-    if (const Json* coverage = setting(json, "coverage")) {
-        const auto value = read_coverage_number(*coverage);
-        if (!value) return refused("coverage", coverage_rule);
-        request.coverage = *value;
-    }
+    static_cast<RunSettings&>(request) = defaults;
+    if (auto refusal = read_settings(json, request)) return refused(refusal->place, refusal->why);
     return request;
 }
 

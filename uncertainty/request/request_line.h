@@ -24,7 +24,7 @@ namespace korvanex::uncertainty {
 // as a message quotes it; a key given twice, at any depth, is refused too.
 // A line with "steps" is a case (uncertainty/case_file.h), refused as
 // `korvanex case` words it, with the place.
-std::variant<Request, std::string> request_of_line(std::string_view line, const Request& defaults);
+std::variant<Request, std::string> request_of_line(std::string_view line, const RunSettings& defaults);
 
 // A single calculation's request as a line, every setting written out
 // ("digits" where it is not the default).
