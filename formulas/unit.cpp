@@ -22,6 +22,12 @@ constexpr std::array<UnitFacts, 9> unit_facts = {{
 
 const UnitFacts& facts(Unit unit) { return unit_facts[static_cast<std::size_t>(unit)]; }
 
+std::string with_unit(std::string number, Unit unit) {
+    const std::string_view symbol = facts(unit).symbol;
+    if (!symbol.empty()) number.append(" ").append(symbol);
+    return number;
+}
+
 std::optional<std::string> metric_figure(Real value, Unit unit, FigureLayout layout) {
     const auto in = [value, layout](DecimalFactor per_unit, std::string_view symbol) {
         constexpr int significant_digits = 7;

@@ -36,6 +36,9 @@ struct UnitFacts {
 };
 
 const UnitFacts& facts(Unit unit);
+// "46.83081 mph": a number with its unit's symbol; a number without a unit
+// as it is.
+std::string with_unit(std::string number, Unit unit);
 
 // One of a unit in SI units (metres, metres per second, kilograms, joules)
 // as an exact ratio of integers: the international foot, mile and pound,

@@ -11,7 +11,8 @@ namespace korvanex {
 
 namespace {
 
-std::string with_unit(std::string number, formulas::Unit unit) {
+// "35.46914 M.P.H.": the unit as the screens spell it.
+std::string with_unit_spelled(std::string number, formulas::Unit unit) {
     const std::string_view spelled = formulas::facts(unit).spelled;
     if (!spelled.empty()) number.append(" ").append(spelled);
     return number;
@@ -19,7 +20,7 @@ std::string with_unit(std::string number, formulas::Unit unit) {
 
 // "35.46914 M.P.H. (57.08204 km/h)"
 std::string with_metric_equivalent(Real value, formulas::Unit unit) {
-    std::string text = with_unit(shown_number(value), unit);
+    std::string text = with_unit_spelled(shown_number(value), unit);
     if (const auto metric = formulas::metric_figure(value, unit)) text.append(" (").append(*metric).append(")");
     return text;
 }
@@ -125,7 +126,7 @@ void CaseRecord::note_taken_input(std::span<const formulas::InputFacts> facts, c
 
 void CaseRecord::shown(std::string_view what, Real value, formulas::Unit unit) {
     if (!keeping()) return;
-    add("Shown", std::string(what).append(" = ").append(with_unit(shown_number(value), unit)));
+    add("Shown", std::string(what).append(" = ").append(with_unit_spelled(shown_number(value), unit)));
     has_result_ = true;
 }
 

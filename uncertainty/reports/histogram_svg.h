@@ -30,10 +30,9 @@ struct HistogramMarks {
 
 std::string histogram_svg(const HistogramMarks& marks);
 
-// Result r's histogram, once Monte Carlo has run; empty where every trial
-// failed.
-// Result r of the case's chain, titled with its step's calculation and
-// `name` ("speed", "first.speed"), its footer naming `case_reference`.
+// The histogram of result r of the case's chain, once Monte Carlo has run,
+// titled with its step's calculation and `name` ("speed", "first.speed"),
+// its footer naming `case_reference`; empty where every trial failed.
 std::string result_histogram_svg(const Analysis& analysis, std::size_t r, std::string_view name,
                                  std::string_view case_reference);
 

@@ -212,12 +212,6 @@ std::string figure(double value) {
     return shown_decimal(value, significant_digits);
 }
 
-std::string with_unit(std::string text, Unit unit) {
-    const std::string_view symbol = formulas::facts(unit).symbol;
-    if (!symbol.empty()) text.append(" ").append(symbol);
-    return text;
-}
-
 std::string metric(Real value, Unit unit) {
     const auto equivalent = formulas::metric_figure(value, unit, formulas::FigureLayout::as_real);
     return equivalent ? joined({" (", *equivalent, ")"}) : std::string();

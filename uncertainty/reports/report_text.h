@@ -15,8 +15,7 @@ namespace korvanex::uncertainty {
 // 7 significant digits, as a Real is laid out (".04", "4.010073E+19");
 // "none" for what is not finite.
 std::string figure(double value);
-// "46.83081 mph"; a number without a unit as it is.
-std::string with_unit(std::string text, formulas::Unit unit);
+using formulas::with_unit;
 // The metric equivalent in brackets with a blank before it, " (30.48 m)",
 // or nothing for a unit without one.
 std::string metric(Real value, formulas::Unit unit);

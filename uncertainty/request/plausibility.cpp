@@ -51,16 +51,10 @@ const PlausibleRange* range_of(Unit unit) {
 
 bool inside(const PlausibleRange& range, Real low, Real high) { return low >= range.least && high <= range.most; }
 
-std::string with_symbol(std::string number, Unit unit) {
-    const std::string_view symbol = formulas::facts(unit).symbol;
-    if (!symbol.empty()) number.append(" ").append(symbol);
-    return number;
-}
-
 // "of 65", "from 60 to 70 ft": the box the value may take.
 std::string box_text(const InputValue& value, Unit unit) {
-    if (!value.is_uncertain()) return joined({"of ", with_symbol(shown_number(value.nominal), unit)});
-    return joined({"from ", shown_number(value.low), " to ", with_symbol(shown_number(value.high), unit)});
+    if (!value.is_uncertain()) return joined({"of ", formulas::with_unit(shown_number(value.nominal), unit)});
+    return joined({"from ", shown_number(value.low), " to ", formulas::with_unit(shown_number(value.high), unit)});
 }
 
 std::optional<Real> hundredth(Real value) { return (value / 100_r).value(); }
